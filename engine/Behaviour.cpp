@@ -1,0 +1,56 @@
+#include "engine/Behaviour.h"
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+namespace Engine
+{
+
+Behaviour::Behaviour()
+{
+    World::Current().RegisterBehaviour(*this);
+}
+
+Behaviour::~Behaviour()
+{
+    World::Current().UnregisterBehaviour(*this);
+}
+
+void Behaviour::SetEnabled(bool value)
+{
+    if (enabled == value)
+    {
+        return;
+    }
+    enabled = value;
+    if (gameObject != nullptr)
+    {
+        gameObject->NotifyEnabledState(*this);
+    }
+}
+
+bool Behaviour::IsActiveAndEnabled() const
+{
+    return enabled && gameObject != nullptr && gameObject->ActiveInHierarchy() && !gameObject->IsDestroyed();
+}
+
+RoutineHandle Behaviour::StartCoroutine(Routine routine)
+{
+    if (gameObject == nullptr || !gameObject->ActiveInHierarchy() || gameObject->IsDestroyed())
+    {
+        return {};
+    }
+    return World::Current().Routines().Start(*this, std::move(routine));
+}
+
+void Behaviour::StopCoroutine(RoutineHandle handle)
+{
+    World::Current().Routines().Stop(handle);
+}
+
+void Behaviour::StopAllCoroutines()
+{
+    World::Current().Routines().StopAllOf(*this);
+}
+
+} // namespace Engine

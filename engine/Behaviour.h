@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Routine.h"
+
+namespace Engine
+{
+
+// A component with per-frame steps and timed routines. The engine calls, in this order within a
+// frame: Start (once, before the first Update), Update; routines resume afterwards.
+class Behaviour : public Component
+{
+public:
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool value);
+    bool IsActiveAndEnabled() const;
+
+    // Runs the routine at once up to its first wait, then once per frame as its waits allow.
+    // The routine belongs to this behaviour and stops when its object is deactivated or
+    // destroyed. Starting on an inactive object does nothing.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineHandle handle);
+    void StopAllCoroutines();
+
+protected:
+    Behaviour();
+    ~Behaviour() override;
+
+    virtual void Start() {}
+    virtual void Update() {}
+    bool IsEnabledSelf() const override { return enabled; }
+
+private:
+    friend class World;
+    bool enabled = true;
+    bool started = false;
+    size_t updateSlot = 0;
+};
+
+} // namespace Engine

@@ -1,0 +1,183 @@
+#include "engine/GameObject.h"
+
+#include "engine/Behaviour.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+
+#include <algorithm>
+
+namespace Engine
+{
+
+GameObject::GameObject(World& world_, Scene& scene_, std::string name_)
+    : world(&world_), scene(&scene_), name(std::move(name_)), life(std::make_shared<LifeToken>()), transform(*this)
+{
+}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::ActiveInHierarchy() const
+{
+    for (const Transform* t = &transform; t != nullptr; t = t->Parent())
+    {
+        if (!t->GetGameObject().activeSelf)
+        {
+            return false;
+        }
+    }
+    return life->alive;
+}
+
+void GameObject::SetActive(bool value)
+{
+    if (activeSelf == value || IsDestroyed())
+    {
+        return;
+    }
+    const bool wasActive = ActiveInHierarchy();
+    activeSelf = value;
+    HierarchyActivityChanged(wasActive);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component)
+{
+    Component* raw = component.get();
+    raw->gameObject = this;
+    components.push_back(std::move(component));
+    if (ActiveInHierarchy())
+    {
+        world->Awaken(*raw);
+    }
+}
+
+void GameObject::HierarchyActivityChanged(bool wasActive)
+{
+    const bool now = ActiveInHierarchy();
+    if (now != wasActive)
+    {
+        ApplyActivity(now);
+    }
+}
+
+void GameObject::ApplyActivity(bool active)
+{
+    // Components may add components or change the tree; walk by index over a fixed count.
+    const size_t count = components.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        Component& c = *components[i];
+        if (active)
+        {
+            world->Awaken(c);
+        }
+        else
+        {
+            if (c.enabledNotified)
+            {
+                c.enabledNotified = false;
+                c.OnDisable();
+            }
+            if (auto* behaviour = dynamic_cast<Behaviour*>(&c))
+            {
+                behaviour->StopAllCoroutines();
+            }
+        }
+        if (IsDestroyed() || ActiveInHierarchy() != active)
+        {
+            return; // a hook changed the tree under us; the later change applies itself
+        }
+    }
+    for (int i = 0; i < transform.ChildCount(); ++i)
+    {
+        GameObject& child = transform.GetChild(i)->GetGameObject();
+        if (child.activeSelf)
+        {
+            child.ApplyActivity(active);
+        }
+    }
+}
+
+void GameObject::NotifyEnabledState(Component& component)
+{
+    if (!component.awoken || !ActiveInHierarchy())
+    {
+        return;
+    }
+    const bool wantEnabled = component.IsEnabledSelf();
+    if (wantEnabled && !component.enabledNotified)
+    {
+        component.enabledNotified = true;
+        component.OnEnable();
+    }
+    else if (!wantEnabled && component.enabledNotified)
+    {
+        component.enabledNotified = false;
+        component.OnDisable();
+    }
+}
+
+void GameObject::MoveToScene(Scene& target)
+{
+    scene = &target;
+    for (Transform* child : transform.children)
+    {
+        child->GetGameObject().MoveToScene(target);
+    }
+}
+
+GameObject* GameObject::FindChild(const std::string& path) const
+{
+    const size_t slash = path.find('/');
+    const std::string head = path.substr(0, slash);
+    for (Transform* child : transform.children)
+    {
+        GameObject& go = child->GetGameObject();
+        if (go.name == head)
+        {
+            return slash == std::string::npos ? &go : go.FindChild(path.substr(slash + 1));
+        }
+    }
+    return nullptr;
+}
+
+void GameObject::DestroyTree()
+{
+    if (IsDestroyed())
+    {
+        return;
+    }
+    if (ActiveInHierarchy())
+    {
+        ApplyActivity(false);
+    }
+    if (IsDestroyed())
+    {
+        return; // an OnDisable destroyed us already
+    }
+    // Out of the hierarchy first, so nothing below can reach a half-destroyed tree.
+    auto& siblings = transform.Siblings();
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &transform), siblings.end());
+
+    struct Local
+    {
+        static void MarkDead(GameObject& go)
+        {
+            go.life->alive = false;
+            for (auto& c : go.components)
+            {
+                if (c->awoken)
+                {
+                    c->OnDestroy();
+                }
+            }
+            for (Transform* child : go.transform.children)
+            {
+                MarkDead(child->GetGameObject());
+            }
+        }
+    };
+    Local::MarkDead(*this);
+    world->ScheduleFree();
+}
+
+} // namespace Engine

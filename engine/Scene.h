@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Engine
+{
+
+class Transform;
+
+// A loaded scene: its name and its root objects in sibling order. The objects themselves are
+// kept by the world; a scene only knows which roots belong to it.
+class Scene
+{
+public:
+    explicit Scene(std::string sceneName) : name(std::move(sceneName)) {}
+
+    const std::string& Name() const { return name; }
+    const std::vector<Transform*>& Roots() const { return roots; }
+
+private:
+    friend class Transform;
+    friend class GameObject;
+    friend class World;
+
+    std::string name;
+    std::vector<Transform*> roots;
+};
+
+} // namespace Engine

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/Quaternion.h"
+#include "engine/Vector3.h"
+
+#include <vector>
+
+namespace Engine
+{
+
+class GameObject;
+
+// Position, rotation and scale of an object relative to its parent, and the object's place in
+// the hierarchy. Every object has exactly one; world values are worked out through the parents
+// when asked, so they always reflect the tree as it is right now.
+class Transform
+{
+public:
+    explicit Transform(GameObject& owner) : gameObject(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& GetGameObject() const { return *gameObject; }
+
+    // Local values.
+    const Vector3& LocalPosition() const { return localPosition; }
+    void SetLocalPosition(const Vector3& p) { localPosition = p; }
+    const Quaternion& LocalRotation() const { return localRotation; }
+    void SetLocalRotation(const Quaternion& q) { localRotation = q; }
+    const Vector3& LocalScale() const { return localScale; }
+    void SetLocalScale(const Vector3& s) { localScale = s; }
+    Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(const Vector3& degrees) { localRotation = Quaternion::Euler(degrees); }
+
+    // World values.
+    Vector3 Position() const;
+    void SetPosition(const Vector3& worldPosition);
+    Quaternion Rotation() const;
+    void SetRotation(const Quaternion& worldRotation);
+    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    Vector3 LossyScale() const;
+    Vector3 Up() const { return Rotation() * Vector3::Up(); }
+    Vector3 Right() const { return Rotation() * Vector3::Right(); }
+    Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+
+    void Translate(const Vector3& worldOffset) { SetPosition(Position() + worldOffset); }
+    // Turns the object by `degrees` about a world axis through its own position.
+    void RotateAround(const Vector3& worldAxis, float degrees);
+
+    Vector3 TransformPoint(const Vector3& localPoint) const;
+    Vector3 InverseTransformPoint(const Vector3& worldPoint) const;
+
+    // Hierarchy.
+    Transform* Parent() const { return parent; }
+    // With `worldPositionStays` the object keeps where it is in the world; otherwise it keeps its
+    // local values under the new parent.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int ChildCount() const { return static_cast<int>(children.size()); }
+    Transform* GetChild(int index) const { return children[static_cast<size_t>(index)]; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    bool IsChildOf(const Transform* other) const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    std::vector<Transform*>& Siblings() const;
+
+    GameObject* gameObject;
+    Transform* parent = nullptr;
+    std::vector<Transform*> children;
+    Vector3 localPosition;
+    Quaternion localRotation;
+    Vector3 localScale = Vector3::One();
+};
+
+} // namespace Engine

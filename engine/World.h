@@ -1,0 +1,163 @@
+#pragma once
+
+#include "engine/AsyncOperation.h"
+#include "engine/Input.h"
+#include "engine/PlatformServices.h"
+#include "engine/Quaternion.h"
+#include "engine/Ref.h"
+#include "engine/Random.h"
+#include "engine/Registry.h"
+#include "engine/RoutineScheduler.h"
+#include "engine/Scene.h"
+#include "engine/StoredSettings.h"
+#include "engine/TimeState.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine
+{
+
+class Behaviour;
+class Camera;
+class Collider;
+class Component;
+class GameObject;
+class Renderer;
+class ParticleSystem;
+class AudioSource;
+class AudioBackend;
+class Transform;
+class Prefab;
+
+struct WorldOptions
+{
+    std::uint64_t seed = 1;
+    int screenWidth = 540;
+    int screenHeight = 960;
+    // How many frames a background scene load takes, so the loading screen is seen.
+    int asyncLoadFrames = 8;
+};
+
+// One running game: its objects and scenes, clocks, random draws, pointer, routines, stored
+// settings, the registries that physics and drawing read, and the platform services. Static
+// facades (Time, Random, Input, SceneManager) read the current world, which is the most
+// recently created one that is still alive.
+class World
+{
+public:
+    using SceneBuilder = std::function<void(World&)>;
+    using FrameDrawer = std::function<void()>;
+
+    explicit World(WorldOptions options = {});
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    static World& Current();
+    static bool HasCurrent();
+
+    // Objects.
+    GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
+    GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,
+                            Transform* parent = nullptr);
+    // Destroys the object and its children at the end of the frame.
+    void Destroy(GameObject* object);
+    // Destroys at once: hooks run now and references read empty from now on.
+    void DestroyImmediate(GameObject* object);
+    // The object (a root) moves to the scene that is never unloaded.
+    void DontDestroyOnLoad(GameObject* object);
+    std::size_t ObjectCount() const;
+
+    // Scenes.
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const;
+    // Replaces the active scene at the start of the next frame.
+    void LoadScene(const std::string& name);
+    // Loads in the background; the scene replaces the active one when the operation is done.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // Replaces the active scene now (start-up and tests).
+    void LoadSceneNow(const std::string& name);
+    Scene& ActiveScene() { return *activeScene; }
+    Scene& PersistentScene() { return persistentScene; }
+
+    // One frame: input, scene changes, Start, Update, routines, drawing, end-of-frame routines.
+    void Step(float realStep);
+    void SetFrameDrawer(FrameDrawer drawer) { frameDrawer = std::move(drawer); }
+
+    TimeState& GetTime() { return time; }
+    RandomState& GetRandom() { return random; }
+    InputState& GetInput() { return input; }
+    RoutineScheduler& Routines() { return routines; }
+    StoredSettings& Settings() { return settings; }
+    PlatformServices& Services() { return services; }
+    AudioBackend& Audio();
+    void SetAudioBackend(AudioBackend* backend) { audioBackend = backend; }
+
+    int ScreenWidth() const { return screenWidth; }
+    int ScreenHeight() const { return screenHeight; }
+    void SetScreenSize(int width, int height);
+
+    Registry<Collider>& Colliders() { return colliders; }
+    Registry<Renderer>& Renderers() { return renderers; }
+    Registry<Camera>& Cameras() { return cameras; }
+    Registry<ParticleSystem>& ParticleSystems() { return particleSystems; }
+    Registry<AudioSource>& AudioSources() { return audioSources; }
+    const std::vector<Behaviour*>& Behaviours() const { return behaviours; }
+
+    // Used by components and objects.
+    void RegisterBehaviour(Behaviour& behaviour);
+    void UnregisterBehaviour(Behaviour& behaviour);
+    void Awaken(Component& component);
+    void ScheduleFree() { freePending = true; }
+    bool IsBuilding() const { return buildDepth > 0; }
+
+private:
+    void BeginBuild() { ++buildDepth; }
+    void EndBuild();
+    void ProcessSceneRequests();
+    void SwapScene(const std::string& name);
+    void StartPending();
+    void UpdateAll();
+    void FreeDestroyed();
+
+    World* previous;
+    TimeState time;
+    RandomState random;
+    InputState input;
+    RoutineScheduler routines;
+    StoredSettings settings;
+    PlatformServices services;
+    AudioBackend* audioBackend = nullptr;
+    int screenWidth;
+    int screenHeight;
+    int asyncLoadFrames;
+
+    Registry<Collider> colliders;
+    Registry<Renderer> renderers;
+    Registry<Camera> cameras;
+    Registry<ParticleSystem> particleSystems;
+    Registry<AudioSource> audioSources;
+    std::vector<Behaviour*> behaviours;
+    bool behavioursHaveGaps = false;
+
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<Ref<GameObject>> pendingDestroy;
+    bool freePending = false;
+    int buildDepth = 0;
+    std::vector<Component*> pendingAwake;
+
+    Scene persistentScene{"DontDestroyOnLoad"};
+    std::unique_ptr<Scene> loadedScene;
+    Scene* activeScene = nullptr;
+    std::map<std::string, SceneBuilder> sceneBuilders;
+    std::string requestedScene;
+    std::string asyncScene;
+    std::shared_ptr<AsyncOperation> asyncOperation;
+    FrameDrawer frameDrawer;
+};
+
+} // namespace Engine
