@@ -2,6 +2,7 @@
 
 #include "engine/AudioBackend.h"
 #include "engine/Behaviour.h"
+#include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Prefab.h"
 #include "engine/SilentAudioBackend.h"
@@ -22,6 +23,7 @@ World::World(WorldOptions options)
       screenHeight(options.screenHeight), asyncLoadFrames(std::max(1, options.asyncLoadFrames))
 {
     currentWorld = this;
+    events = std::make_unique<EventSystem>(*this);
     loadedScene = std::make_unique<Scene>("");
     activeScene = loadedScene.get();
 }
@@ -289,6 +291,7 @@ void World::Step(float realStep)
 {
     time.Advance(realStep);
     input.Sample();
+    events->Process();
     ProcessSceneRequests();
     StartPending();
     UpdateAll();

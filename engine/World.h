@@ -30,6 +30,8 @@ class Renderer;
 class ParticleSystem;
 class AudioSource;
 class AudioBackend;
+class Canvas;
+class EventSystem;
 class Transform;
 class Prefab;
 
@@ -106,6 +108,9 @@ public:
     Registry<Camera>& Cameras() { return cameras; }
     Registry<ParticleSystem>& ParticleSystems() { return particleSystems; }
     Registry<AudioSource>& AudioSources() { return audioSources; }
+    Registry<Canvas>& Canvases() { return canvases; }
+    // Routes the pointer to the user interface in frame step 1.
+    EventSystem& Events() { return *events; }
     const std::vector<Behaviour*>& Behaviours() const { return behaviours; }
 
     // Used by components and objects.
@@ -141,6 +146,8 @@ private:
     Registry<Camera> cameras;
     Registry<ParticleSystem> particleSystems;
     Registry<AudioSource> audioSources;
+    Registry<Canvas> canvases;
+    std::unique_ptr<EventSystem> events;
     std::vector<Behaviour*> behaviours;
     bool behavioursHaveGaps = false;
 
