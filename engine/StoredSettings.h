@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -9,17 +10,31 @@ namespace Engine
 // The persistent key-value store of integers and strings. Values are kept in memory; when a
 // file is attached they are written to it by atomic replace: at once on Save, otherwise about a
 // second after a change, and when the store closes.
+//
+// Keys and string values are byte strings: any bytes round-trip, UTF-8 or not. Integers are
+// 32-bit. A key holds either an integer or a string; setting the other kind replaces it.
+//
+// The file is JSON with a format tag and a version:
+//   {"format": "lumora-settings", "version": 1,
+//    "entries": [{"key": "TOTALCOINS", "int": 250}, {"key": "TIME_DAY_1", "string": "..."}]}
+// A key or string that is not valid UTF-8 is written as hex under "keyHex" / "stringHex".
 class StoredSettings
 {
-public:
+  public:
+    static constexpr const char* FormatTag = "lumora-settings";
+    static constexpr int FormatVersion = 1;
+    // A file larger than this is not one of ours; the store also refuses to write one.
+    static constexpr std::size_t MaxFileBytes = 16u * 1024u * 1024u;
+
     StoredSettings() = default;
     StoredSettings(const StoredSettings&) = delete;
     StoredSettings& operator=(const StoredSettings&) = delete;
     ~StoredSettings();
 
-    // Reads the file (a missing one is an empty store). A damaged or foreign file is moved
-    // aside, reported once on standard error, and the store starts empty. Later writes go to
-    // `path`.
+    // Reads the file, replacing whatever the store held (a missing file is an empty store). A
+    // damaged or foreign file is moved aside to "<file>.damaged-<UTC time>", reported in one line
+    // on standard error, and the store starts empty. Later writes go to `path`; an empty path
+    // keeps the store in memory only.
     void Open(const std::string& path);
     const std::string& Path() const { return path; }
 
@@ -31,14 +46,20 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
-    // Writes now (when a file is attached). Returns false if the write failed.
+    // Writes now (when a file is attached). Returns false if the write failed; the first of a
+    // run of failures is reported on standard error, and the changes stay pending.
     bool Save();
     // Called once a frame with the real time; writes pending changes after about a second.
     void Tick(double realTime);
     bool IsDirty() const { return dirty; }
 
-private:
+  private:
     void MarkDirty();
+    bool Parse(const std::string& text);
+    std::string Serialize() const;
+    bool WriteFile(const std::string& text, std::string& error) const;
+    void KeepDamagedFileAside(const std::string& why);
+    void ReportWriteFailure(const std::string& error);
 
     std::map<std::string, int> ints;
     std::map<std::string, std::string> strings;
@@ -46,6 +67,9 @@ private:
     bool dirty = false;
     double lastTick = 0.0;
     double dirtySince = -1.0;
+    // A damaged file that could not be moved aside stays untouched: nothing is written over it.
+    bool writeBlocked = false;
+    bool writeFailureReported = false;
 };
 
 } // namespace Engine

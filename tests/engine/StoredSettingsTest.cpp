@@ -1,0 +1,351 @@
+#include "engine/StoredSettings.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+using Engine::StoredSettings;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+}
+
+// Every file in the folder but the settings file itself.
+std::vector<std::string> OtherFiles(const TempFolder& folder, const std::string& except)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name != except)
+        {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+int CountLines(const std::string& text)
+{
+    int lines = 0;
+    for (char c : text)
+    {
+        lines += c == '\n' ? 1 : 0;
+    }
+    return lines;
+}
+
+std::string ValidFile()
+{
+    TempFolder folder;
+    {
+        StoredSettings settings;
+        settings.Open(folder.File("settings.json"));
+        settings.SetInt("TOTALCOINS", 250);
+        settings.SetString("TIME_DAY_1", "2024:3:7:9:5:2");
+        settings.Save();
+    }
+    return ReadAll(folder.File("settings.json"));
+}
+
+} // namespace
+
+TEST(StoredSettings, ValuesOfAnyBytesSurviveARestart)
+{
+    TempFolder folder;
+    const std::string path = folder.File("settings.json");
+    const std::string binaryKey = std::string("k\0\xff\xfe", 4);
+    const std::string binaryValue = std::string("\x80\x00\xc3(\xed\xa0\x80 end", 11);
+    {
+        StoredSettings settings;
+        settings.Open(path);
+        settings.SetInt("LUMORA_SAVED_LEVEL", 12);
+        settings.SetInt("MIN", INT_MIN);
+        settings.SetInt("MAX", INT_MAX);
+        settings.SetString("", "empty key");
+        settings.SetString("CHARACTER", "Zoë ☃ 🎈 \"quoted\" \\ \n\t");
+        settings.SetString("EMPTY", "");
+        settings.SetString(binaryKey, binaryValue);
+        settings.SetInt("ÜNICODE_KEY_🎈", -7);
+        ASSERT_TRUE(settings.Save());
+    }
+
+    StoredSettings reopened;
+    testing::internal::CaptureStderr();
+    reopened.Open(path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(reopened.GetInt("LUMORA_SAVED_LEVEL"), 12);
+    EXPECT_EQ(reopened.GetInt("MIN"), INT_MIN);
+    EXPECT_EQ(reopened.GetInt("MAX"), INT_MAX);
+    EXPECT_EQ(reopened.GetString(""), "empty key");
+    EXPECT_EQ(reopened.GetString("CHARACTER"), "Zoë ☃ 🎈 \"quoted\" \\ \n\t");
+    EXPECT_TRUE(reopened.HasKey("EMPTY"));
+    EXPECT_EQ(reopened.GetString("EMPTY", "default"), "");
+    EXPECT_EQ(reopened.GetString(binaryKey), binaryValue);
+    EXPECT_EQ(reopened.GetInt("ÜNICODE_KEY_🎈"), -7);
+    EXPECT_FALSE(reopened.IsDirty());
+
+    // The file says what it is.
+    const nlohmann::json doc = nlohmann::json::parse(ReadAll(path));
+    EXPECT_EQ(doc["format"], StoredSettings::FormatTag);
+    EXPECT_EQ(doc["version"], StoredSettings::FormatVersion);
+    EXPECT_TRUE(OtherFiles(folder, "settings.json").empty());
+}
+
+TEST(StoredSettings, MissingFileIsAnEmptyStoreAndIsNotCreatedUntilAChange)
+{
+    TempFolder folder;
+    const std::string path = folder.File("nested/save/settings.json");
+    StoredSettings settings;
+    testing::internal::CaptureStderr();
+    settings.Open(path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(settings.HasKey("TOTALCOINS"));
+    EXPECT_EQ(settings.GetInt("TOTALCOINS", 5), 5);
+    settings.Tick(10.0);
+    EXPECT_FALSE(fs::exists(path));
+
+    settings.SetInt("TOTALCOINS", 1);
+    EXPECT_TRUE(settings.Save()); // the missing save folder is made on the way
+    StoredSettings reopened;
+    reopened.Open(path);
+    EXPECT_EQ(reopened.GetInt("TOTALCOINS"), 1);
+}
+
+TEST(StoredSettings, ChangesAreWrittenAboutASecondLaterAndAtClose)
+{
+    TempFolder folder;
+    const std::string path = folder.File("settings.json");
+    auto storedCoins = [&]
+    {
+        StoredSettings reader;
+        reader.Open(path);
+        return reader.GetInt("TOTALCOINS", -1);
+    };
+    {
+        StoredSettings settings;
+        settings.Open(path);
+        settings.Tick(5.0);
+        settings.SetInt("TOTALCOINS", 40);
+        EXPECT_TRUE(settings.IsDirty());
+        settings.Tick(5.5);
+        EXPECT_EQ(storedCoins(), -1) << "changes are gathered for a moment, not written each frame";
+        settings.Tick(6.0);
+        EXPECT_FALSE(settings.IsDirty());
+        EXPECT_EQ(storedCoins(), 40);
+
+        settings.SetInt("TOTALCOINS", 41);
+    }
+    EXPECT_EQ(storedCoins(), 41) << "closing the store writes what is pending";
+}
+
+TEST(StoredSettings, KeysCanChangeKindAndBeDeleted)
+{
+    TempFolder folder;
+    const std::string path = folder.File("settings.json");
+    {
+        StoredSettings settings;
+        settings.Open(path);
+        settings.SetInt("SOUND", 1);
+        settings.SetString("SOUND", "on");
+        settings.SetInt("MUSIC", 1);
+        settings.SetInt("CLAIMED_DAY_1", 1);
+        settings.DeleteKey("CLAIMED_DAY_1");
+        EXPECT_FALSE(settings.HasKey("CLAIMED_DAY_1"));
+        EXPECT_EQ(settings.GetInt("CLAIMED_DAY_1", 9), 9);
+        ASSERT_TRUE(settings.Save());
+    }
+    StoredSettings reopened;
+    reopened.Open(path);
+    EXPECT_EQ(reopened.GetString("SOUND"), "on");
+    EXPECT_EQ(reopened.GetInt("SOUND", 7), 7) << "a string is not read as an integer";
+    EXPECT_EQ(reopened.GetInt("MUSIC"), 1);
+    EXPECT_FALSE(reopened.HasKey("CLAIMED_DAY_1"));
+
+    reopened.SetString("MUSIC", "x");
+    reopened.SetInt("MUSIC", 3);
+    EXPECT_EQ(reopened.GetString("MUSIC", "none"), "none");
+    reopened.DeleteAll();
+    EXPECT_FALSE(reopened.HasKey("SOUND"));
+    EXPECT_FALSE(reopened.HasKey("MUSIC"));
+}
+
+struct BadFile
+{
+    const char* what;
+    std::string bytes;
+};
+
+class StoredSettingsBadFile : public testing::TestWithParam<BadFile>
+{
+};
+
+std::string BadFileName(const testing::TestParamInfo<BadFile>& param)
+{
+    std::string name;
+    for (const char* c = param.param.what; *c != '\0'; ++c)
+    {
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    return name;
+}
+
+TEST_P(StoredSettingsBadFile, StartsFromDefaultsAndKeepsTheFileAside)
+{
+    TempFolder folder;
+    const std::string path = folder.File("settings.json");
+    const std::string original = GetParam().bytes;
+    WriteAll(path, original);
+
+    StoredSettings settings;
+    testing::internal::CaptureStderr();
+    settings.Open(path);
+    const std::string message = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(settings.HasKey("TOTALCOINS"));
+    EXPECT_FALSE(settings.HasKey("TIME_DAY_1"));
+    const std::vector<std::string> kept = OtherFiles(folder, "settings.json");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].rfind("settings.json.damaged-", 0), 0u) << kept[0];
+    EXPECT_EQ(ReadAll(folder.File(kept[0])), original);
+    EXPECT_EQ(CountLines(message), 1) << message;
+    EXPECT_NE(message.find(folder.File(kept[0])), std::string::npos) << message;
+
+    // The store carries on, and its new file leaves the kept copy alone.
+    settings.SetInt("TOTALCOINS", 3);
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(ReadAll(folder.File(kept[0])), original);
+    StoredSettings reopened;
+    reopened.Open(path);
+    EXPECT_EQ(reopened.GetInt("TOTALCOINS"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoredSettingsBadFile,
+    testing::Values(
+        BadFile{"empty", ""}, BadFile{"truncated", ValidFile().substr(0, ValidFile().size() / 2)},
+        BadFile{"binary", std::string("\x00\x01\xff\xfe garbage", 13)}, BadFile{"whitespace", "  \n"},
+        BadFile{"other JSON", R"({"volume": 3})"}, BadFile{"JSON array", "[1, 2, 3]"},
+        BadFile{"other format", R"({"format": "other-game", "version": 1, "entries": []})"},
+        BadFile{"newer version", R"({"format": "lumora-settings", "version": 2, "entries": []})"},
+        BadFile{"entries not a list", R"({"format": "lumora-settings", "version": 1, "entries": {}})"},
+        BadFile{"integer beyond 32 bits",
+                R"({"format": "lumora-settings", "version": 1, "entries": [{"key": "A", "int": 2147483648}]})"},
+        BadFile{"fractional integer",
+                R"({"format": "lumora-settings", "version": 1, "entries": [{"key": "A", "int": 1.5}]})"},
+        BadFile{"key twice", R"({"format": "lumora-settings", "version": 1,
+                    "entries": [{"key": "A", "int": 1}, {"key": "A", "string": "x"}]})"},
+        BadFile{"entry without value", R"({"format": "lumora-settings", "version": 1, "entries": [{"key": "A"}]})"},
+        BadFile{"bad hex", R"({"format": "lumora-settings", "version": 1, "entries": [{"keyHex": "zz", "int": 1}]})"},
+        BadFile{"trailing garbage", ValidFile() + "}}"}),
+    BadFileName);
+
+TEST(StoredSettings, KeptCopiesNeverOverwriteEachOther)
+{
+    TempFolder folder;
+    const std::string path = folder.File("settings.json");
+    const std::vector<std::string> damage = {"first damaged", "second damaged", "third damaged"};
+    for (const std::string& bytes : damage)
+    {
+        WriteAll(path, bytes);
+        StoredSettings settings;
+        testing::internal::CaptureStderr();
+        settings.Open(path);
+        testing::internal::GetCapturedStderr();
+    }
+    std::vector<std::string> contents;
+    for (const std::string& name : OtherFiles(folder, "settings.json"))
+    {
+        contents.push_back(ReadAll(folder.File(name)));
+    }
+    std::sort(contents.begin(), contents.end());
+    std::vector<std::string> expected = damage;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(contents, expected);
+}
+
+TEST(StoredSettings, AFailedWriteKeepsTheOldFileAndLeavesNoPartialFile)
+{
+    TempFolder folder;
+    const std::string path = folder.File("settings.json");
+    {
+        StoredSettings settings;
+        settings.Open(path);
+        settings.SetInt("TOTALCOINS", 10);
+        ASSERT_TRUE(settings.Save());
+    }
+    const std::string before = ReadAll(path);
+
+    StoredSettings settings;
+    settings.Open(path);
+    settings.SetInt("TOTALCOINS", 20);
+    settings.SetString("BIG", std::string(256 * 1024, 'x'));
+
+    // A file size limit makes the write stop part-way, as a full disk would.
+    rlimit oldLimit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit small = oldLimit;
+    small.rlim_cur = 4096;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    const bool saved = settings.Save();
+    const bool savedAgain = settings.Save();
+    const std::string message = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(savedAgain);
+    EXPECT_TRUE(settings.IsDirty());
+    EXPECT_EQ(CountLines(message), 1) << "a run of failures is reported once: " << message;
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_TRUE(OtherFiles(folder, "settings.json").empty());
+
+    // Once writing works again, the pending changes go out.
+    EXPECT_TRUE(settings.Save());
+    StoredSettings reopened;
+    reopened.Open(path);
+    EXPECT_EQ(reopened.GetInt("TOTALCOINS"), 20);
+}
+
+TEST(StoredSettings, AnUnwritableFolderReportsFailure)
+{
+    TempFolder folder;
+    WriteAll(folder.File("not-a-folder"), "x");
+    StoredSettings settings;
+    testing::internal::CaptureStderr();
+    settings.Open(folder.File("not-a-folder/settings.json"));
+    settings.SetInt("TOTALCOINS", 1);
+    EXPECT_FALSE(settings.Save());
+    settings.Tick(1.0);
+    settings.Tick(2.5);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CountLines(message), 1) << message;
+    EXPECT_TRUE(settings.IsDirty());
+}
