@@ -1,0 +1,142 @@
+#include "app/GameSession.h"
+
+#include "gameplay/GameTrace.h"
+#include "gameplay/IngameManager.h"
+#include "scenes/DesignerData.h"
+#include "scenes/GameContent.h"
+#include "scenes/SceneCatalog.h"
+#include "services/CoinManager.h"
+#include "services/ServicesManager.h"
+#include "services/StoredSettingsKey.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace Engine;
+using namespace Lumora;
+
+namespace
+{
+std::uint64_t ChooseSeed(const HostOptions& options)
+{
+    if (options.hasSeed)
+    {
+        return options.seed;
+    }
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+} // namespace
+
+std::string GameSession::SaveFolder(const HostOptions& options)
+{
+    if (!options.saveDir.empty())
+    {
+        return options.saveDir;
+    }
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] != '\0')
+    {
+        return (std::filesystem::path(xdg) / "lumora").string();
+    }
+    const char* home = std::getenv("HOME");
+    return (std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share" / "lumora").string();
+}
+
+GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const DesignerData> data)
+    : options(hostOptions), content(std::make_shared<GameContent>(std::move(data)))
+{
+    WorldOptions worldOptions;
+    worldOptions.seed = ChooseSeed(options);
+    worldOptions.screenWidth = options.width;
+    worldOptions.screenHeight = options.height;
+    world = std::make_unique<World>(worldOptions);
+
+    const std::string saveFolder = SaveFolder(options);
+    std::error_code error;
+    std::filesystem::create_directories(saveFolder, error);
+    world->Settings().Open((std::filesystem::path(saveFolder) / "settings.json").string());
+    world->Services().persistentDataPath = saveFolder;
+    world->Services().clock = &clock;
+
+    if (!options.traceFile.empty())
+    {
+        trace.open(options.traceFile, std::ios::out | std::ios::trunc);
+        if (!trace)
+        {
+            std::fprintf(stderr, "lumora: cannot write the trace file %s; running without a trace\n",
+                         options.traceFile.c_str());
+        }
+        else
+        {
+            GameTrace::SetSink([this](const std::string& line) { trace << line << '\n'; });
+        }
+    }
+    IngameManager::GameStateChanged.Subscribe(this, [this](IngameState state) { OnLevelState(state); });
+
+    SceneCatalog::Register(*world, content);
+    world->LoadSceneNow("Ingame");
+}
+
+GameSession::~GameSession()
+{
+    IngameManager::GameStateChanged.Unsubscribe(this);
+    world.reset(); // settings are written as the world closes
+    GameTrace::SetSink(nullptr);
+}
+
+void GameSession::OnLevelState(IngameState state)
+{
+    if (state == Ingame_GameOver)
+    {
+        ++levelsFailed;
+        replayCountdown = 1.0f;
+    }
+    else if (state == Ingame_CompletedLevel)
+    {
+        ++levelsCompleted;
+        replayCountdown = 1.5f;
+    }
+}
+
+void GameSession::Frame(float step)
+{
+    if (options.autoplay)
+    {
+        autoPlayer.BeforeFrame(*world);
+    }
+    world->Step(step);
+    ++framesRun;
+    if (replayCountdown >= 0.0f)
+    {
+        replayCountdown -= step;
+        if (replayCountdown < 0.0f && !Finished())
+        {
+            world->LoadScene("Ingame");
+        }
+    }
+}
+
+bool GameSession::Finished() const
+{
+    if (options.frames > 0 && framesRun >= options.frames)
+    {
+        return true;
+    }
+    return options.levels > 0 && levelsCompleted + levelsFailed >= options.levels;
+}
+
+std::string GameSession::Summary() const
+{
+    StoredSettings& settings = world->Settings();
+    const ServicesManager* services = ServicesManager::Instance();
+    const int totalCoins = services != nullptr && services->CoinManager() != nullptr
+                               ? services->CoinManager()->TotalCoins()
+                               : settings.GetInt("TOTALCOINS", 0);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "{\"frames\":%d,\"levels_completed\":%d,\"levels_failed\":%d,\"saved_level\":%d,\"total_coins\":%d}",
+                  framesRun, levelsCompleted, levelsFailed, settings.GetInt(StoredSettingsKey::SAVED_LEVEL_PPK, 0),
+                  totalCoins);
+    return line;
+}

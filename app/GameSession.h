@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/AutoPlayer.h"
+#include "app/HostOptions.h"
+#include "app/SystemClock.h"
+#include "engine/World.h"
+#include "gameplay/IngameState.h"
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace Lumora
+{
+class DesignerData;
+class GameContent;
+} // namespace Lumora
+
+// One run of the game as the host program starts it: the world with its stored settings, the
+// registered scenes, the built-in player and the counting of level runs for --frames and
+// --levels. The desktop window and the headless loop both drive it frame by frame.
+class GameSession
+{
+public:
+    GameSession(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data);
+    ~GameSession();
+
+    Engine::World& GetWorld() { return *world; }
+    Engine::PlatformServices& Services() { return world->Services(); }
+
+    // Runs one frame of `step` seconds (input set by the host or the built-in player first).
+    void Frame(float step);
+    bool Finished() const;
+    // The closing JSON line of a run that ended by --frames or --levels.
+    std::string Summary() const;
+
+    int FramesRun() const { return framesRun; }
+    int LevelsCompleted() const { return levelsCompleted; }
+    int LevelsFailed() const { return levelsFailed; }
+
+    // Where settings and the screenshot live: --save-dir, else $XDG_DATA_HOME/lumora, else
+    // ~/.local/share/lumora.
+    static std::string SaveFolder(const Lumora::HostOptions& options);
+
+private:
+    void OnLevelState(Lumora::IngameState state);
+
+    Lumora::HostOptions options;
+    std::shared_ptr<const Lumora::GameContent> content;
+    SystemClock clock;
+    std::unique_ptr<Engine::World> world;
+    AutoPlayer autoPlayer;
+    std::ofstream trace;
+    int framesRun = 0;
+    int levelsCompleted = 0;
+    int levelsFailed = 0;
+    // Until the title screen leads from level to level, a finished level is simply loaded anew.
+    float replayCountdown = -1.0f;
+};

@@ -1,0 +1,16 @@
+#include "app/HeadlessRunner.h"
+
+#include "app/GameSession.h"
+
+#include <cstdio>
+
+int HeadlessRunner::Run(GameSession& session)
+{
+    constexpr float step = 1.0f / 60.0f;
+    while (!session.Finished())
+    {
+        session.Frame(step);
+    }
+    std::printf("%s\n", session.Summary().c_str());
+    return 0;
+}

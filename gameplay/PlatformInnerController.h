@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+#include "engine/Color.h"
+
+namespace Engine
+{
+class Renderer;
+}
+
+// The inner part of a platform: a second mesh with the inner colour of the colour pair.
+class PlatformInnerController : public Engine::Behaviour
+{
+public:
+    void SetColor(const Engine::Color& newColor);
+    void ChangeColor(const Engine::Color& newColor);
+
+    void SetMeshRenderer(Engine::Renderer* renderer) { meshRenderer = renderer; }
+
+private:
+    Engine::Renderer& MeshRenderer();
+    Engine::Routine CRChangingColor(Engine::Color newColor);
+
+    Engine::Renderer* meshRenderer = nullptr;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+#include "engine/Prefab.h"
+#include "engine/Ref.h"
+#include "gameplay/PlatformSelectionData.h"
+
+#include <vector>
+
+class ItemController;
+class PlatformController;
+
+// Hands out inactive platforms by shape and size and inactive coins, cloning a template only
+// when none is free. Clones are never destroyed, so a level reaches a steady state quickly.
+class PoolManager : public Engine::Behaviour
+{
+public:
+    static PoolManager* Instance();
+
+    // Null when the catalogue has no template for the request (designer data is checked for
+    // that before the game starts).
+    PlatformController* GetPlatformControl(Lumora::PlatformType type, Lumora::PlatformSize size);
+    ItemController* GetCoinControl();
+
+    void SetCoinControlTemplate(Engine::Prefab coinTemplate) { coinControlTemplate = std::move(coinTemplate); }
+    void SetListPlatformSelectionData(std::vector<Lumora::PlatformSelectionData> data)
+    {
+        listPlatformSelectionData = std::move(data);
+    }
+
+    const std::vector<PlatformController*>& ListPlatformControl() const { return listPlatformControl; }
+    const std::vector<ItemController*>& ListCoinControl() const { return listCoinControl; }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    Engine::Prefab coinControlTemplate;
+    std::vector<Lumora::PlatformSelectionData> listPlatformSelectionData;
+    std::vector<ItemController*> listCoinControl;
+    std::vector<PlatformController*> listPlatformControl;
+};

@@ -1,0 +1,15 @@
+#include "scenes/SceneCatalog.h"
+
+#include "engine/World.h"
+#include "scenes/GameContent.h"
+#include "scenes/IngameSceneBuilder.h"
+
+namespace Lumora
+{
+
+void SceneCatalog::Register(Engine::World& world, std::shared_ptr<const GameContent> content)
+{
+    world.RegisterScene("Ingame", [content](Engine::World& w) { IngameSceneBuilder::Build(w, *content); });
+}
+
+} // namespace Lumora

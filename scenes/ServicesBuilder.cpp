@@ -1,0 +1,89 @@
+#include "scenes/ServicesBuilder.h"
+
+#include "ads/AdManager.h"
+#include "characters/CharacterContainer.h"
+#include "characters/CharacterController.h"
+#include "engine/AudioSource.h"
+#include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/MeshFilter.h"
+#include "engine/MeshRenderer.h"
+#include "engine/World.h"
+#include "scenes/GameContent.h"
+#include "services/CoinManager.h"
+#include "services/ServicesManager.h"
+#include "services/ShareManager.h"
+#include "services/SoundManager.h"
+
+using namespace Engine;
+
+namespace Lumora
+{
+
+namespace
+{
+template <class T> T* AddService(World& world, GameObject& registry, const char* name)
+{
+    GameObject* object = world.CreateGameObject(name, &registry.GetTransform());
+    return object->AddComponent<T>();
+}
+
+CharacterController* AddCharacter(World& world, GameObject& catalogue, const GameContent& content,
+                                  const std::string& name, int price, Color color)
+{
+    GameObject* root = world.CreateGameObject(name, &catalogue.GetTransform());
+    GameObject* model = world.CreateGameObject("Model", &root->GetTransform());
+    MeshFilter* filter = model->AddComponent<MeshFilter>();
+    filter->SetSharedMesh(content.BallMesh());
+    MeshRenderer* renderer = model->AddComponent<MeshRenderer>();
+    auto material = std::make_shared<Material>("lit", name);
+    material->SetColor(color);
+    renderer->SetSharedMaterial(material);
+    CharacterController* character = root->AddComponent<CharacterController>();
+    character->SetCharacter(name, price, {filter}, {renderer});
+    root->SetActive(false); // templates are never seen themselves
+    return character;
+}
+} // namespace
+
+void ServicesBuilder::Build(World& world, const GameContent& content)
+{
+    GameObject* registry = world.CreateGameObject("ServicesManager");
+    ServicesManager* services = registry->AddComponent<ServicesManager>();
+
+    ServicesManager::References refs;
+    refs.coinManager = AddService<CoinManager>(world, *registry, "CoinManager");
+
+    GameObject* soundObject = world.CreateGameObject("SoundManager", &registry->GetTransform());
+    SoundManager* sound = soundObject->AddComponent<SoundManager>();
+    AudioSource* effects = soundObject->AddComponent<AudioSource>();
+    AudioSource* music = soundObject->AddComponent<AudioSource>();
+    sound->SetSources(effects, music);
+    sound->button = SoundClip(content.Clip("button"));
+    for (int i = 1; i <= 6; ++i)
+    {
+        sound->bounces.push_back(SoundClip(content.Clip("bounce_" + std::to_string(i))));
+    }
+    sound->collectCoin = SoundClip(content.Clip("collect_coin"));
+    sound->changeColor = SoundClip(content.Clip("change_color"));
+    sound->completedLevel = SoundClip(content.Clip("completed_level"));
+    sound->levelFailed = SoundClip(content.Clip("level_failed"));
+    sound->rewarded = SoundClip(content.Clip("rewarded"));
+    sound->tick = SoundClip(content.Clip("tick"));
+    sound->unlock = SoundClip(content.Clip("unlock"));
+    refs.soundManager = sound;
+
+    refs.shareManager = AddService<ShareManager>(world, *registry, "ShareManager");
+    refs.adManager = AddService<AdManager>(world, *registry, "AdManager");
+
+    GameObject* catalogue = world.CreateGameObject("CharacterContainer", &registry->GetTransform());
+    CharacterContainer* characters = catalogue->AddComponent<CharacterContainer>();
+    characters->SetCharacterControls({
+        AddCharacter(world, *catalogue, content, "Classic", 0, Color(1.0f, 1.0f, 1.0f)),
+    });
+    refs.characterContainer = characters;
+
+    services->SetReferences(refs);
+}
+
+} // namespace Lumora
