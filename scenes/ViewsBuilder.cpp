@@ -6,6 +6,8 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 #include "engine/World.h"
+#include "scenes/HomeViewBuilder.h"
+#include "scenes/IngameViewsBuilder.h"
 #include "scenes/UiFactory.h"
 #include "screens/IngameViewController.h"
 #include "screens/LoadingViewController.h"
@@ -70,7 +72,7 @@ PlayingViewController* BuildPlaying(World& world, GameObject& ingame)
 }
 } // namespace
 
-void ViewsBuilder::Build(World& world, const GameContent&)
+void ViewsBuilder::Build(World& world, const GameContent& content)
 {
     GameObject* root = world.CreateGameObject("ViewManager");
     ViewManager* views = root->AddComponent<ViewManager>();
@@ -82,11 +84,13 @@ void ViewsBuilder::Build(World& world, const GameContent&)
     canvasObject->AddComponent<Canvas>();
     canvasObject->AddComponent<RectTransform>();
 
+    ViewController* home = HomeViewBuilder::Build(world, *canvasObject, content);
     LoadingViewController* loading = BuildLoading(world, *canvasObject);
     IngameViewController* ingame = Screen<IngameViewController>(world, *canvasObject, "IngameView");
     PlayingViewController* playing = BuildPlaying(world, ingame->GetGameObject());
-    ingame->SetSubScreens(playing, nullptr, nullptr);
-    views->SetScreens(nullptr, loading, ingame, nullptr);
+    const IngameViewsBuilder::SubScreens sub = IngameViewsBuilder::Build(world, ingame->GetGameObject(), content);
+    ingame->SetSubScreens(playing, sub.revive, sub.endGame);
+    views->SetScreens(home, loading, ingame, nullptr);
 }
 
 } // namespace Lumora
