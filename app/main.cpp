@@ -1,16 +1,58 @@
+#include "app/GameSession.h"
+#include "app/HeadlessRunner.h"
+#include "app/HostOptions.h"
+#include "scenes/DesignerDataLoader.h"
+
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    Lumora::HostOptions options;
+    std::vector<std::string> errors;
+    if (!Lumora::HostOptions::Parse(args, options, errors))
     {
-        if (std::strcmp(argv[i], "--version") == 0)
+        for (const std::string& error : errors)
         {
-            std::printf("lumora %s\n", LUMORA_VERSION);
-            return 0;
+            std::fprintf(stderr, "lumora: %s\n", error.c_str());
         }
+        std::fprintf(stderr, "Try lumora --help.\n");
+        return 2;
     }
-    std::printf("usage: lumora [--help] [--version]\n");
-    return 0;
+    if (options.help)
+    {
+        std::fputs(Lumora::HostOptions::Usage(), stdout);
+        return 0;
+    }
+    if (options.version)
+    {
+        std::printf("lumora %s\n", LUMORA_VERSION);
+        return 0;
+    }
+
+    // Bad designer data stops the program before anything starts or is written.
+    const std::string dataDir = options.dataDir.empty() ? std::string(LUMORA_DATA_DIR) : options.dataDir;
+    Lumora::DesignerDataLoader loader(dataDir);
+    if (!loader.Load())
+    {
+        for (const std::string& problem : loader.Problems())
+        {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+        }
+        return 1;
+    }
+    if (options.checkData)
+    {
+        const Lumora::DesignerData& data = loader.Data();
+        std::printf("%s: %zu level records and %zu platform templates, no problem found\n",
+                    Lumora::DesignerDataLoader::FolderLabel(dataDir).c_str(), data.levels.size(),
+                    data.platforms.size());
+        return 0;
+    }
+
+    auto data = std::make_shared<const Lumora::DesignerData>(loader.Data());
+    GameSession session(options, data);
+    return HeadlessRunner::Run(session);
 }

@@ -1,0 +1,1006 @@
+#include "scenes/DesignerDataLoader.h"
+
+#include "engine/AudioClip.h"
+#include "gameplay/LerpTypeNames.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <utility>
+
+namespace Lumora
+{
+
+namespace
+{
+
+using nlohmann::json;
+
+// The last record of the level table ends here to serve every level the player can reach.
+const std::int32_t EveryLevel = std::numeric_limits<std::int32_t>::max();
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
+
+std::string Whole(std::int64_t value) { return std::to_string(value); }
+
+// A value as the designer wrote it, cut short so one line stays readable.
+std::string Shown(const json& value)
+{
+    std::string text = value.dump(-1, ' ', true);
+    if (text.size() > 40)
+    {
+        text = text.substr(0, 37) + "...";
+    }
+    return text;
+}
+
+// A field name as a JSON pointer step.
+std::string PointerStep(const std::string& key)
+{
+    std::string step;
+    for (char c : key)
+    {
+        if (c == '~')
+        {
+            step += "~0";
+        }
+        else if (c == '/')
+        {
+            step += "~1";
+        }
+        else
+        {
+            step += c;
+        }
+    }
+    return step;
+}
+
+// The problem lines of one file.
+class FileReport
+{
+  public:
+    explicit FileReport(std::string fileLabel) : label(std::move(fileLabel)) {}
+
+    void Add(const std::string& pointer, const std::string& reason)
+    {
+        lines.push_back(pointer.empty() ? label + ": " + reason : label + ": " + pointer + ": " + reason);
+    }
+
+    bool Clean() const { return lines.empty(); }
+    const std::string& Label() const { return label; }
+    const std::vector<std::string>& Lines() const { return lines; }
+
+  private:
+    std::string label;
+    std::vector<std::string> lines;
+};
+
+// Parses a file, reporting malformed JSON with its line and column and every field that an object
+// gives twice (the parser would silently keep only the last one). False only for malformed JSON.
+bool ParseJson(const std::string& text, FileReport& report, json& root)
+{
+    struct Frame
+    {
+        bool isArray = false;
+        std::size_t index = 0;
+        std::string key;
+        std::set<std::string> keys;
+    };
+    std::vector<Frame> frames;
+    std::vector<std::string> repeated;
+
+    auto pathOfCurrent = [&frames]()
+    {
+        std::string path;
+        for (const Frame& frame : frames)
+        {
+            path += "/" + (frame.isArray ? std::to_string(frame.index) : PointerStep(frame.key));
+        }
+        return path;
+    };
+    auto elementDone = [&frames]()
+    {
+        if (!frames.empty() && frames.back().isArray)
+        {
+            ++frames.back().index;
+        }
+    };
+    json::parser_callback_t callback = [&](int, json::parse_event_t event, json& parsed)
+    {
+        switch (event)
+        {
+        case json::parse_event_t::object_start:
+            frames.push_back(Frame{});
+            break;
+        case json::parse_event_t::array_start:
+            frames.push_back(Frame{true, 0, {}, {}});
+            break;
+        case json::parse_event_t::key:
+            frames.back().key = parsed.get<std::string>();
+            if (!frames.back().keys.insert(frames.back().key).second)
+            {
+                repeated.push_back(pathOfCurrent());
+            }
+            break;
+        case json::parse_event_t::object_end:
+        case json::parse_event_t::array_end:
+            frames.pop_back();
+            elementDone();
+            break;
+        case json::parse_event_t::value:
+            elementDone();
+            break;
+        }
+        return true;
+    };
+
+    try
+    {
+        root = json::parse(text, callback);
+    }
+    catch (const json::parse_error& error)
+    {
+        // The parser's own text reads "[json.exception...] parse error at line L, column C: detail".
+        const std::string what = error.what();
+        const std::string marker = "parse error at ";
+        const std::size_t at = what.find(marker);
+        std::string where = "at byte " + std::to_string(error.byte);
+        std::string detail = what;
+        if (at != std::string::npos)
+        {
+            const std::size_t colon = what.find(": ", at);
+            if (colon != std::string::npos)
+            {
+                where = what.substr(at + marker.size(), colon - at - marker.size());
+                detail = what.substr(colon + 2);
+            }
+        }
+        report.Add("", where + ": malformed JSON (" + detail + ")");
+        return false;
+    }
+    for (const std::string& path : repeated)
+    {
+        report.Add(path, "given twice; only one value may be given");
+    }
+    return true;
+}
+
+bool IsRecord(FileReport& report, const json& value, const std::string& pointer)
+{
+    if (value.is_object())
+    {
+        return true;
+    }
+    report.Add(pointer, Shown(value) + " is not an object");
+    return false;
+}
+
+// Reads the fields of one record. A field that is absent keeps its default; a field that is
+// present must have the right type and is reported otherwise. Each read is true unless it reported
+// a problem, so checks across fields run only on values read as written. Fields nobody asked for are reported
+// by Finish, so a misspelt field name never goes unnoticed.
+class RecordReader
+{
+  public:
+    RecordReader(FileReport& fileReport, const json& record, std::string recordPointer)
+        : report(fileReport), object(record), pointer(std::move(recordPointer))
+    {
+    }
+
+    std::string At(const char* key) const { return pointer + "/" + key; }
+    const std::string& Pointer() const { return pointer; }
+    bool Has(const char* key) const { return object.contains(key); }
+
+    void Fail(const char* key, const std::string& reason)
+    {
+        report.Add(At(key), reason);
+        ++failures;
+    }
+
+    void FailRecord(const std::string& reason)
+    {
+        report.Add(pointer, reason);
+        ++failures;
+    }
+
+    bool Clean() const { return failures == 0; }
+
+    bool Require(const char* key)
+    {
+        known.insert(key);
+        if (Has(key))
+        {
+            return true;
+        }
+        Fail(key, "missing");
+        return false;
+    }
+
+    bool Int(const char* key, std::int32_t& out)
+    {
+        const json* value = Find(key);
+        if (value == nullptr)
+        {
+            return true;
+        }
+        const char* reason = nullptr;
+        if (value->is_number_unsigned())
+        {
+            const std::uint64_t number = value->get<std::uint64_t>();
+            if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+            {
+                out = static_cast<std::int32_t>(number);
+                return true;
+            }
+            reason = " is out of range for a whole number (-2147483648 to 2147483647)";
+        }
+        else if (value->is_number_integer())
+        {
+            const std::int64_t number = value->get<std::int64_t>();
+            if (number >= std::numeric_limits<std::int32_t>::min() &&
+                number <= std::numeric_limits<std::int32_t>::max())
+            {
+                out = static_cast<std::int32_t>(number);
+                return true;
+            }
+            reason = " is out of range for a whole number (-2147483648 to 2147483647)";
+        }
+        else if (value->is_number_float())
+        {
+            // 3.0 is a whole number too, whatever the editor that wrote it.
+            const double number = value->get<double>();
+            if (std::isfinite(number) && number == std::floor(number))
+            {
+                if (number >= std::numeric_limits<std::int32_t>::min() &&
+                    number <= std::numeric_limits<std::int32_t>::max())
+                {
+                    out = static_cast<std::int32_t>(number);
+                    return true;
+                }
+                reason = " is out of range for a whole number (-2147483648 to 2147483647)";
+            }
+        }
+        Fail(key, Shown(*value) + (reason != nullptr ? reason : " is not a whole number"));
+        return false;
+    }
+
+    bool Float(const char* key, float& out)
+    {
+        const json* value = Find(key);
+        if (value == nullptr)
+        {
+            return true;
+        }
+        if (!value->is_number())
+        {
+            Fail(key, Shown(*value) + " is not a number");
+            return false;
+        }
+        const double number = value->get<double>();
+        if (!std::isfinite(number) || std::fabs(number) > FLT_MAX)
+        {
+            Fail(key, Shown(*value) + " is out of range for a number");
+            return false;
+        }
+        out = static_cast<float>(number);
+        return true;
+    }
+
+    bool Colour(const char* key, Engine::Color& out)
+    {
+        const json* value = Find(key);
+        if (value == nullptr)
+        {
+            return true;
+        }
+        if (ToColour(*value, out))
+        {
+            return true;
+        }
+        Fail(key, Shown(*value) + " is not a colour (write \"#RRGGBB\" or \"#RRGGBBAA\")");
+        return false;
+    }
+
+    bool Type(const char* key, PlatformType& out)
+    {
+        const json* value = Find(key);
+        if (value == nullptr)
+        {
+            return true;
+        }
+        if (value->is_string() && PlatformTypeFromName(value->get<std::string>(), out))
+        {
+            return true;
+        }
+        Fail(key, Shown(*value) + " is not a platform type");
+        return false;
+    }
+
+    bool Size(const char* key, PlatformSize& out)
+    {
+        const json* value = Find(key);
+        if (value == nullptr)
+        {
+            return true;
+        }
+        if (value->is_string() && PlatformSizeFromName(value->get<std::string>(), out))
+        {
+            return true;
+        }
+        Fail(key, Shown(*value) + " is not a platform size");
+        return false;
+    }
+
+    bool Curve(const char* key, LerpType& out)
+    {
+        const json* value = Find(key);
+        if (value == nullptr)
+        {
+            return true;
+        }
+        if (value->is_string() && LerpTypeFromName(value->get<std::string>(), out))
+        {
+            return true;
+        }
+        Fail(key, Shown(*value) + " is not an easing curve");
+        return false;
+    }
+
+    // A clip by name; null, like an absent field, means no clip.
+    bool Clip(const char* key, SoundClip& out)
+    {
+        const json* value = Find(key);
+        if (value == nullptr || value->is_null())
+        {
+            return true;
+        }
+        if (value->is_string() && !value->get_ref<const std::string&>().empty())
+        {
+            out = SoundClip(std::make_shared<const Engine::AudioClip>(value->get<std::string>()));
+            return true;
+        }
+        Fail(key, Shown(*value) + " is not a clip name");
+        return false;
+    }
+
+    // The list under key, or nullptr when it is absent or not a list (reported).
+    const json* List(const char* key)
+    {
+        const json* value = Find(key);
+        if (value == nullptr)
+        {
+            return nullptr;
+        }
+        if (!value->is_array())
+        {
+            Fail(key, Shown(*value) + " is not a list");
+            return nullptr;
+        }
+        return value;
+    }
+
+    // The record under key, or nullptr when it is absent or not an object (reported).
+    const json* Record(const char* key)
+    {
+        const json* value = Find(key);
+        if (value == nullptr)
+        {
+            return nullptr;
+        }
+        if (!IsRecord(report, *value, At(key)))
+        {
+            ++failures;
+            return nullptr;
+        }
+        return value;
+    }
+
+    void Finish()
+    {
+        for (const auto& item : object.items())
+        {
+            if (known.count(item.key()) == 0)
+            {
+                report.Add(pointer + "/" + PointerStep(item.key()), "unknown field");
+                ++failures;
+            }
+        }
+    }
+
+  private:
+    const json* Find(const char* key)
+    {
+        known.insert(key);
+        const auto found = object.find(key);
+        return found == object.end() ? nullptr : &*found;
+    }
+
+    static bool ToColour(const json& value, Engine::Color& out)
+    {
+        if (!value.is_string())
+        {
+            return false;
+        }
+        const std::string& text = value.get_ref<const std::string&>();
+        if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
+        {
+            return false;
+        }
+        for (std::size_t i = 1; i < text.size(); ++i)
+        {
+            if (std::isxdigit(static_cast<unsigned char>(text[i])) == 0)
+            {
+                return false;
+            }
+        }
+        float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i)
+        {
+            channels[i] = static_cast<float>(std::stoul(text.substr(1 + i * 2, 2), nullptr, 16)) / 255.0f;
+        }
+        out = Engine::Color(channels[0], channels[1], channels[2], channels[3]);
+        return true;
+    }
+
+    FileReport& report;
+    const json& object;
+    std::string pointer;
+    std::set<std::string> known;
+    int failures = 0;
+};
+
+void CheckPositive(RecordReader& reader, const char* key, float value)
+{
+    if (!(value > 0.0f))
+    {
+        reader.Fail(key, Number(value) + " is not above 0");
+    }
+}
+
+void CheckProbability(RecordReader& reader, const char* key, float value)
+{
+    if (value < 0.0f || value > 1.0f)
+    {
+        reader.Fail(key, Number(value) + " is outside 0 to 1");
+    }
+}
+
+std::string LevelSpan(std::int64_t first, std::int64_t last)
+{
+    return first == last ? "level " + Whole(first) : "levels " + Whole(first) + " to " + Whole(last);
+}
+
+// A group of the level table whose shape and size need a template in the pool's catalogue.
+struct GroupUse
+{
+    std::string pointer;
+    PlatformType type;
+    PlatformSize size;
+};
+
+PlatformColorsConfig ReadColorsConfig(FileReport& report, const json& value, const std::string& pointer)
+{
+    PlatformColorsConfig::Fields fields;
+    if (IsRecord(report, value, pointer))
+    {
+        RecordReader reader(report, value, pointer);
+        reader.Colour("platformColor", fields.platformColor);
+        reader.Colour("platformInnerColor", fields.platformInnerColor);
+        reader.Finish();
+    }
+    return PlatformColorsConfig(fields);
+}
+
+PlatformConfig ReadPlatformConfig(FileReport& report, const json& value, const std::string& pointer,
+                                  std::vector<GroupUse>& uses)
+{
+    PlatformConfig::Fields f;
+    if (!IsRecord(report, value, pointer))
+    {
+        return PlatformConfig(f);
+    }
+    RecordReader reader(report, value, pointer);
+    const bool typeRead = reader.Type("platformType", f.platformType);
+    const bool sizeRead = reader.Size("platformSize", f.platformSize);
+    const bool minPlatformRead = reader.Int("minPlatform", f.minPlatform);
+    const bool maxPlatformRead = reader.Int("maxPlatform", f.maxPlatform);
+    const bool distanceRead = reader.Int("platformDistance", f.platformDistance);
+    const bool minXRead = reader.Float("minXAxisDevitation", f.minXAxisDevitation);
+    const bool maxXRead = reader.Float("maxXAxisDevitation", f.maxXAxisDevitation);
+    const bool frequencyRead = reader.Float("movingPlatformFrequency", f.movingPlatformFrequency);
+    const bool leftRead = reader.Float("movingLeftDistance", f.movingLeftDistance);
+    const bool rightRead = reader.Float("movingRightDistance", f.movingRightDistance);
+    const bool speedRead = reader.Float("movingSpeed", f.movingSpeed);
+    reader.Curve("lerpType", f.lerpType);
+    const bool coinFrequencyRead = reader.Float("coinFrequency", f.coinFrequency);
+    const bool minCoinRead = reader.Int("minCoinNumber", f.minCoinNumber);
+    const bool maxCoinRead = reader.Int("maxCoinNumber", f.maxCoinNumber);
+    reader.Finish();
+    if (typeRead && sizeRead)
+    {
+        uses.push_back({pointer, f.platformType, f.platformSize});
+    }
+
+    // Each check runs only on values read as written, so one slip gives one line.
+    if (minPlatformRead && f.minPlatform < 0)
+    {
+        reader.Fail("minPlatform", Whole(f.minPlatform) + " is below 0");
+    }
+    else if (minPlatformRead && maxPlatformRead && f.maxPlatform < f.minPlatform)
+    {
+        reader.Fail("maxPlatform", Whole(f.maxPlatform) + " is below minPlatform " + Whole(f.minPlatform));
+    }
+    if (distanceRead && f.platformDistance < 1)
+    {
+        reader.Fail("platformDistance",
+                    Whole(f.platformDistance) + " is below 1; every platform must stand above the one before it");
+    }
+    if (minXRead && maxXRead && f.maxXAxisDevitation < f.minXAxisDevitation)
+    {
+        reader.Fail("maxXAxisDevitation",
+                    Number(f.maxXAxisDevitation) + " is below minXAxisDevitation " + Number(f.minXAxisDevitation));
+    }
+    if (frequencyRead)
+    {
+        CheckProbability(reader, "movingPlatformFrequency", f.movingPlatformFrequency);
+    }
+    // A sliding platform needs a way to go and a speed to get there.
+    if (frequencyRead && f.movingPlatformFrequency > 0.0f)
+    {
+        const std::string slides =
+            "the group slides (movingPlatformFrequency " + Number(f.movingPlatformFrequency) + ")";
+        if (speedRead && !(f.movingSpeed > 0.0f))
+        {
+            reader.Fail("movingSpeed", Number(f.movingSpeed) + " is not above 0, but " + slides);
+        }
+        if (leftRead && rightRead && std::fabs(f.movingLeftDistance) + std::fabs(f.movingRightDistance) == 0.0f)
+        {
+            reader.FailRecord(slides + " but movingLeftDistance and movingRightDistance are both 0");
+        }
+    }
+    if (coinFrequencyRead)
+    {
+        CheckProbability(reader, "coinFrequency", f.coinFrequency);
+    }
+    if (minCoinRead && f.minCoinNumber < 0)
+    {
+        reader.Fail("minCoinNumber", Whole(f.minCoinNumber) + " is below 0");
+    }
+    else if (minCoinRead && maxCoinRead && f.maxCoinNumber < f.minCoinNumber)
+    {
+        reader.Fail("maxCoinNumber", Whole(f.maxCoinNumber) + " is below minCoinNumber " + Whole(f.minCoinNumber));
+    }
+    return PlatformConfig(f);
+}
+
+// Reads the level table and checks that, in table order, the records serve every level from 1
+// up without a gap or an overlap: the saved level only ever grows, and a level without a record
+// would have no platform at all.
+void ReadLevels(FileReport& report, const json& root, std::vector<LevelConfig>& levels, std::vector<GroupUse>& uses)
+{
+    if (!IsRecord(report, root, ""))
+    {
+        return;
+    }
+    RecordReader file(report, root, "");
+    const json* table = file.List("levels");
+    file.Finish();
+    if (table == nullptr)
+    {
+        if (!file.Has("levels"))
+        {
+            report.Add("/levels", "has no record; every level from 1 up needs one");
+        }
+        return;
+    }
+    if (table->empty())
+    {
+        report.Add("/levels", "has no record; every level from 1 up needs one");
+        return;
+    }
+
+    struct Range
+    {
+        bool known = false;
+        std::int32_t minLevel = 0;
+        std::int32_t maxLevel = 0;
+    };
+    std::vector<Range> ranges;
+
+    for (std::size_t i = 0; i < table->size(); ++i)
+    {
+        const std::string pointer = "/levels/" + std::to_string(i);
+        const json& value = (*table)[i];
+        LevelConfig::Fields f;
+        Range range;
+        if (IsRecord(report, value, pointer))
+        {
+            RecordReader reader(report, value, pointer);
+            const bool minRead = reader.Int("minLevel", f.minLevel);
+            const bool maxRead = reader.Int("maxLevel", f.maxLevel);
+            reader.Colour("backgroundTopColor", f.backgroundTopColor);
+            reader.Colour("backgroundBottomColor", f.backgroundBottomColor);
+            reader.Clip("musicClip", f.musicClip);
+            const bool jumpStepsRead = reader.Int("jumpSteps", f.jumpSteps);
+            const json* colours = reader.List("listPlatformColorsConfig");
+            if (colours != nullptr)
+            {
+                for (std::size_t c = 0; c < colours->size(); ++c)
+                {
+                    f.listPlatformColorsConfig.push_back(ReadColorsConfig(
+                        report, (*colours)[c], reader.At("listPlatformColorsConfig") + "/" + std::to_string(c)));
+                }
+            }
+            const json* groups = reader.List("listPlatformConfig");
+            if (groups != nullptr)
+            {
+                for (std::size_t g = 0; g < groups->size(); ++g)
+                {
+                    f.listPlatformConfig.push_back(ReadPlatformConfig(
+                        report, (*groups)[g], reader.At("listPlatformConfig") + "/" + std::to_string(g), uses));
+                }
+            }
+            reader.Finish();
+
+            if (minRead && maxRead && f.maxLevel <= f.minLevel)
+            {
+                reader.Fail("maxLevel", Whole(f.maxLevel) + " is not above minLevel " + Whole(f.minLevel) +
+                                            ", so the record serves no level");
+            }
+            else if (minRead && maxRead)
+            {
+                range = {true, f.minLevel, f.maxLevel};
+                // Every placed platform takes the current colour pair, and a level without a group
+                // has nothing to land on. A list of the wrong kind has been reported already.
+                if (f.listPlatformColorsConfig.empty() &&
+                    (colours != nullptr || !reader.Has("listPlatformColorsConfig")))
+                {
+                    reader.Fail("listPlatformColorsConfig", "is empty; a level needs at least one colour pair");
+                }
+                if (f.listPlatformConfig.empty() && (groups != nullptr || !reader.Has("listPlatformConfig")))
+                {
+                    reader.Fail("listPlatformConfig", "is empty; a level needs at least one platform group");
+                }
+            }
+            // 0 is allowed and keeps the first colour pair for the whole level.
+            if (jumpStepsRead && f.jumpSteps < 0)
+            {
+                reader.Fail("jumpSteps", Whole(f.jumpSteps) + " is below 0 (0 never changes the colours)");
+            }
+        }
+        levels.emplace_back(std::move(f));
+        ranges.push_back(range);
+    }
+
+    // Levels from 1 up to next - 1 are served so far; a record whose range could not be read
+    // breaks the chain, and the next readable record starts it again without a complaint.
+    std::int64_t next = 1;
+    bool chainKnown = true;
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+    {
+        const Range& range = ranges[i];
+        if (!range.known)
+        {
+            chainKnown = false;
+            continue;
+        }
+        const std::string at = "/levels/" + std::to_string(i) + "/minLevel";
+        if (chainKnown && range.minLevel > next)
+        {
+            report.Add(at,
+                       Whole(range.minLevel) + " leaves " + LevelSpan(next, range.minLevel - 1) + " without a record");
+        }
+        else if (chainKnown && range.minLevel < next)
+        {
+            report.Add(at, i == 0 ? Whole(range.minLevel) + " is below 1; levels start at 1"
+                                  : Whole(range.minLevel) + " overlaps the record before, which serves up to " +
+                                        LevelSpan(next - 1, next - 1));
+        }
+        next = range.maxLevel;
+        chainKnown = true;
+    }
+    if (chainKnown && ranges.back().known && next != EveryLevel)
+    {
+        report.Add("/levels/" + std::to_string(ranges.size() - 1) + "/maxLevel",
+                   Whole(next) + " leaves every level from " + Whole(next) +
+                       " up without a record; end the last record at " + std::to_string(EveryLevel));
+    }
+}
+
+void ReadPlatforms(FileReport& report, const json& root, std::vector<DesignerData::PlatformTemplate>& platforms)
+{
+    if (!IsRecord(report, root, ""))
+    {
+        return;
+    }
+    RecordReader file(report, root, "");
+    const json* list = file.List("platforms");
+    file.Finish();
+    if (list == nullptr && file.Has("platforms"))
+    {
+        return;
+    }
+    if (list == nullptr || list->empty())
+    {
+        report.Add("/platforms", "has no template; the pool needs one for every shape and size that levels use");
+        return;
+    }
+    for (std::size_t i = 0; i < list->size(); ++i)
+    {
+        const std::string pointer = "/platforms/" + std::to_string(i);
+        const json& value = (*list)[i];
+        if (!IsRecord(report, value, pointer))
+        {
+            continue;
+        }
+        // A template has no sensible default shape or measure, so every field must be given.
+        DesignerData::PlatformTemplate entry;
+        RecordReader reader(report, value, pointer);
+        if (reader.Require("platformType"))
+        {
+            reader.Type("platformType", entry.platformType);
+        }
+        if (reader.Require("platformSize"))
+        {
+            reader.Size("platformSize", entry.platformSize);
+        }
+        const char* measures[] = {"bodyRadius", "bodyHeight", "innerRadius", "innerHeight", "centerRadius"};
+        float* targets[] = {&entry.bodyRadius, &entry.bodyHeight, &entry.innerRadius, &entry.innerHeight,
+                            &entry.centerRadius};
+        for (int m = 0; m < 5; ++m)
+        {
+            if (reader.Require(measures[m]))
+            {
+                reader.Float(measures[m], *targets[m]);
+            }
+        }
+        reader.Finish();
+        if (!reader.Clean())
+        {
+            continue;
+        }
+        for (int m = 0; m < 5; ++m)
+        {
+            CheckPositive(reader, measures[m], *targets[m]);
+        }
+        // The inner part sits inside the body and the centre inside the inner part.
+        if (entry.innerRadius >= entry.bodyRadius)
+        {
+            reader.Fail("innerRadius",
+                        Number(entry.innerRadius) + " is not below bodyRadius " + Number(entry.bodyRadius));
+        }
+        if (entry.centerRadius >= entry.innerRadius)
+        {
+            reader.Fail("centerRadius",
+                        Number(entry.centerRadius) + " is not below innerRadius " + Number(entry.innerRadius));
+        }
+        for (std::size_t j = 0; j < platforms.size(); ++j)
+        {
+            if (platforms[j].platformType == entry.platformType && platforms[j].platformSize == entry.platformSize)
+            {
+                reader.FailRecord(std::string("a second ") + PlatformTypeName(entry.platformType) + " " +
+                                  PlatformSizeName(entry.platformSize) + " template; the pool only uses the first");
+                break;
+            }
+        }
+        if (reader.Clean())
+        {
+            platforms.push_back(entry);
+        }
+    }
+}
+
+void ReadIngame(FileReport& report, const json& root, DesignerData& data)
+{
+    if (!IsRecord(report, root, ""))
+    {
+        return;
+    }
+    RecordReader file(report, root, "");
+    if (const json* manager = file.Record("ingameManager"))
+    {
+        DesignerData::IngameSettings& s = data.ingameManager;
+        RecordReader reader(report, *manager, "/ingameManager");
+        if (reader.Int("testingLevel", s.testingLevel) && s.testingLevel < 0)
+        {
+            reader.Fail("testingLevel", Whole(s.testingLevel) + " is below 0 (0 plays the saved level)");
+        }
+        if (reader.Float("reviveWaitTime", s.reviveWaitTime))
+        {
+            CheckPositive(reader, "reviveWaitTime", s.reviveWaitTime);
+        }
+        // With no platform placed at the start, none would ever be recycled to make room for the
+        // next one, and the ball would have nothing to land on.
+        if (reader.Int("startPlatforms", s.startPlatforms) && s.startPlatforms < 1)
+        {
+            reader.Fail("startPlatforms", Whole(s.startPlatforms) + " is below 1");
+        }
+        reader.Finish();
+    }
+    if (const json* player = file.Record("playerController"))
+    {
+        DesignerData::PlayerSettings& s = data.playerController;
+        RecordReader reader(report, *player, "/playerController");
+        if (reader.Float("thresholdSpeed", s.thresholdSpeed))
+        {
+            CheckPositive(reader, "thresholdSpeed", s.thresholdSpeed);
+        }
+        if (reader.Float("swipeSmoothTime", s.swipeSmoothTime))
+        {
+            CheckPositive(reader, "swipeSmoothTime", s.swipeSmoothTime);
+        }
+        if (reader.Float("fallDownVelocity", s.fallDownVelocity) && !(s.fallDownVelocity < 0.0f))
+        {
+            reader.Fail("fallDownVelocity", Number(s.fallDownVelocity) + " is not below 0; the ball must fall down");
+        }
+        reader.Finish();
+    }
+    if (const json* camera = file.Record("cameraController"))
+    {
+        DesignerData::CameraSettings& s = data.cameraController;
+        RecordReader reader(report, *camera, "/cameraController");
+        if (reader.Float("smoothTime", s.smoothTime))
+        {
+            CheckPositive(reader, "smoothTime", s.smoothTime);
+        }
+        reader.Finish();
+    }
+    file.Finish();
+}
+
+} // namespace
+
+DesignerDataLoader::DesignerDataLoader(std::string folder) : dataDir(std::move(folder)), label(FolderLabel(dataDir)) {}
+
+std::string DesignerDataLoader::FolderLabel(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    fs::path path = fs::path(folder).lexically_normal();
+    if (!path.has_filename())
+    {
+        path = path.parent_path();
+    }
+    if (path.empty() || path.filename() == "." || path.filename() == "..")
+    {
+        std::error_code error;
+        const fs::path absolute = fs::absolute(folder, error);
+        if (!error)
+        {
+            path = absolute.lexically_normal();
+            if (!path.has_filename())
+            {
+                path = path.parent_path();
+            }
+        }
+    }
+    const std::string name = path.filename().string();
+    return name.empty() ? folder : name;
+}
+
+bool DesignerDataLoader::Load()
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(dataDir, error))
+    {
+        data = DesignerData{};
+        problems.assign(1, dataDir + ": is not a data folder");
+        return false;
+    }
+    const Text levels = ReadFile("levels.json");
+    const Text platforms = ReadFile("platforms.json");
+    const Text ingame = ReadFile("ingame.json");
+    return Check(levels, platforms, ingame);
+}
+
+bool DesignerDataLoader::LoadTexts(const std::string& levelsText, const std::string& platformsText,
+                                   const std::string& ingameText)
+{
+    return Check(Text{true, levelsText}, Text{true, platformsText}, Text{true, ingameText});
+}
+
+DesignerDataLoader::Text DesignerDataLoader::ReadFile(const char* fileName)
+{
+    Text text;
+    const std::string path = (std::filesystem::path(dataDir) / fileName).string();
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+    {
+        text.content = std::strerror(EISDIR);
+        return text;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        text.content = std::strerror(errno);
+        return text;
+    }
+    char buffer[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+    {
+        text.content.append(buffer, count);
+    }
+    text.read = std::ferror(file) == 0;
+    if (!text.read)
+    {
+        text.content = std::strerror(errno);
+    }
+    std::fclose(file);
+    return text;
+}
+
+bool DesignerDataLoader::Check(const Text& levels, const Text& platforms, const Text& ingame)
+{
+    data = DesignerData{};
+    problems.clear();
+
+    FileReport levelsReport(label + "/levels.json");
+    FileReport platformsReport(label + "/platforms.json");
+    FileReport ingameReport(label + "/ingame.json");
+    json root;
+
+    // An unreadable file keeps the reason in place of its content.
+    std::vector<GroupUse> uses;
+    bool platformsRead = false;
+    if (!levels.read)
+    {
+        levelsReport.Add("", "cannot be read (" + levels.content + ")");
+    }
+    else if (ParseJson(levels.content, levelsReport, root))
+    {
+        ReadLevels(levelsReport, root, data.levels, uses);
+    }
+    if (!platforms.read)
+    {
+        platformsReport.Add("", "cannot be read (" + platforms.content + ")");
+    }
+    else if (ParseJson(platforms.content, platformsReport, root))
+    {
+        ReadPlatforms(platformsReport, root, data.platforms);
+        platformsRead = platformsReport.Clean();
+    }
+    if (!ingame.read)
+    {
+        ingameReport.Add("", "cannot be read (" + ingame.content + ")");
+    }
+    else if (ParseJson(ingame.content, ingameReport, root))
+    {
+        ReadIngame(ingameReport, root, data);
+    }
+
+    // Only a catalogue read without a fault can tell which templates are missing.
+    if (platformsRead)
+    {
+        for (const GroupUse& use : uses)
+        {
+            if (data.FindPlatformTemplate(use.type, use.size) == nullptr)
+            {
+                levelsReport.Add(use.pointer, std::string("no ") + PlatformTypeName(use.type) + " " +
+                                                  PlatformSizeName(use.size) + " template in " +
+                                                  platformsReport.Label());
+            }
+        }
+    }
+
+    for (const FileReport* report : {&levelsReport, &platformsReport, &ingameReport})
+    {
+        problems.insert(problems.end(), report->Lines().begin(), report->Lines().end());
+    }
+    return problems.empty();
+}
+
+} // namespace Lumora
