@@ -73,11 +73,12 @@ void AutoPlayer::SteerBall(World& world)
     const PlatformController* next = NextPlatform(*level, ball->TargetY());
     const float targetX = next != nullptr ? next->GetTransform().Position().x : ballPosition.x;
 
-    // Wanted sideways speed of the ball, then the finger movement that gives it: the ball
-    // follows about 1.7 times what the finger moved, in world units, each frame.
+    // Wanted sideways speed of the ball, then the finger movement that gives it: the steering
+    // pulls the ball by what the finger moved, scaled up, so moving the finger by the wanted
+    // distance each frame (a firm, quick drag) brings the ball over the platform in time.
     const float dt = world.GetTime().DeltaTime();
-    const float wantedSpeed = Mathf::Clamp((targetX - ballPosition.x) * 7.0f, -9.0f, 9.0f);
-    const float fingerWorld = wantedSpeed * dt * 0.6f;
+    const float wantedSpeed = Mathf::Clamp((targetX - ballPosition.x) * 12.0f, -15.0f, 15.0f);
+    const float fingerWorld = wantedSpeed * dt;
     const Vector3 a = camera->ScreenToWorldPoint(Vector3(0.0f, finger.y, 10.0f));
     const Vector3 b = camera->ScreenToWorldPoint(Vector3(100.0f, finger.y, 10.0f));
     const float pixelsPerUnit = 100.0f / std::max(1e-4f, b.x - a.x);
