@@ -59,7 +59,7 @@ void GameObject::HierarchyActivityChanged(bool wasActive)
     }
 }
 
-void GameObject::ApplyActivity(bool active)
+void GameObject::ApplyActivity(bool active, bool destroying)
 {
     // Components may add components or change the tree; walk by index over a fixed count.
     const size_t count = components.size();
@@ -82,7 +82,7 @@ void GameObject::ApplyActivity(bool active)
                 behaviour->StopAllCoroutines();
             }
         }
-        if (IsDestroyed() || ActiveInHierarchy() != active)
+        if (IsDestroyed() || (!destroying && ActiveInHierarchy() != active))
         {
             return; // a hook changed the tree under us; the later change applies itself
         }
@@ -92,7 +92,7 @@ void GameObject::ApplyActivity(bool active)
         GameObject& child = transform.GetChild(i)->GetGameObject();
         if (child.activeSelf)
         {
-            child.ApplyActivity(active);
+            child.ApplyActivity(active, destroying);
         }
     }
 }
@@ -148,7 +148,7 @@ void GameObject::DestroyTree()
     }
     if (ActiveInHierarchy())
     {
-        ApplyActivity(false);
+        ApplyActivity(false, true);
     }
     if (IsDestroyed())
     {
@@ -165,6 +165,11 @@ void GameObject::DestroyTree()
             go.life->alive = false;
             for (auto& c : go.components)
             {
+                // A routine started by a hook of the dying tree must not outlive its behaviour.
+                if (auto* behaviour = dynamic_cast<Behaviour*>(c.get()))
+                {
+                    behaviour->StopAllCoroutines();
+                }
                 if (c->awoken)
                 {
                     c->OnDestroy();

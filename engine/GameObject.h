@@ -113,7 +113,9 @@ private:
     // Brings every component in line with whether the object is now active in the hierarchy:
     // Awake the first time, OnEnable or OnDisable on a change, routines stopped when inactive.
     void HierarchyActivityChanged(bool wasActive);
-    void ApplyActivity(bool active);
+    // `destroying` carries a deactivation through the whole tree even though the objects still
+    // count as active while they are being torn down.
+    void ApplyActivity(bool active, bool destroying = false);
     void NotifyEnabledState(Component& component);
     void MoveToScene(Scene& target);
     // Immediate destruction of this object and its children; memory is kept by the world until

@@ -47,8 +47,12 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine)
     }
     const std::uint64_t id = nextId++;
     entries.push_back(Entry{handle, &owner, id, false, false});
-    ResumeAt(entries.size() - 1);
-    return IsRunning(RoutineHandle{id}) ? RoutineHandle{id} : RoutineHandle{};
+    const std::size_t index = entries.size() - 1;
+    ResumeAt(index);
+    // Entries only move when the scheduler compacts, never while a routine runs, so the new
+    // routine is still at `index`; looking it up by id would make every start scan them all.
+    const Entry& entry = entries[index];
+    return entry.handle && !entry.stopped ? RoutineHandle{id} : RoutineHandle{};
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle)
