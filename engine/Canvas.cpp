@@ -95,16 +95,22 @@ void CollectTree(GameObject& object, std::vector<GameObject*>& out)
 void Canvas::CollectDrawList(World& w, std::vector<GameObject*>& out)
 {
     out.clear();
-    std::vector<Canvas*> roots;
+    // Asked every frame by the pointer and the renderer: the list of roots is kept between calls
+    // so a steady screen allocates nothing, and the few canvases are ordered by insertion (stable).
+    static std::vector<Canvas*> roots;
+    roots.clear();
     for (Canvas* canvas : w.Canvases().Items())
     {
         if (canvas->GetGameObject().ActiveInHierarchy() && canvas->IsRootCanvas())
         {
-            roots.push_back(canvas);
+            auto at = roots.end();
+            while (at != roots.begin() && (*(at - 1))->sortingOrder > canvas->sortingOrder)
+            {
+                --at;
+            }
+            roots.insert(at, canvas);
         }
     }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (Canvas* canvas : roots)
     {
         CollectTree(canvas->GetGameObject(), out);

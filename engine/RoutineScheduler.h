@@ -16,7 +16,8 @@ class TimeState;
 class RoutineScheduler
 {
 public:
-    explicit RoutineScheduler(const TimeState& time) : time(time) {}
+    // Room for the routines of a busy level from the start, so running them never grows the list.
+    explicit RoutineScheduler(const TimeState& time) : time(time) { entries.reserve(512); }
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
     ~RoutineScheduler();

@@ -57,6 +57,8 @@ public:
     // local values under the new parent.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     int ChildCount() const { return static_cast<int>(children.size()); }
+    // Room for this many children without growing (pooled objects that take children in play).
+    void ReserveChildren(int count) { children.reserve(static_cast<size_t>(count)); }
     Transform* GetChild(int index) const { return children[static_cast<size_t>(index)]; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);

@@ -132,6 +132,8 @@ void IngameManager::Start()
         GameTrace::Emit("level_start", {{"level", currentLevel}, {"platforms", totalPlatform}});
     }
 
+    // Every plan record is placed at most once, so the list never has to grow in play.
+    listPlatformControl.reserve(listPlatformCreationData.size());
     startPlatforms = std::min(startPlatforms, static_cast<int>(listPlatformCreationData.size()));
     for (int i = 0; i < startPlatforms; ++i)
     {
@@ -416,7 +418,7 @@ Routine IngameManager::CRChangingColorOfAllPlatform()
         GameTrace::Emit("recolour", {{"pair", platformColorConfigIndex}});
     }
 
-    std::vector<PlatformController*> listActivePlatform;
+    std::vector<PlatformController*> listActivePlatform = TakeSweepBuffer();
     for (PlatformController* p : listPlatformControl)
     {
         if (p->GetGameObject().ActiveInHierarchy())
@@ -424,7 +426,7 @@ Routine IngameManager::CRChangingColorOfAllPlatform()
             listActivePlatform.push_back(p);
         }
     }
-    std::vector<PlatformController*> listArrangedPlatform;
+    std::vector<PlatformController*> listArrangedPlatform = TakeSweepBuffer();
     // Bottom first: each frame moves the lowest remaining platform to the arranged list.
     while (!listActivePlatform.empty())
     {
@@ -453,6 +455,27 @@ Routine IngameManager::CRChangingColorOfAllPlatform()
             co_await WaitForSeconds(0.05f);
         }
     }
+    ReturnSweepBuffer(std::move(listActivePlatform));
+    ReturnSweepBuffer(std::move(listArrangedPlatform));
+}
+
+std::vector<PlatformController*> IngameManager::TakeSweepBuffer()
+{
+    std::vector<PlatformController*> buffer;
+    if (!sweepBuffers.empty())
+    {
+        buffer = std::move(sweepBuffers.back());
+        sweepBuffers.pop_back();
+        buffer.clear();
+    }
+    // A sweep lists at most every placed platform, and there is at most one per plan record.
+    buffer.reserve(listPlatformCreationData.size());
+    return buffer;
+}
+
+void IngameManager::ReturnSweepBuffer(std::vector<PlatformController*> buffer)
+{
+    sweepBuffers.push_back(std::move(buffer));
 }
 
 void IngameManager::PlayBackgroundMusic(float delay)

@@ -95,6 +95,10 @@ private:
     Engine::Routine CRPauseBGMusic(float delay);
     Engine::Routine CRResumeBGMusic(float delay);
     Engine::Routine CRChangingColorOfAllPlatform();
+    // The sweep's two lists come from here and go back when it ends, so recolouring a level in
+    // play does not touch the heap once every buffer has grown to the column's size.
+    std::vector<PlatformController*> TakeSweepBuffer();
+    void ReturnSweepBuffer(std::vector<PlatformController*> buffer);
 
     int testingLevel = 0;
     float reviveWaitTime = 5.0f;
@@ -118,4 +122,5 @@ private:
     int platformColorConfigIndex = 0;
     int totalPlatform = 0;
     int currentPassedPlatform = 0;
+    std::vector<std::vector<PlatformController*>> sweepBuffers;
 };

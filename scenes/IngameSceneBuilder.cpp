@@ -61,6 +61,8 @@ Prefab PlatformPrefab(const GameContent& content, const DesignerData::PlatformTe
         World& world = root.GetWorld();
         // The root's height is the landing height; the body is centred on it.
         root.SetLayer(Layers::Platform);
+        // Inner part, centre, up to seven coins and a landing circle ride on a platform.
+        root.GetTransform().ReserveChildren(12);
         MeshRenderer* bodyRenderer = AddMesh(root, body, material);
         root.AddComponent<PrismCollider>(sides, t.bodyRadius, t.bodyHeight);
 

@@ -1,0 +1,195 @@
+// The simulated frame of a level in play: a window of platforms placed, coins spinning, sliding
+// platforms, routines running, the built-in player steering. Also counts heap allocations per
+// frame once the level has warmed up.
+#include "app/AutoPlayer.h"
+// The counting allocator below pairs malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "engine/RoutineFramePool.h"
+#include "engine/World.h"
+#include "gameplay/EffectManager.h"
+#include "gameplay/IngameManager.h"
+#include "gameplay/PlayerController.h"
+#include "gameplay/PoolManager.h"
+#include "scenes/DesignerDataLoader.h"
+#include "scenes/GameContent.h"
+#include "scenes/SceneCatalog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace
+{
+std::atomic<long> allocations{0};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+    {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace Lumora;
+
+namespace
+{
+// One long level made of the shipped table's level-60 groups, repeated, so a single run stays
+// in play for tens of thousands of frames.
+std::shared_ptr<const DesignerData> LongLevelData()
+{
+    DesignerDataLoader loader(LUMORA_DATA_DIR);
+    if (!loader.Load())
+    {
+        std::fprintf(stderr, "designer data does not load\n");
+        std::exit(1);
+    }
+    DesignerData data = loader.Data();
+    const LevelConfig* source = nullptr;
+    for (const LevelConfig& level : data.levels)
+    {
+        if (level.MinLevel() <= 60 && 60 < level.MaxLevel())
+        {
+            source = &level;
+        }
+    }
+    LevelConfig::Fields fields;
+    fields.minLevel = 1;
+    fields.maxLevel = 2147483647;
+    fields.backgroundTopColor = source->BackgroundTopColor();
+    fields.backgroundBottomColor = source->BackgroundBottomColor();
+    fields.musicClip = source->MusicClip();
+    fields.jumpSteps = source->JumpSteps();
+    fields.listPlatformColorsConfig = source->ListPlatformColorsConfig();
+    for (int copy = 0; copy < 200; ++copy)
+    {
+        for (const PlatformConfig& group : source->ListPlatformConfig())
+        {
+            fields.listPlatformConfig.push_back(group);
+        }
+    }
+    data.levels = {LevelConfig(fields)};
+    return std::make_shared<const DesignerData>(std::move(data));
+}
+
+struct LevelInPlay
+{
+    Engine::World world;
+    AutoPlayer player;
+
+    LevelInPlay()
+    {
+        SceneCatalog::Register(world, std::make_shared<GameContent>(LongLevelData()));
+        world.LoadSceneNow("Ingame");
+        // Warm up until the pools have stopped growing: a level reaches its steady state once
+        // every shape and size in the window has its clones.
+        size_t lastPoolSize = 0;
+        int stableFrames = 0;
+        for (int i = 0; i < 150000 && stableFrames < 20000; ++i)
+        {
+            Frame();
+            const size_t poolSize = PoolManager::Instance()->ListPlatformControl().size() +
+                                    PoolManager::Instance()->ListCoinControl().size() +
+                                    EffectManager::Instance()->ListCircleFade().size();
+            stableFrames = poolSize == lastPoolSize ? stableFrames + 1 : 0;
+            lastPoolSize = poolSize;
+        }
+
+    }
+
+    // A ball that misses a platform is revived at once, the way a watched video revives it, so
+    // the measured frames are all frames of a level in play.
+    void Frame()
+    {
+        player.BeforeFrame(world);
+        world.Step(1.0f / 60.0f);
+        IngameManager* level = IngameManager::Instance();
+        if (level->IngameState() == Ingame_GameOver)
+        {
+            level->SetContinueGame();
+        }
+    }
+
+    bool Alive() const
+    {
+        const PlayerController* ball = PlayerController::Instance();
+        return ball != nullptr && ball->PlayerState() == Player_Living;
+    }
+};
+} // namespace
+
+static void BM_LevelFrame(benchmark::State& state)
+{
+    LevelInPlay level;
+    for (auto _ : state)
+    {
+        level.Frame();
+    }
+    state.counters["alive"] = level.Alive() ? 1 : 0;
+    state.counters["passed"] = IngameManager::Instance()->CurrentPassedPlatform();
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(10000)->Repetitions(5)->ReportAggregatesOnly();
+
+static void BM_AllocationsPerFrame(benchmark::State& state)
+{
+    LevelInPlay level;
+    long counted = 0;
+    long frames = 0;
+    for (auto _ : state)
+    {
+        const long before = allocations.load();
+        for (int i = 0; i < 10000; ++i)
+        {
+            level.Frame();
+        }
+        counted += allocations.load() - before;
+        frames += 10000;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(counted) / static_cast<double>(frames);
+    state.counters["allocs_total"] = static_cast<double>(counted);
+    state.counters["alive"] = level.Alive() ? 1 : 0;
+}
+BENCHMARK(BM_AllocationsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A level of the shipped table as a player meets it (level 60: small shapes, sliding, coins),
+// measured from its 300th frame for 600 frames.
+static void BM_ShippedLevelFrame(benchmark::State& state)
+{
+    DesignerDataLoader loader(LUMORA_DATA_DIR);
+    loader.Load();
+    Engine::World world;
+    world.Settings().SetInt("LUMORA_SAVED_LEVEL", 60);
+    SceneCatalog::Register(world, std::make_shared<GameContent>(std::make_shared<const DesignerData>(loader.Data())));
+    AutoPlayer player;
+    auto frame = [&] {
+        player.BeforeFrame(world);
+        world.Step(1.0f / 60.0f);
+    };
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        world.LoadSceneNow("Ingame");
+        for (int i = 0; i < 300; ++i)
+        {
+            frame();
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < 600; ++i)
+        {
+            frame();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 600);
+}
+BENCHMARK(BM_ShippedLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+BENCHMARK_MAIN();
