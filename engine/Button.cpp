@@ -22,11 +22,29 @@ void Button::AddListener(Listener listener)
     }
 }
 
+namespace
+{
+std::function<void(const Button&)>& ClickObserver()
+{
+    static std::function<void(const Button&)> observer;
+    return observer;
+}
+} // namespace
+
+void Button::SetClickObserver(std::function<void(const Button&)> observer)
+{
+    ClickObserver() = std::move(observer);
+}
+
 void Button::Click()
 {
     if (!IsActiveAndEnabled() || !IsInteractableInHierarchy())
     {
         return;
+    }
+    if (ClickObserver())
+    {
+        ClickObserver()(*this);
     }
     // The listeners may destroy this button; run from a copy and touch nothing of ours after.
     const std::vector<Listener> snapshot = listeners;

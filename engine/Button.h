@@ -36,6 +36,8 @@ class Button : public Behaviour
     // Runs the listeners, in the order they were added, if the button is reachable (see above).
     // A listener may destroy the button or add listeners; those join from the next click.
     void Click();
+    // Hears every click before the listeners run (the host's trace of buttons pressed).
+    static void SetClickObserver(std::function<void(const Button&)> observer);
 
     // The pointer went down on this button and is still held over it.
     bool IsPressed() const;

@@ -62,7 +62,14 @@ void ParticleSystem::Play()
 {
     playing = true;
     playTime = world->GetTime().GameTime();
-    seed = world->GetRandom().Next();
+    // Effects draw their look from a stream of their own: playing one more or one fewer effect
+    // must never change the game's own random draws (platform positions, slides, coins).
+    static std::uint32_t playCounter = 0;
+    std::uint32_t x = ++playCounter * 0x9E3779B9u;
+    x ^= x >> 16;
+    x *= 0x85EBCA6Bu;
+    x ^= x >> 13;
+    seed = x;
 }
 
 void ParticleSystem::Stop() { playing = false; }

@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "scenes/GameContent.h"
 #include "scenes/IngameSceneBuilder.h"
+#include "scenes/LoadingSceneBuilder.h"
 
 namespace Lumora
 {
@@ -10,6 +11,7 @@ namespace Lumora
 void SceneCatalog::Register(Engine::World& world, std::shared_ptr<const GameContent> content)
 {
     world.RegisterScene("Ingame", [content](Engine::World& w) { IngameSceneBuilder::Build(w, *content); });
+    world.RegisterScene("Loading", [content](Engine::World& w) { LoadingSceneBuilder::Build(w, *content); });
 }
 
 } // namespace Lumora
