@@ -229,8 +229,8 @@ void IngameManager::CreateNextPlatform()
     if (GameTrace::Enabled())
     {
         GameTrace::Emit("platform_placed", {{"index", dataIndex},
-                                            {"shape", static_cast<int>(r.PlatformType())},
-                                            {"size", static_cast<int>(r.PlatformSize())},
+                                            {"shape", std::string(PlatformTypeName(r.PlatformType()))},
+                                            {"size", std::string(PlatformSizeName(r.PlatformSize()))},
                                             {"x", static_cast<double>(x)},
                                             {"y", static_cast<double>(y)},
                                             {"moving", p->IsMoving()}});
