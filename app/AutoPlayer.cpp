@@ -1,14 +1,20 @@
 #include "app/AutoPlayer.h"
 
+#include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/RectTransform.h"
 #include "engine/GameObject.h"
 #include "engine/Mathf.h"
 #include "engine/World.h"
 #include "gameplay/IngameManager.h"
 #include "gameplay/PlatformController.h"
 #include "gameplay/PlayerController.h"
+#include "screens/IngameViewController.h"
+#include "screens/ViewController.h"
+#include "screens/ViewManager.h"
 
 #include <cmath>
+#include <string>
 
 using namespace Engine;
 using namespace Lumora;
@@ -35,12 +41,156 @@ const PlatformController* NextPlatform(const IngameManager& level, float targetY
     }
     return best;
 }
+bool IsUp(const GameObject* screen)
+{
+    return screen != nullptr && screen->ActiveInHierarchy();
+}
+
+// A button a person can tap: on screen, done growing in, and accepting taps.
+Button* Tappable(const GameObject* root, const std::string& name)
+{
+    if (!IsUp(root))
+    {
+        return nullptr;
+    }
+    for (int i = 0; i < root->GetTransform().ChildCount(); ++i)
+    {
+        const GameObject& child = root->GetTransform().GetChild(i)->GetGameObject();
+        if (!child.ActiveInHierarchy())
+        {
+            continue;
+        }
+        if (child.Name() == name)
+        {
+            Button* button = child.GetComponent<Button>();
+            const Vector3 scale = child.GetTransform().LossyScale();
+            if (button != nullptr && button->IsInteractableInHierarchy() && button->IsActiveAndEnabled() &&
+                std::fabs(scale.x) > 0.3f && std::fabs(scale.y) > 0.3f)
+            {
+                return button;
+            }
+        }
+        if (Button* found = Tappable(&child, name))
+        {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+GameObject* FindUp(GameObject* root, const std::string& name)
+{
+    if (!IsUp(root))
+    {
+        return nullptr;
+    }
+    for (int i = 0; i < root->GetTransform().ChildCount(); ++i)
+    {
+        GameObject& child = root->GetTransform().GetChild(i)->GetGameObject();
+        if (child.Name() == name)
+        {
+            return IsUp(&child) ? &child : nullptr;
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
 void AutoPlayer::BeforeFrame(World& world)
 {
-    SteerBall(world);
-    world.GetInput().SetPointer(held, finger.x, finger.y);
+    if (tapping)
+    {
+        // Lift the finger: press and release on the same button is a click.
+        tapping = false;
+        held = false;
+        world.GetInput().SetPointer(false, finger.x, finger.y);
+        return;
+    }
+    const PlayerController* ball = PlayerController::Instance();
+    if (ball != nullptr && ball->PlayerState() == Player_Living)
+    {
+        screenWait = 0.6f;
+        SteerBall(world);
+        world.GetInput().SetPointer(held, finger.x, finger.y);
+        return;
+    }
+    held = false;
+    if (screenWait > 0.0f)
+    {
+        screenWait -= world.GetTime().UnscaledDeltaTime() > 0.0f ? world.GetTime().UnscaledDeltaTime() : 1.0f / 60.0f;
+        world.GetInput().SetPointer(false, finger.x, finger.y);
+        return;
+    }
+    if (Button* button = ChooseButton())
+    {
+        Tap(world, *button);
+        screenWait = 0.8f;
+        return;
+    }
+    world.GetInput().SetPointer(false, finger.x, finger.y);
+}
+
+Button* AutoPlayer::ChooseButton()
+{
+    ViewManager* views = ViewManager::Instance();
+    if (views == nullptr)
+    {
+        return nullptr;
+    }
+    GameObject* home = views->HomeViewController() != nullptr ? &views->HomeViewController()->GetGameObject() : nullptr;
+    GameObject* ingame =
+        views->IngameViewController() != nullptr ? &views->IngameViewController()->GetGameObject() : nullptr;
+
+    if (GameObject* endGame = FindUp(ingame, "EndGameView"))
+    {
+        // Claim the coins of the level first, then play on.
+        if (Button* claim = Tappable(FindUp(endGame, "MidBar"), "ClaimButton"))
+        {
+            return claim;
+        }
+        return Tappable(endGame, "PlayButton");
+    }
+    if (GameObject* revive = FindUp(ingame, "ReviveView"))
+    {
+        return Tappable(revive, "CloseButton");
+    }
+    if (IsUp(home))
+    {
+        if (GameObject* rewards = FindUp(home, "DailyRewardView"))
+        {
+            if (Button* claim = Tappable(rewards, "ClaimButton"))
+            {
+                return claim;
+            }
+            return Tappable(rewards, "CloseButton");
+        }
+        if (!visitedRewards)
+        {
+            if (Button* open = Tappable(home, "RewardButton"))
+            {
+                visitedRewards = true;
+                return open;
+            }
+            return nullptr;
+        }
+        return Tappable(home, "PlayButton");
+    }
+    visitedRewards = false;
+    return nullptr;
+}
+
+void AutoPlayer::Tap(World& world, const Button& button)
+{
+    const RectTransform* rect = button.GetGameObject().GetComponent<RectTransform>();
+    if (rect == nullptr)
+    {
+        return;
+    }
+    const UiRect area = rect->ScreenRect();
+    finger = Vector2(area.x + area.width * 0.5f, area.y + area.height * 0.5f);
+    tapping = true;
+    held = true;
+    world.GetInput().SetPointer(true, finger.x, finger.y);
 }
 
 void AutoPlayer::SteerBall(World& world)
@@ -48,7 +198,7 @@ void AutoPlayer::SteerBall(World& world)
     const PlayerController* ball = PlayerController::Instance();
     const IngameManager* level = IngameManager::Instance();
     const Camera* camera = Camera::Main();
-    if (ball == nullptr || level == nullptr || camera == nullptr || ball->PlayerState() != Player_Living)
+    if (ball == nullptr || level == nullptr || camera == nullptr)
     {
         held = false;
         return;
