@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "scenes/GameContent.h"
 #include "services/CoinManager.h"
+#include "services/RewardCoinManager.h"
 #include "services/ServicesManager.h"
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"
@@ -75,6 +76,7 @@ void ServicesBuilder::Build(World& world, const GameContent& content)
 
     refs.shareManager = AddService<ShareManager>(world, *registry, "ShareManager");
     refs.adManager = AddService<AdManager>(world, *registry, "AdManager");
+    refs.rewardCoinManager = AddService<RewardCoinManager>(world, *registry, "RewardCoinManager");
 
     GameObject* catalogue = world.CreateGameObject("CharacterContainer", &registry->GetTransform());
     CharacterContainer* characters = catalogue->AddComponent<CharacterContainer>();
