@@ -222,12 +222,12 @@ void AutoPlayer::SteerBall(World& world)
     const Vector3 ballPosition = ball->GetTransform().Position();
     // The next platform only changes when the ball lands; the list of placed platforms grows
     // with the level, so it is searched once per landing, not every frame.
-    if (ball->TargetY() != nextForTargetY || next == nullptr || !next->GetGameObject().ActiveInHierarchy())
+    if (ball->TargetY() != nextForTargetY || !next || !next->GetGameObject().ActiveInHierarchy())
     {
-        next = NextPlatform(*level, ball->TargetY());
+        next = Component::RefTo(NextPlatform(*level, ball->TargetY()));
         nextForTargetY = ball->TargetY();
     }
-    const float targetX = next != nullptr ? next->GetTransform().Position().x : ballPosition.x;
+    const float targetX = next ? next->GetTransform().Position().x : ballPosition.x;
 
     // Wanted sideways speed of the ball, then the finger movement that gives it: the steering
     // pulls the ball by what the finger moved, scaled up, so moving the finger by the wanted

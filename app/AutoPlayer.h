@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Ref.h"
 #include "engine/Vector2.h"
 
 namespace Engine
@@ -26,7 +27,8 @@ private:
     Engine::Button* ChooseButton();
     void Tap(Engine::World& world, const Engine::Button& button);
 
-    const PlatformController* next = nullptr;
+    // A new level replaces every platform, so the one aimed at must be able to tell it is gone.
+    Engine::Ref<const PlatformController> next;
     float nextForTargetY = 0.0f;
     bool held = false;
     Engine::Vector2 finger;
