@@ -1,5 +1,7 @@
 #include "app/GameSession.h"
 
+#include "engine/Button.h"
+#include "engine/GameObject.h"
 #include "gameplay/GameTrace.h"
 #include "gameplay/IngameManager.h"
 #include "scenes/DesignerData.h"
@@ -73,14 +75,23 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
         }
     }
     IngameManager::GameStateChanged.Subscribe(this, [this](IngameState state) { OnLevelState(state); });
+    if (GameTrace::Enabled())
+    {
+        Button::SetClickObserver([](const Button& button) {
+            GameTrace::Emit("button", {{"name", button.GetGameObject().Name()}});
+        });
+    }
 
     SceneCatalog::Register(*world, content);
-    world->LoadSceneNow("Ingame");
+    // The title scene holds the screen manager and the service registry; a build without it
+    // goes straight into a level.
+    world->LoadSceneNow(world->HasScene("Home") ? "Home" : "Ingame");
 }
 
 GameSession::~GameSession()
 {
     IngameManager::GameStateChanged.Unsubscribe(this);
+    Button::SetClickObserver(nullptr);
     world.reset(); // settings are written as the world closes
     GameTrace::SetSink(nullptr);
 }
@@ -90,12 +101,12 @@ void GameSession::OnLevelState(IngameState state)
     if (state == Ingame_GameOver)
     {
         ++levelsFailed;
-        replayCountdown = 1.0f;
+        secondsSinceLevelEnd = 0.0f;
     }
     else if (state == Ingame_CompletedLevel)
     {
         ++levelsCompleted;
-        replayCountdown = 1.5f;
+        secondsSinceLevelEnd = 0.0f;
     }
 }
 
@@ -107,13 +118,9 @@ void GameSession::Frame(float step)
     }
     world->Step(step);
     ++framesRun;
-    if (replayCountdown >= 0.0f)
+    if (secondsSinceLevelEnd >= 0.0f)
     {
-        replayCountdown -= step;
-        if (replayCountdown < 0.0f && !Finished())
-        {
-            world->LoadScene("Ingame");
-        }
+        secondsSinceLevelEnd += step;
     }
 }
 
@@ -123,7 +130,13 @@ bool GameSession::Finished() const
     {
         return true;
     }
-    return options.levels > 0 && levelsCompleted + levelsFailed >= options.levels;
+    if (options.levels <= 0 || levelsCompleted + levelsFailed < options.levels)
+    {
+        return false;
+    }
+    // The last run has ended; stay for its end-of-level screen (coins claimed) until the player
+    // leaves the level, or a while when nobody is there to tap.
+    return world->ActiveScene().Name() != "Ingame" || secondsSinceLevelEnd > 8.0f;
 }
 
 std::string GameSession::Summary() const

@@ -54,6 +54,6 @@ private:
     int framesRun = 0;
     int levelsCompleted = 0;
     int levelsFailed = 0;
-    // Until the title screen leads from level to level, a finished level is simply loaded anew.
-    float replayCountdown = -1.0f;
+    // Seconds since the last level run ended; negative before the first one.
+    float secondsSinceLevelEnd = -1.0f;
 };

@@ -1,5 +1,6 @@
 #include "screens/EndGameViewController.h"
 
+
 #include "ads/AdManager.h"
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
@@ -8,6 +9,7 @@
 #include "engine/Time.h"
 #include "engine/UiText.h"
 #include "engine/World.h"
+#include "gameplay/GameTrace.h"
 #include "gameplay/IngameManager.h"
 #include "screens/ViewManager.h"
 #include "services/CoinManager.h"
@@ -185,7 +187,12 @@ void EndGameViewController::ClaimBtn()
     {
         elements.midBarCanvasGroup->GetGameObject().SetActive(false);
     }
-    ServicesManager::Instance()->RewardCoinManager()->RewardTotalCoins(Coins().CollectedCoins(), 0.3f);
+    const int claimed = Coins().CollectedCoins();
+    if (Lumora::GameTrace::Enabled())
+    {
+        Lumora::GameTrace::Emit("coins_claimed", {{"coins", claimed}});
+    }
+    ServicesManager::Instance()->RewardCoinManager()->RewardTotalCoins(claimed, 0.3f);
 }
 
 void EndGameViewController::DoubleCoinsBtn()
