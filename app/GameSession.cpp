@@ -77,9 +77,10 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
     IngameManager::GameStateChanged.Subscribe(this, [this](IngameState state) { OnLevelState(state); });
     if (GameTrace::Enabled())
     {
-        Button::SetClickObserver([](const Button& button) {
-            GameTrace::Emit("button", {{"name", button.GetGameObject().Name()}});
-        });
+        Button::SetClickObserver(
+            [](const Button& button) {
+                GameTrace::Emit("button", {{"name", button.GetGameObject().Name()}});
+            });
     }
 
     SceneCatalog::Register(*world, content);

@@ -1,6 +1,5 @@
 #include "screens/EndGameViewController.h"
 
-
 #include "ads/AdManager.h"
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
