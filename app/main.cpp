@@ -2,6 +2,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/HostOptions.h"
 #include "scenes/DesignerDataLoader.h"
+#include "scenes/RewardDataLoader.h"
 
 #include <cstdio>
 #include <string>
@@ -43,6 +44,15 @@ int main(int argc, char** argv)
         }
         return 1;
     }
+    Lumora::RewardDataLoader rewards(dataDir);
+    if (!rewards.Load())
+    {
+        for (const std::string& problem : rewards.Problems())
+        {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+        }
+        return 1;
+    }
     if (options.checkData)
     {
         const Lumora::DesignerData& data = loader.Data();
@@ -52,7 +62,9 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    auto data = std::make_shared<const Lumora::DesignerData>(loader.Data());
+    Lumora::DesignerData designerData = loader.Data();
+    designerData.dailyRewards = rewards.Items();
+    auto data = std::make_shared<const Lumora::DesignerData>(std::move(designerData));
     GameSession session(options, data);
     return HeadlessRunner::Run(session);
 }

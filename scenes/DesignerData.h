@@ -3,6 +3,7 @@
 #include "gameplay/LevelConfig.h"
 #include "gameplay/PlatformSize.h"
 #include "gameplay/PlatformType.h"
+#include "services/DailyRewardItem.h"
 
 #include <cstdint>
 #include <vector>
@@ -57,6 +58,8 @@ class DesignerData
     IngameSettings ingameManager;
     PlayerSettings playerController;
     CameraSettings cameraController;
+    // The daily reward calendar in calendar order (rewards.json, read by RewardDataLoader).
+    std::vector<DailyRewardItem> dailyRewards;
 
     // The first template of that shape and size, as the pool would pick it; nullptr when none.
     const PlatformTemplate* FindPlatformTemplate(PlatformType type, PlatformSize size) const;

@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "scenes/GameContent.h"
+#include "scenes/HomeSceneBuilder.h"
 #include "scenes/IngameSceneBuilder.h"
 #include "scenes/LoadingSceneBuilder.h"
 
@@ -11,6 +12,7 @@ namespace Lumora
 void SceneCatalog::Register(Engine::World& world, std::shared_ptr<const GameContent> content)
 {
     world.RegisterScene("Ingame", [content](Engine::World& w) { IngameSceneBuilder::Build(w, *content); });
+    world.RegisterScene("Home", [content](Engine::World& w) { HomeSceneBuilder::Build(w, *content); });
     world.RegisterScene("Loading", [content](Engine::World& w) { LoadingSceneBuilder::Build(w, *content); });
 }
 

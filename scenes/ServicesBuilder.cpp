@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "scenes/GameContent.h"
 #include "services/CoinManager.h"
+#include "services/DailyRewardManager.h"
 #include "services/RewardCoinManager.h"
 #include "services/ServicesManager.h"
 #include "services/ShareManager.h"
@@ -84,6 +85,10 @@ void ServicesBuilder::Build(World& world, const GameContent& content)
         AddCharacter(world, *catalogue, content, "Classic", 0, Color(1.0f, 1.0f, 1.0f)),
     });
     refs.characterContainer = characters;
+
+    DailyRewardManager* dailyRewards = AddService<DailyRewardManager>(world, *registry, "DailyRewardManager");
+    dailyRewards->SetDailyRewardItems(content.Data().dailyRewards);
+    refs.dailyRewardManager = dailyRewards;
 
     services->SetReferences(refs);
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "services/DayItem.h"
+
+namespace Lumora
+{
+
+// One day of the reward table and the coins it grants.
+class DailyRewardItem
+{
+  public:
+    DailyRewardItem() = default;
+    DailyRewardItem(Lumora::DayItem day, int coins) : dayItem(day), rewardedCoins(coins) {}
+
+    Lumora::DayItem GetDayItem() const { return dayItem; }
+    int GetRewardedCoins() const { return rewardedCoins; }
+
+  private:
+    Lumora::DayItem dayItem = Lumora::DayItem::DAY_1;
+    int rewardedCoins = 0;
+};
+
+} // namespace Lumora
