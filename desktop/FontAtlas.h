@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One letter in the atlas. The quad is relative to the pen on the baseline, in em units (multiply
+// by the font size), y up; the texture corners are in 0..1 with v growing downwards, as the
+// bitmap rows are stored.
+struct FontGlyph
+{
+    float x0 = 0.0f;
+    float y0 = 0.0f;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    float u0 = 0.0f;
+    float v0 = 0.0f;
+    float u1 = 0.0f;
+    float v1 = 0.0f;
+    float advance = 0.0f;
+    // Space and other letters without ink have no quad.
+    bool visible = false;
+};
+
+// The letters of the interface: ASCII, Latin-1 and a few typographic marks in a regular and a bold
+// weight, rasterised once from TrueType files into one texture as distance fields. A distance
+// field stays sharp at every size the canvas scales text to, so one bake serves the 20 px labels
+// of a small window and the 150 px titles of a large one.
+//
+// Building reads plain files and fills memory only; the GL texture is made on first use, so the
+// atlas can be built and measured without a window.
+class FontAtlas
+{
+  public:
+    enum class Weight
+    {
+        Regular,
+        Bold,
+    };
+
+    // Pixels per em the letters are rasterised at, and how far (in those pixels) the distance
+    // field reaches beyond each outline.
+    static constexpr float BakeEmPixels = 56.0f;
+    static constexpr int FieldReach = 7;
+
+    FontAtlas() = default;
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
+    // Deletes the texture: needs the GL context it was made in to be current, if one was made.
+    ~FontAtlas();
+
+    // Reads both files and rasterises every letter. On failure the atlas is left empty and
+    // `error` says which file could not be used and why. The bold file may be the regular one.
+    bool Build(const std::string& regularPath, const std::string& boldPath, std::string& error);
+    bool IsBuilt() const { return built; }
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    // One byte per texel: 128 on the outline, more inside, less outside.
+    const std::vector<std::uint8_t>& Pixels() const { return pixels; }
+    // How much a texel value changes per texel of distance from the outline, in 0..1 units.
+    static float FieldSlope() { return FieldSlopeTexel / 255.0f; }
+
+    // The GL texture (single red channel), uploaded on the first call; 0 if not built.
+    unsigned int Texture();
+    // Deletes the texture (while its context is current); the next Texture() uploads again.
+    void ReleaseTexture();
+
+    // The letter, '?' for one the atlas does not hold, or nothing for a control character.
+    const FontGlyph& Glyph(Weight weight, char32_t codepoint) const;
+    bool HasGlyph(Weight weight, char32_t codepoint) const;
+    // Extra advance between two letters, in em units (pairs of ASCII letters only).
+    float Kerning(Weight weight, char32_t left, char32_t right) const;
+
+    // Font metrics in em units: ascent above the baseline (positive), descent below (negative),
+    // and the distance from one baseline to the next.
+    float Ascent(Weight weight) const { return faces[Index(weight)].ascent; }
+    float Descent(Weight weight) const { return faces[Index(weight)].descent; }
+    float LineHeight(Weight weight) const { return faces[Index(weight)].lineHeight; }
+
+    // Width of one line (no '\n') at `size` pixels per em, kerning included.
+    float LineWidth(std::u32string_view line, Weight weight, float size) const;
+    // Width of the widest line of UTF-8 text split at '\n'.
+    float MeasureWidth(std::string_view utf8, Weight weight, float size) const;
+    // Height of the block that `lines` lines take: first ascent to last descent.
+    float BlockHeight(int lines, Weight weight, float size) const;
+
+    // UTF-8 to code points; a malformed sequence reads as one '?' per bad byte.
+    static void DecodeUtf8(std::string_view utf8, std::u32string& out);
+
+  private:
+    static constexpr float FieldSlopeTexel = 128.0f / static_cast<float>(FieldReach);
+    static constexpr char32_t FirstKerned = 32;
+    static constexpr char32_t LastKerned = 126;
+    static constexpr int KernedCount = static_cast<int>(LastKerned - FirstKerned + 1);
+
+    struct Face
+    {
+        std::vector<FontGlyph> glyphs;
+        // Glyph index by code point for 0..255; the few marks beyond are looked up in `extra`.
+        int latin[256];
+        std::vector<std::pair<char32_t, int>> extra;
+        std::vector<float> kerning;
+        float ascent = 0.0f;
+        float descent = 0.0f;
+        float lineHeight = 0.0f;
+        int fallback = -1;
+    };
+
+    static int Index(Weight weight) { return weight == Weight::Bold ? 1 : 0; }
+    int Find(const Face& face, char32_t codepoint) const;
+
+    Face faces[2];
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    bool built = false;
+    unsigned int texture = 0;
+};

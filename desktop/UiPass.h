@@ -1,0 +1,23 @@
+#pragma once
+
+namespace Engine
+{
+class World;
+} // namespace Engine
+
+class UiRenderer;
+
+// The interface part of a desktop frame, called after the 3D scene is drawn with the game's GL
+// context current. The renderer and its font are made on the first call; a missing font is
+// reported once on standard error and the interface is drawn without its texts.
+class UiPass
+{
+  public:
+    // Draws the canvases of `world` into the viewport (framebuffer pixels, origin lower left).
+    static void Draw(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
+    // Frees the GL objects; call it while the context is still current, before it is destroyed.
+    // The next Draw builds everything again.
+    static void Release();
+    // The renderer, once Draw has made it (null before).
+    static UiRenderer* Renderer();
+};

@@ -1,0 +1,267 @@
+#include "desktop/FontAtlas.h"
+
+#include "desktop/FontLocator.h"
+#include "tests/support/TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Weight = FontAtlas::Weight;
+
+void Touch(const std::string& path, const std::string& content = "not really a font")
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// One atlas from the system's DejaVu for every test of this file: rasterising takes a moment.
+class FontAtlasTest : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        FontFiles files;
+        std::string message;
+        if (!FontLocator::Locate(nullptr, FontLocator::KnownFiles(), {}, files, message))
+        {
+            return;
+        }
+        atlas = new FontAtlas();
+        std::string error;
+        ASSERT_TRUE(atlas->Build(files.regular, files.bold, error)) << error;
+        boldIsOwnFile = files.bold != files.regular;
+    }
+    static void TearDownTestSuite()
+    {
+        delete atlas;
+        atlas = nullptr;
+    }
+    void SetUp() override
+    {
+        if (atlas == nullptr)
+        {
+            GTEST_SKIP() << FontLocator::MissingFontMessage();
+        }
+    }
+
+    static FontAtlas* atlas;
+    static bool boldIsOwnFile;
+};
+
+FontAtlas* FontAtlasTest::atlas = nullptr;
+bool FontAtlasTest::boldIsOwnFile = false;
+
+TEST_F(FontAtlasTest, BuildsEveryLetterOfLatin1InBothWeights)
+{
+    EXPECT_GE(atlas->Width(), 256);
+    EXPECT_GE(atlas->Height(), 256);
+    for (Weight weight : {Weight::Regular, Weight::Bold})
+    {
+        for (char32_t c = 32; c <= 255; ++c)
+        {
+            if (c >= 127 && c < 160)
+            {
+                continue;
+            }
+            EXPECT_TRUE(atlas->HasGlyph(weight, c)) << "code point " << static_cast<int>(c);
+        }
+        EXPECT_TRUE(atlas->HasGlyph(weight, U'\u20AC'));
+        EXPECT_TRUE(atlas->HasGlyph(weight, U'\u2026'));
+        EXPECT_FALSE(atlas->HasGlyph(weight, U'\u4E2D'));
+    }
+    EXPECT_TRUE(boldIsOwnFile) << "DejaVu's bold face sits next to the regular one";
+}
+
+TEST_F(FontAtlasTest, GlyphsPointAtTheirInkInTheDistanceField)
+{
+    const FontGlyph& a = atlas->Glyph(Weight::Regular, U'A');
+    ASSERT_TRUE(a.visible);
+    EXPECT_FALSE(atlas->Glyph(Weight::Regular, U' ').visible);
+    EXPECT_GT(atlas->Glyph(Weight::Regular, U' ').advance, 0.2f);
+    ASSERT_LT(a.u0, a.u1);
+    ASSERT_LT(a.v0, a.v1);
+    EXPECT_LE(a.u1, 1.0f);
+    EXPECT_LE(a.v1, 1.0f);
+    // The quad stands on the baseline and reaches about a capital's height (0.73 em) above it,
+    // widened by the field's reach on every side.
+    const float reach = static_cast<float>(FontAtlas::FieldReach) / FontAtlas::BakeEmPixels;
+    EXPECT_NEAR(a.y0, -reach, 0.03f);
+    EXPECT_NEAR(a.y1, 0.73f + reach, 0.04f);
+
+    // Texels at the quad's border are outside the letter (below 128); some inside are ink.
+    const int x0 = static_cast<int>(a.u0 * static_cast<float>(atlas->Width()));
+    const int x1 = static_cast<int>(a.u1 * static_cast<float>(atlas->Width())) - 1;
+    const int y0 = static_cast<int>(a.v0 * static_cast<float>(atlas->Height()));
+    const int y1 = static_cast<int>(a.v1 * static_cast<float>(atlas->Height())) - 1;
+    int ink = 0;
+    for (int y = y0; y <= y1; ++y)
+    {
+        for (int x = x0; x <= x1; ++x)
+        {
+            const int value = atlas->Pixels()[static_cast<std::size_t>(y * atlas->Width() + x)];
+            if (x == x0 || x == x1 || y == y0 || y == y1)
+            {
+                EXPECT_LT(value, 128) << x << "," << y;
+            }
+            ink += value > 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 100);
+}
+
+TEST_F(FontAtlasTest, MeasuresTextLikeTheFontDoes)
+{
+    // DejaVu Sans advances (em): H 0.752, e 0.615, l 0.278, o 0.612.
+    EXPECT_NEAR(atlas->MeasureWidth("Hello", Weight::Regular, 100.0f), 253.5f, 2.0f);
+    EXPECT_FLOAT_EQ(atlas->MeasureWidth("", Weight::Regular, 100.0f), 0.0f);
+    EXPECT_NEAR(atlas->MeasureWidth("Hello", Weight::Regular, 50.0f),
+                atlas->MeasureWidth("Hello", Weight::Regular, 100.0f) * 0.5f, 0.01f);
+    EXPECT_LT(atlas->MeasureWidth("iiii", Weight::Regular, 40.0f), atlas->MeasureWidth("WWWW", Weight::Regular, 40.0f));
+    EXPECT_GT(atlas->MeasureWidth("LEVEL 12", Weight::Bold, 40.0f),
+              atlas->MeasureWidth("LEVEL 12", Weight::Regular, 40.0f));
+    // Kerning pulls the pair together.
+    EXPECT_LT(atlas->MeasureWidth("AV", Weight::Regular, 100.0f),
+              atlas->MeasureWidth("A", Weight::Regular, 100.0f) + atlas->MeasureWidth("V", Weight::Regular, 100.0f) -
+                  1.0f);
+    // Lines are measured apart, the widest counts.
+    EXPECT_FLOAT_EQ(atlas->MeasureWidth("ab\nabcdef\nabc", Weight::Regular, 30.0f),
+                    atlas->MeasureWidth("abcdef", Weight::Regular, 30.0f));
+    // A letter the atlas lacks takes the room of the question mark drawn for it.
+    EXPECT_FLOAT_EQ(atlas->MeasureWidth("\xE4\xB8\xAD", Weight::Regular, 30.0f),
+                    atlas->MeasureWidth("?", Weight::Regular, 30.0f));
+    EXPECT_FLOAT_EQ(atlas->MeasureWidth("ab\r\t", Weight::Regular, 30.0f),
+                    atlas->MeasureWidth("ab", Weight::Regular, 30.0f))
+        << "control characters take no room";
+    EXPECT_FLOAT_EQ(atlas->MeasureWidth("caf\xC3\xA9", Weight::Regular, 30.0f),
+                    atlas->LineWidth(U"caf\u00E9", Weight::Regular, 30.0f));
+
+    EXPECT_GT(atlas->Ascent(Weight::Regular), 0.8f);
+    EXPECT_LT(atlas->Descent(Weight::Regular), -0.15f);
+    EXPECT_GE(atlas->LineHeight(Weight::Regular), atlas->Ascent(Weight::Regular) - atlas->Descent(Weight::Regular));
+    EXPECT_NEAR(atlas->BlockHeight(3, Weight::Regular, 10.0f),
+                10.0f * (2.0f * atlas->LineHeight(Weight::Regular) + atlas->Ascent(Weight::Regular) -
+                         atlas->Descent(Weight::Regular)),
+                1e-4f);
+}
+
+TEST(FontAtlasUtf8, DecodesWellFormedAndMarksBrokenBytes)
+{
+    struct Case
+    {
+        std::string utf8;
+        std::u32string expected;
+    };
+    const std::vector<Case> cases = {
+        {"Ab 1", U"Ab 1"},
+        {"\xC3\xA9\xC3\x9F", U"\u00E9\u00DF"},
+        {"\xE2\x82\xAC", U"\u20AC"},
+        {"\xF0\x9F\x98\x80", U"\U0001F600"},
+        {"a\xC3", U"a?"},         // cut short at the end
+        {"\xC3(", U"?("},         // a lead byte without its follower
+        {"\xC0\xAF", U"??"},      // overlong slash
+        {"\xED\xA0\x80", U"???"}, // a lone surrogate
+        {"\x80x", U"?x"},         // a follower without a lead
+    };
+    std::u32string out;
+    for (const Case& c : cases)
+    {
+        FontAtlas::DecodeUtf8(c.utf8, out);
+        EXPECT_EQ(out, c.expected) << c.utf8;
+    }
+}
+
+TEST(FontAtlasErrors, AMissingOrBrokenFileSaysWhichAndWhy)
+{
+    TempFolder folder;
+    FontAtlas atlas;
+    std::string error;
+    const std::string missing = folder.File("NoSuchFont.ttf");
+    EXPECT_FALSE(atlas.Build(missing, missing, error));
+    EXPECT_NE(error.find(missing), std::string::npos) << error;
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+    EXPECT_FALSE(atlas.IsBuilt());
+    EXPECT_FLOAT_EQ(atlas.MeasureWidth("Hello", Weight::Regular, 20.0f), 0.0f);
+
+    const std::string junk = folder.File("Junk.ttf");
+    Touch(junk);
+    EXPECT_FALSE(atlas.Build(junk, junk, error));
+    EXPECT_NE(error.find(junk), std::string::npos) << error;
+    EXPECT_NE(error.find("not a TrueType font"), std::string::npos) << error;
+}
+
+TEST(FontLocatorTest, TheEnvironmentComesFirstAndAWrongValueIsReported)
+{
+    TempFolder folder;
+    const std::string chosen = folder.File("Chosen.ttf");
+    const std::string chosenBold = folder.File("Chosen-Bold.ttf");
+    const std::string known = folder.File("Known.ttf");
+    Touch(chosen);
+    Touch(chosenBold);
+    Touch(known);
+
+    FontFiles files;
+    std::string message;
+    ASSERT_TRUE(FontLocator::Locate(chosen.c_str(), {known}, {}, files, message));
+    EXPECT_EQ(files.regular, chosen);
+    EXPECT_EQ(files.bold, chosenBold);
+    EXPECT_TRUE(message.empty()) << message;
+
+    const std::string wrong = folder.File("Gone.ttf");
+    ASSERT_TRUE(FontLocator::Locate(wrong.c_str(), {folder.File("Missing.ttf"), known}, {}, files, message));
+    EXPECT_EQ(files.regular, known);
+    EXPECT_EQ(files.bold, known) << "no bold beside it: the regular face serves both";
+    EXPECT_NE(message.find("LUMORA_FONT"), std::string::npos) << message;
+    EXPECT_NE(message.find(wrong), std::string::npos) << message;
+
+    // An empty variable counts as unset.
+    ASSERT_TRUE(FontLocator::Locate("", {known}, {}, files, message));
+    EXPECT_TRUE(message.empty()) << message;
+}
+
+TEST(FontLocatorTest, SearchesFoldersForAPlainSansFaceAndItsBold)
+{
+    TempFolder folder;
+    const std::string nested = folder.File("vendor");
+    std::filesystem::create_directories(nested + "/sub");
+    for (const char* name :
+         {"AaMono.ttf", "AcmeSerif.ttf", "Acme-Italic.ttf", "readme.txt", "Acme-Regular.ttf", "Acme-Bold.ttf"})
+    {
+        Touch(nested + "/sub/" + name);
+    }
+    FontFiles files;
+    std::string message;
+    ASSERT_TRUE(FontLocator::Locate(nullptr, {}, {folder.File("absent"), folder.Path()}, files, message));
+    EXPECT_EQ(files.regular, nested + "/sub/Acme-Regular.ttf");
+    EXPECT_EQ(files.bold, nested + "/sub/Acme-Bold.ttf");
+
+    // A folder named by the variable is searched the same way, before anything else.
+    ASSERT_TRUE(FontLocator::Locate(nested.c_str(), {folder.File("Known.ttf")}, {}, files, message));
+    EXPECT_EQ(files.regular, nested + "/sub/Acme-Regular.ttf");
+
+    // A preferred family wins over the alphabetical first.
+    Touch(nested + "/DejaVuSans.ttf");
+    ASSERT_TRUE(FontLocator::Locate(nullptr, {}, {folder.Path()}, files, message));
+    EXPECT_EQ(files.regular, nested + "/DejaVuSans.ttf");
+}
+
+TEST(FontLocatorTest, NoFontAnywhereNamesThePackageToInstall)
+{
+    TempFolder folder;
+    Touch(folder.File("OnlyMono.ttf"));
+    FontFiles files;
+    std::string message;
+    EXPECT_FALSE(FontLocator::Locate(nullptr, {folder.File("DejaVuSans.ttf")}, {folder.Path()}, files, message));
+    EXPECT_NE(message.find("fonts-dejavu-core"), std::string::npos) << message;
+    EXPECT_NE(message.find("apt-get install"), std::string::npos) << message;
+
+    EXPECT_FALSE(FontLocator::Locate(folder.File("Nope.ttf").c_str(), {}, {}, files, message));
+    EXPECT_NE(message.find("LUMORA_FONT"), std::string::npos) << message;
+    EXPECT_NE(message.find("fonts-dejavu-core"), std::string::npos) << message;
+}
+
+} // namespace
