@@ -38,7 +38,7 @@ const Color Peach(1.0f, 0.76f, 0.60f, 1.0f);
 const Color SoftBlue(0.55f, 0.66f, 0.96f, 1.0f);
 const Color Cream(1.0f, 0.98f, 0.95f, 1.0f);
 const Color TileColor(0.93f, 0.91f, 1.0f, 1.0f);
-const Color ClaimedTint(0.56f, 0.84f, 0.72f, 0.90f);
+const Color ClaimedTint(0.60f, 0.86f, 0.75f, 1.0f);
 const Color Backdrop(0.10f, 0.08f, 0.18f, 0.55f);
 
 const Vector2 Top(0.5f, 1.0f);
@@ -112,9 +112,12 @@ DailyRewardItemController* BuildTile(World& world, GameObject& grid, int index)
     UiText* coins = nullptr;
     Label(world, tile, "CoinText", Bottom, Vector2(0.0f, 48.0f), Vector2(240.0f, 60.0f), "", 46.0f, Ink, true, &coins);
 
+    // A claimed day turns mint and keeps its name, so the row of claimed days reads at a glance.
     RectTransform* claimedRect = UiFactory::Stretch(world, tile, "Claimed");
     UiFactory::Image(*claimedRect, ClaimedTint, 32.0f);
-    Label(world, claimedRect->GetGameObject(), "ClaimedText", Centre, Vector2(0.0f, 0.0f), Vector2(240.0f, 60.0f),
+    Label(world, claimedRect->GetGameObject(), "DayText", Top, Vector2(0.0f, -48.0f), Vector2(240.0f, 60.0f),
+          "DAY " + std::to_string(index + 1), 44.0f, White, true);
+    Label(world, claimedRect->GetGameObject(), "ClaimedText", Centre, Vector2(0.0f, -20.0f), Vector2(240.0f, 60.0f),
           "CLAIMED", 40.0f, White, true);
     claimedRect->GetGameObject().SetActive(false);
 
@@ -137,12 +140,12 @@ DailyRewardViewController* BuildDailyReward(World& world, GameObject& home, cons
 
     RectTransform* panel =
         UiFactory::Rect(world, root->GetGameObject(), "Panel", Centre,
-                        Vector2(DailyRewardViewController::PanelHiddenX, 0.0f), Vector2(960.0f, 1500.0f));
+                        Vector2(DailyRewardViewController::PanelHiddenX, 60.0f), Vector2(960.0f, 1380.0f));
     UiFactory::Image(*panel, Cream, 56.0f);
     ui.dailyRewardPanelTrans = panel;
     GameObject& card = panel->GetGameObject();
 
-    Label(world, card, "Title", Top, Vector2(0.0f, -100.0f), Vector2(700.0f, 100.0f), "DAILY REWARD", 78.0f, Ink, true);
+    Label(world, card, "Title", Top, Vector2(0.0f, -100.0f), Vector2(700.0f, 100.0f), "DAILY REWARD", 68.0f, Ink, true);
     RoundButton(world, card, "CloseButton", Vector2(1.0f, 1.0f), Vector2(-80.0f, -80.0f), 100.0f, Rose, "close",
                 [view] { view->CloseBtn(); });
 
@@ -174,9 +177,10 @@ DailyRewardViewController* BuildDailyReward(World& world, GameObject& home, cons
     ui.claimBtn->AddListener([view] { view->ClaimBtn(); });
     Label(world, claimRect->GetGameObject(), "Text", Centre, Vector2(0.0f, 0.0f), Vector2(420.0f, 110.0f), "CLAIM",
           60.0f, White, true, &ui.claimTxt);
+    // Free coins hang below the card, so the card has no gap when no video is ready.
 
     RectTransform* freeRect =
-        UiFactory::Rect(world, card, "FreeCoinsButton", Top, Vector2(0.0f, -1380.0f), Vector2(500.0f, 110.0f));
+        UiFactory::Rect(world, card, "FreeCoinsButton", Top, Vector2(0.0f, -1480.0f), Vector2(500.0f, 110.0f));
     Button* free = UiFactory::Button(*freeRect, Sky, 55.0f);
     free->AddListener([view] { view->FreeCoinsBtn(); });
     Icon(world, freeRect->GetGameObject(), "play", 56.0f, Vector2(-170.0f, 0.0f));
@@ -198,22 +202,8 @@ ViewController* HomeViewBuilder::Build(World& world, GameObject& canvas, const G
     HomeViewController::Elements ui;
     // Everything starts where the screen's disabled hook leaves it: OnShow brings it in.
 
-    // Top bar: the coin total in a pill at the left.
-    RectTransform* topBar = UiFactory::Rect(world, root, "TopBar", Top,
-                                            Vector2(0.0f, HomeViewController::TopBarHiddenY), Vector2(1080.0f, 100.0f));
-    topBar->pivot = Vector2(0.5f, 1.0f);
-    ui.topBarTrans = topBar;
-    RectTransform* coinPill = UiFactory::Rect(world, topBar->GetGameObject(), "Coins", Vector2(0.0f, 0.5f),
-                                              Vector2(40.0f, -4.0f), Vector2(320.0f, 80.0f));
-    coinPill->pivot = Vector2(0.0f, 0.5f);
-    UiFactory::Image(*coinPill, Pill, 40.0f);
-    Icon(world, coinPill->GetGameObject(), "coin", 60.0f, Vector2(-115.0f, 0.0f));
-    Label(world, coinPill->GetGameObject(), "Total", Centre, Vector2(35.0f, 0.0f), Vector2(220.0f, 80.0f), "0", 52.0f,
-          Ink, true, &ui.totalCoinsTxt);
-    ui.totalCoinsTxt->alignment = UiText::Alignment::Left;
-
     // The game's name.
-    RectTransform* name = Label(world, root, "GameName", Top, Vector2(0.0f, -400.0f), Vector2(1000.0f, 240.0f),
+    RectTransform* name = Label(world, root, "GameName", Top, Vector2(0.0f, -370.0f), Vector2(1000.0f, 240.0f),
                                 "LUMORA", 190.0f, Ink, true);
     name->GetTransform().SetLocalScale(Vector3::Zero());
     ui.gameNameTrans = name;
@@ -278,8 +268,23 @@ ViewController* HomeViewBuilder::Build(World& world, GameObject& canvas, const G
     ColumnButton(world, *twitter, "TwitterButton", Sky, "twitter", [home] { home->TwitterShareBtn(); });
     ui.twitterShareBtnTrans = twitter;
 
-    // Last, so the panel and its backdrop are drawn over everything else.
+    // The panel and its backdrop are drawn over everything but the top bar, which stays in view
+    // so the claimed coins are seen rolling in.
     ui.dailyRewardViewControl = BuildDailyReward(world, root, content);
+
+    // Top bar: the coin total in a pill at the left.
+    RectTransform* topBar = UiFactory::Rect(world, root, "TopBar", Top,
+                                            Vector2(0.0f, HomeViewController::TopBarHiddenY), Vector2(1080.0f, 100.0f));
+    topBar->pivot = Vector2(0.5f, 1.0f);
+    ui.topBarTrans = topBar;
+    RectTransform* coinPill = UiFactory::Rect(world, topBar->GetGameObject(), "Coins", Vector2(0.0f, 0.5f),
+                                              Vector2(40.0f, -4.0f), Vector2(320.0f, 80.0f));
+    coinPill->pivot = Vector2(0.0f, 0.5f);
+    UiFactory::Image(*coinPill, Pill, 40.0f);
+    Icon(world, coinPill->GetGameObject(), "coin", 60.0f, Vector2(-115.0f, 0.0f));
+    Label(world, coinPill->GetGameObject(), "Total", Centre, Vector2(35.0f, 0.0f), Vector2(220.0f, 80.0f), "0", 52.0f,
+          Ink, true, &ui.totalCoinsTxt);
+    ui.totalCoinsTxt->alignment = UiText::Alignment::Left;
 
     home->SetElements(ui);
     root.SetActive(false);
