@@ -1,7 +1,6 @@
 #include "desktop/UiRenderer.h"
 
 #include "desktop/FontLocator.h"
-#include "desktop/PngWriter.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -22,6 +21,10 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
 
 using namespace Engine;
 
@@ -211,7 +214,8 @@ class UiRendererTest : public ::testing::Test
         Image image = OffscreenGl::Read();
         if (const char* folder = std::getenv("LUMORA_UI_SNAPSHOT_DIR"); folder != nullptr && *folder != '\0')
         {
-            PngWriter::Write(image, std::string(folder) + "/" + name + ".png");
+            const std::string path = std::string(folder) + "/" + name + ".png";
+            stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3);
         }
         return image;
     }
