@@ -40,10 +40,7 @@ void Hide(ViewController* screen)
 }
 } // namespace
 
-ViewManager* ViewManager::Instance()
-{
-    return instance.Get();
-}
+ViewManager* ViewManager::Instance() { return instance.Get(); }
 
 void ViewManager::Awake()
 {
@@ -115,7 +112,20 @@ void ViewManager::OnLoadingSceneDone(const std::string& sceneName)
 
 void ViewManager::MoveRect(RectTransform& rect, Vector2 startPos, Vector2 endPos, float movingTime)
 {
-    StartCoroutine(CRMovingRect(&rect, startPos, endPos, movingTime));
+    RoutineScheduler& running = World::Current().Routines();
+    std::erase_if(slides, [&](const RunningSlide& slide) { return !slide.rect || !running.IsRunning(slide.routine); });
+    for (RunningSlide& slide : slides)
+    {
+        if (slide.rect.Get() == &rect)
+        {
+            StopCoroutine(slide.routine);
+        }
+    }
+    const RoutineHandle routine = StartCoroutine(CRMovingRect(&rect, startPos, endPos, movingTime));
+    if (routine)
+    {
+        slides.push_back({RefTo(&rect), routine});
+    }
 }
 
 void ViewManager::ScaleRect(RectTransform& rect, Vector2 startScale, Vector2 endScale, float scalingTime)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "engine/Ref.h"
 #include "engine/Vector2.h"
 
 #include <string>
+#include <vector>
 
 namespace Engine
 {
@@ -18,7 +20,7 @@ class IngameViewController;
 // changes that every screen asks for (on itself, so hiding a screen does not cut them short).
 class ViewManager : public Engine::Behaviour
 {
-public:
+  public:
     static ViewManager* Instance();
 
     void OnLoadingSceneDone(const std::string& sceneName);
@@ -36,16 +38,25 @@ public:
     void SetScreens(ViewController* home, ViewController* loading, ::IngameViewController* ingame,
                     ViewController* character);
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     Engine::Routine CRMovingRect(Engine::RectTransform* rect, Engine::Vector2 startPos, Engine::Vector2 endPos,
                                  float movingTime);
     Engine::Routine CRScalingRect(Engine::RectTransform* rect, Engine::Vector2 startScale, Engine::Vector2 endScale,
                                   float scalingTime);
     Engine::Routine CRLoadingScene(std::string sceneName, float delay);
+
+    // The slide running on each rectangle: a newer slide of the same rectangle replaces it, so two
+    // quick taps (open, then close) end where the last one says.
+    struct RunningSlide
+    {
+        Engine::Ref<Engine::RectTransform> rect;
+        Engine::RoutineHandle routine;
+    };
+    std::vector<RunningSlide> slides;
 
     ViewController* homeViewControl = nullptr;
     ViewController* loadingViewControl = nullptr;
