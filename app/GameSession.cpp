@@ -7,6 +7,7 @@
 #include "scenes/DesignerData.h"
 #include "scenes/GameContent.h"
 #include "scenes/SceneCatalog.h"
+#include "screens/ViewManager.h"
 #include "services/CoinManager.h"
 #include "services/ServicesManager.h"
 #include "services/StoredSettingsKey.h"
@@ -45,7 +46,8 @@ std::string GameSession::SaveFolder(const HostOptions& options)
     return (std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share" / "lumora").string();
 }
 
-GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const DesignerData> data)
+GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const DesignerData> data,
+                         Engine::AudioBackend* audio)
     : options(hostOptions), content(std::make_shared<GameContent>(std::move(data)))
 {
     WorldOptions worldOptions;
@@ -53,6 +55,7 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
     worldOptions.screenWidth = options.width;
     worldOptions.screenHeight = options.height;
     world = std::make_unique<World>(worldOptions);
+    world->SetAudioBackend(audio);
 
     const std::string saveFolder = SaveFolder(options);
     std::error_code error;
@@ -125,8 +128,25 @@ void GameSession::Frame(float step)
     }
 }
 
+void GameSession::Back()
+{
+    const std::string& scene = world->ActiveScene().Name();
+    if (scene == "Home")
+    {
+        quitRequested = true;
+    }
+    else if ((scene == "Ingame" || scene == "Character") && ViewManager::Instance() != nullptr)
+    {
+        ViewManager::Instance()->LoadScene("Home", 0.0f);
+    }
+}
+
 bool GameSession::Finished() const
 {
+    if (quitRequested)
+    {
+        return true;
+    }
     if (options.frames > 0 && framesRun >= options.frames)
     {
         return true;

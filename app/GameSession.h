@@ -22,7 +22,9 @@ class GameContent;
 class GameSession
 {
 public:
-    GameSession(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data);
+    // `audio`, when given, must outlive the session: sounds are stopped as the world closes.
+    GameSession(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
+                Engine::AudioBackend* audio = nullptr);
     ~GameSession();
 
     Engine::World& GetWorld() { return *world; }
@@ -35,6 +37,10 @@ public:
     std::string Summary() const;
 
     int FramesRun() const { return framesRun; }
+    // Esc: back to the title screen from a level or the character screen; from the title
+    // screen it asks the program to quit.
+    void Back();
+    bool QuitRequested() const { return quitRequested; }
     int LevelsCompleted() const { return levelsCompleted; }
     int LevelsFailed() const { return levelsFailed; }
 
@@ -52,6 +58,7 @@ private:
     AutoPlayer autoPlayer;
     std::ofstream trace;
     int framesRun = 0;
+    bool quitRequested = false;
     int levelsCompleted = 0;
     int levelsFailed = 0;
     // Seconds since the last level run ended; negative before the first one.

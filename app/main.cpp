@@ -1,3 +1,4 @@
+#include "app/DesktopRunner.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/HostOptions.h"
@@ -65,6 +66,15 @@ int main(int argc, char** argv)
     Lumora::DesignerData designerData = loader.Data();
     designerData.dailyRewards = rewards.Items();
     auto data = std::make_shared<const Lumora::DesignerData>(std::move(designerData));
-    GameSession session(options, data);
-    return HeadlessRunner::Run(session);
+    if (options.headless)
+    {
+        GameSession session(options, data);
+        return HeadlessRunner::Run(session);
+    }
+#if LUMORA_HAS_DESKTOP
+    return DesktopRunner::Run(options, data);
+#else
+    std::fprintf(stderr, "lumora: this build has no desktop window; run with --headless\n");
+    return 1;
+#endif
 }

@@ -1,0 +1,52 @@
+#include "app/DesktopRunner.h"
+
+#include "app/GameSession.h"
+#include "desktop/DesktopHost.h"
+#include "desktop/DesktopShareSheet.h"
+#include "desktop/SdlAudioBackend.h"
+#include "desktop/SdlUrlOpener.h"
+#include "desktop/UiPass.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data)
+{
+    DesktopHostConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    config.screenshotFile = options.screenshotFile;
+    config.maxFrames = options.frames;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    config.offscreen = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
+    if (config.offscreen && options.hasSeed)
+    {
+        // An offscreen run with a seed is meant to be repeatable: a fixed step, as headless.
+        config.fixedStep = 1.0f / 60.0f;
+        config.frameCap = 0;
+        config.vsync = false;
+    }
+
+    // Sound outlives the session: the world stops its voices as it closes.
+    Lumora::SdlAudioBackend audio;
+    GameSession session(options, std::move(data), &audio);
+    Lumora::DesktopShareSheet shareSheet;
+    Lumora::SdlUrlOpener urlOpener;
+    session.Services().shareSheet = &shareSheet;
+    session.Services().urlOpener = &urlOpener;
+
+    DesktopHost host;
+    Engine::World& world = session.GetWorld();
+    host.SetUiDrawer([&world](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
+    host.SetGlReleaseHook([] { UiPass::Release(); });
+    host.SetFocusHandler([&audio](bool active) { audio.SetMasterMute(!active); });
+    const int result = host.Run(
+        world, config, [&session](float step) { session.Frame(step); }, [&session] { return session.Finished(); },
+        [&session] { session.Back(); });
+    if (result == 0 && (options.frames > 0 || options.levels > 0))
+    {
+        std::printf("%s\n", session.Summary().c_str());
+    }
+    return result;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/HostOptions.h"
+
+#include <memory>
+
+namespace Lumora
+{
+class DesignerData;
+}
+
+// Runs the game in a desktop window: SDL2 window and input, OpenGL drawing of the scene and the
+// interface, SDL2_mixer sound and the desktop stand-ins of the phone's share sheet and browser.
+class DesktopRunner
+{
+public:
+    static int Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data);
+};
