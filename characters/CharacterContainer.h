@@ -9,7 +9,7 @@ class CharacterController;
 // The catalogue of ball looks, and which one the player has selected.
 class CharacterContainer : public Engine::Behaviour
 {
-public:
+  public:
     int SelectedCharacterIndex() const;
     void SetSelectedCharacterIndex(int index);
     const std::vector<CharacterController*>& CharacterControls() const { return characterControls; }
@@ -21,6 +21,6 @@ public:
         characterControls = std::move(characters);
     }
 
-private:
+  private:
     std::vector<CharacterController*> characterControls;
 };

@@ -1,13 +1,14 @@
 #include "characters/CharacterController.h"
 
 #include "engine/World.h"
+#include "services/RewardCoinManager.h"
+#include "services/ServicesManager.h"
+#include "services/SoundManager.h"
 
 using namespace Engine;
+using namespace Lumora;
 
-bool CharacterController::IsUnlocked() const
-{
-    return World::Current().Settings().GetInt(characterName, 0) == 1;
-}
+bool CharacterController::IsUnlocked() const { return World::Current().Settings().GetInt(characterName, 0) == 1; }
 
 void CharacterController::OnSetup()
 {
@@ -16,6 +17,17 @@ void CharacterController::OnSetup()
     {
         settings.SetInt(characterName, characterPrice == 0 ? 1 : 0);
     }
+}
+
+void CharacterController::Unlock()
+{
+    ServicesManager* services = ServicesManager::Instance();
+    Lumora::SoundManager* sound = services->SoundManager();
+    sound->PlayOneSound(sound->unlock);
+    services->RewardCoinManager()->RemoveTotalCoins(UnlockCoinsDelay, characterPrice);
+    StoredSettings& settings = World::Current().Settings();
+    settings.SetInt(characterName, 1);
+    settings.Save();
 }
 
 const MeshFilter* CharacterController::GetMeshFilter(int index) const

@@ -3,6 +3,7 @@
 #include "gameplay/LevelConfig.h"
 #include "gameplay/PlatformSize.h"
 #include "gameplay/PlatformType.h"
+#include "scenes/CharacterData.h"
 #include "services/DailyRewardItem.h"
 
 #include <cstdint>
@@ -58,6 +59,8 @@ class DesignerData
     IngameSettings ingameManager;
     PlayerSettings playerController;
     CameraSettings cameraController;
+    // The character catalogue, in catalogue order; empty leaves the classic ball alone.
+    std::vector<CharacterData> characters;
     // The daily reward calendar in calendar order (rewards.json, read by RewardDataLoader).
     std::vector<DailyRewardItem> dailyRewards;
 

@@ -2,6 +2,7 @@
 
 #include "engine/AudioClip.h"
 #include "gameplay/LerpTypeNames.h"
+#include "scenes/CharacterDataLoader.h"
 
 #include <cctype>
 #include <cerrno>
@@ -903,7 +904,12 @@ bool DesignerDataLoader::Load()
     const Text levels = ReadFile("levels.json");
     const Text platforms = ReadFile("platforms.json");
     const Text ingame = ReadFile("ingame.json");
-    return Check(levels, platforms, ingame);
+    Check(levels, platforms, ingame);
+    CharacterDataLoader characters(dataDir);
+    characters.Load();
+    data.characters = characters.Characters();
+    problems.insert(problems.end(), characters.Problems().begin(), characters.Problems().end());
+    return problems.empty();
 }
 
 bool DesignerDataLoader::LoadTexts(const std::string& levelsText, const std::string& platformsText,

@@ -1,6 +1,7 @@
 #include "scenes/SceneCatalog.h"
 
 #include "engine/World.h"
+#include "scenes/CharacterSceneBuilder.h"
 #include "scenes/GameContent.h"
 #include "scenes/HomeSceneBuilder.h"
 #include "scenes/IngameSceneBuilder.h"
@@ -13,6 +14,7 @@ void SceneCatalog::Register(Engine::World& world, std::shared_ptr<const GameCont
 {
     world.RegisterScene("Ingame", [content](Engine::World& w) { IngameSceneBuilder::Build(w, *content); });
     world.RegisterScene("Home", [content](Engine::World& w) { HomeSceneBuilder::Build(w, *content); });
+    world.RegisterScene("Character", [content](Engine::World& w) { CharacterSceneBuilder::Build(w, *content); });
     world.RegisterScene("Loading", [content](Engine::World& w) { LoadingSceneBuilder::Build(w, *content); });
 }
 

@@ -9,6 +9,7 @@
 #include "engine/MeshFilter.h"
 #include "engine/MeshRenderer.h"
 #include "engine/World.h"
+#include "scenes/CharacterTemplateBuilder.h"
 #include "scenes/GameContent.h"
 #include "services/CoinManager.h"
 #include "services/DailyRewardManager.h"
@@ -30,22 +31,6 @@ template <class T> T* AddService(World& world, GameObject& registry, const char*
     return object->AddComponent<T>();
 }
 
-CharacterController* AddCharacter(World& world, GameObject& catalogue, const GameContent& content,
-                                  const std::string& name, int price, Color color)
-{
-    GameObject* root = world.CreateGameObject(name, &catalogue.GetTransform());
-    GameObject* model = world.CreateGameObject("Model", &root->GetTransform());
-    MeshFilter* filter = model->AddComponent<MeshFilter>();
-    filter->SetSharedMesh(content.BallMesh());
-    MeshRenderer* renderer = model->AddComponent<MeshRenderer>();
-    auto material = std::make_shared<Material>("lit", name);
-    material->SetColor(color);
-    renderer->SetSharedMaterial(material);
-    CharacterController* character = root->AddComponent<CharacterController>();
-    character->SetCharacter(name, price, {filter}, {renderer});
-    root->SetActive(false); // templates are never seen themselves
-    return character;
-}
 } // namespace
 
 void ServicesBuilder::Build(World& world, const GameContent& content)
@@ -81,9 +66,7 @@ void ServicesBuilder::Build(World& world, const GameContent& content)
 
     GameObject* catalogue = world.CreateGameObject("CharacterContainer", &registry->GetTransform());
     CharacterContainer* characters = catalogue->AddComponent<CharacterContainer>();
-    characters->SetCharacterControls({
-        AddCharacter(world, *catalogue, content, "Classic", 0, Color(1.0f, 1.0f, 1.0f)),
-    });
+    characters->SetCharacterControls(CharacterTemplateBuilder::Build(world, *catalogue, content));
     refs.characterContainer = characters;
 
     DailyRewardManager* dailyRewards = AddService<DailyRewardManager>(world, *registry, "DailyRewardManager");

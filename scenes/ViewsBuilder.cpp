@@ -6,6 +6,7 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 #include "engine/World.h"
+#include "scenes/CharacterViewBuilder.h"
 #include "scenes/HomeViewBuilder.h"
 #include "scenes/IngameViewsBuilder.h"
 #include "scenes/UiFactory.h"
@@ -90,7 +91,7 @@ void ViewsBuilder::Build(World& world, const GameContent& content)
     PlayingViewController* playing = BuildPlaying(world, ingame->GetGameObject());
     const IngameViewsBuilder::SubScreens sub = IngameViewsBuilder::Build(world, ingame->GetGameObject(), content);
     ingame->SetSubScreens(playing, sub.revive, sub.endGame);
-    views->SetScreens(home, loading, ingame, nullptr);
+    views->SetScreens(home, loading, ingame, CharacterViewBuilder::Build(world, *canvasObject, content));
 }
 
 } // namespace Lumora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/Color.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Lumora
+{
+
+// One ball look as designers describe it in characters.json: the catalogue builds a character
+// template from it (a model of the given kind in the given colour).
+struct CharacterData
+{
+    // The few model kinds the catalogue can build: a smooth ball, a low-poly ball with flat
+    // faces, and a ball with a ring around it (two meshes).
+    enum class MeshKind
+    {
+        Sphere,
+        Faceted,
+        Ringed,
+    };
+
+    // Unique in the catalogue: it is the stored key of the unlock flag and the picture's name.
+    std::string characterName;
+    std::int32_t characterPrice = 0;
+    Engine::Color color = Engine::Color::White();
+    MeshKind mesh = MeshKind::Sphere;
+};
+
+} // namespace Lumora

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+#include "engine/Routine.h"
+#include "engine/Vector3.h"
+
+namespace Engine
+{
+class GridLayoutGroup;
+class ScrollRect;
+struct PointerEventData;
+} // namespace Engine
+
+// Makes a horizontal list settle on whole items: when the player lets go of it, the content
+// glides to the nearest item (never past the first or the last) and ticks once it is there.
+// The list moves only with the finger and with the snap: no inertia, no elastic ends.
+class ScrollviewSnap : public Engine::Behaviour
+{
+  public:
+    // Seconds a snap takes.
+    float snapTime = 0.3f;
+
+    void OnBeginDrag(const Engine::PointerEventData& data);
+    void OnEndDrag(const Engine::PointerEventData& data);
+
+    bool IsSnapping() const;
+
+    void SetReferences(Engine::ScrollRect* scroll, Engine::GridLayoutGroup* contentGrid)
+    {
+        scrollRect = scroll;
+        contentGridLayoutGroup = contentGrid;
+    }
+
+  protected:
+    void Start() override;
+
+  private:
+    Engine::Routine CRSnap(Engine::Vector3 target, float duration);
+
+    Engine::ScrollRect* scrollRect = nullptr;
+    Engine::GridLayoutGroup* contentGridLayoutGroup = nullptr;
+    Engine::RoutineHandle snapRoutine;
+};
