@@ -34,8 +34,10 @@ public:
         const float temp = (velocity + omega * change) * deltaTime;
         velocity = (velocity - omega * temp) * exp;
         float output = target + (change + temp) * exp;
-        // Never overshoot the target.
-        if ((target - current > 0.0f) == (output > target))
+        // Never overshoot the target. A target equal to the current value has no side to
+        // overshoot: the leftover velocity then carries on and decays the same way in both
+        // directions (a finger held still lets the ball coast left as well as right).
+        if (target != current && (target - current > 0.0f) == (output > target))
         {
             output = target;
             velocity = deltaTime > 0.0f ? (output - target) / deltaTime : 0.0f;

@@ -210,7 +210,11 @@ void IngameManager::CreateNextPlatform()
         ++dataIndex;
         return;
     }
-    const float y = dataIndex == 0 ? r.PlatformDistance() : HeightOf(listPlatformControl.back()) + r.PlatformDistance();
+    // Measured from the platform placed just before; when the ones before were all skipped there
+    // is none yet, and this one stands where the first would.
+    const float y = dataIndex == 0 || listPlatformControl.empty()
+                        ? r.PlatformDistance()
+                        : HeightOf(listPlatformControl.back()) + r.PlatformDistance();
     const float x = dataIndex == 0 ? 0.0f : r.XAxisDevitation();
     p->GetTransform().SetPosition(Vector3(x, y, 0.0f));
     p->GetGameObject().SetActive(true);

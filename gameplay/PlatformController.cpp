@@ -48,8 +48,11 @@ void PlatformController::SetupPlatformData(const PlatformActionData& data)
     const float rightCorner = x + std::fabs(data.MovingRightDistance());
     const float span = rightCorner - leftCorner;
     // A slide needs room and a positive speed; anything else would give legs of zero, infinite
-    // or undefined length, so such a platform simply stands still.
-    if (!(span > 0.0f) || !(data.MovingSpeed() > 0.0f) || !std::isfinite(span / data.MovingSpeed()))
+    // or undefined length, so such a platform simply stands still. The leg itself must last a
+    // while too: an endless speed gives legs of zero seconds, which would shuttle forever
+    // within one frame.
+    const float movingTime = span / data.MovingSpeed();
+    if (!(span > 0.0f) || !(data.MovingSpeed() > 0.0f) || !(movingTime > 0.0f) || !std::isfinite(movingTime))
     {
         return;
     }

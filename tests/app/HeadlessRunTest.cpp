@@ -1,0 +1,112 @@
+#include "app/GameSession.h"
+#include "app/HostOptions.h"
+#include "engine/StoredSettings.h"
+#include "scenes/DesignerDataLoader.h"
+#include "scenes/RewardDataLoader.h"
+#include "services/StoredSettingsKey.h"
+#include "tests/support/TempFolder.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
+
+using namespace Lumora;
+
+namespace
+{
+
+// The data folder the game ships, read the way the program reads it.
+std::shared_ptr<const DesignerData> ShippedData()
+{
+    DesignerDataLoader loader(LUMORA_DATA_DIR);
+    EXPECT_TRUE(loader.Load()) << (loader.Problems().empty() ? "" : loader.Problems().front());
+    RewardDataLoader rewards(LUMORA_DATA_DIR);
+    EXPECT_TRUE(rewards.Load()) << (rewards.Problems().empty() ? "" : rewards.Problems().front());
+    DesignerData data = loader.Data();
+    data.dailyRewards = rewards.Items();
+    return std::make_shared<const DesignerData>(std::move(data));
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct RunResult
+{
+    int completed = 0;
+    int failed = 0;
+    int frames = 0;
+    bool finished = false;
+};
+
+// One level of the built-in player, as `lumora --headless --autoplay --levels 1` runs it.
+RunResult PlayOneLevel(std::uint64_t seed, const std::string& saveDir, const std::string& traceFile)
+{
+    HostOptions options;
+    options.headless = true;
+    options.autoplay = true;
+    options.levels = 1;
+    options.hasSeed = true;
+    options.seed = seed;
+    options.saveDir = saveDir;
+    options.traceFile = traceFile;
+    RunResult result;
+    GameSession session(options, ShippedData());
+    // A level takes well under a minute of game time; the bound only keeps a broken run finite.
+    for (int frame = 0; frame < 60 * 600 && !session.Finished(); ++frame)
+    {
+        session.Frame(1.0f / 60.0f);
+    }
+    result.finished = session.Finished();
+    result.completed = session.LevelsCompleted();
+    result.failed = session.LevelsFailed();
+    result.frames = session.FramesRun();
+    return result; // the session closes here and writes the settings
+}
+
+} // namespace
+
+TEST(HeadlessRun, TheBuiltInPlayerCompletesALevelAndTheSavedLevelReachesTheFile)
+{
+    TempFolder save;
+    const RunResult run = PlayOneLevel(1, save.Path(), save.File("trace.jsonl"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.completed, 1);
+    EXPECT_EQ(run.failed, 0);
+
+    Engine::StoredSettings stored;
+    stored.Open(save.File("settings.json"));
+    EXPECT_EQ(stored.GetInt(StoredSettingsKey::SAVED_LEVEL_PPK, -1), 2) << "level 1 done, level 2 next";
+    EXPECT_EQ(stored.GetInt(StoredSettingsKey::SOUND_PPK, -1), 1);
+    EXPECT_EQ(stored.GetInt(StoredSettingsKey::MUSIC_PPK, -1), 1);
+
+    const std::string trace = ReadAll(save.File("trace.jsonl"));
+    EXPECT_NE(trace.find("\"event\":\"level_start\",\"level\":1"), std::string::npos);
+    EXPECT_NE(trace.find("\"state\":\"Ingame_CompletedLevel\""), std::string::npos);
+    EXPECT_NE(trace.find("\"event\":\"saved_level\",\"level\":2"), std::string::npos);
+}
+
+TEST(HeadlessRun, TheSameSeedGivesTheSameTraceByteForByte)
+{
+    TempFolder first;
+    TempFolder second;
+    TempFolder other;
+    const RunResult a = PlayOneLevel(7, first.Path(), first.File("trace.jsonl"));
+    const RunResult b = PlayOneLevel(7, second.Path(), second.File("trace.jsonl"));
+    const RunResult c = PlayOneLevel(8, other.Path(), other.File("trace.jsonl"));
+    ASSERT_TRUE(a.finished);
+    ASSERT_TRUE(b.finished);
+    ASSERT_TRUE(c.finished);
+    EXPECT_EQ(a.frames, b.frames);
+    const std::string traceA = ReadAll(first.File("trace.jsonl"));
+    ASSERT_FALSE(traceA.empty());
+    EXPECT_EQ(traceA, ReadAll(second.File("trace.jsonl")));
+    // The trace does tell runs apart: another seed draws another level.
+    EXPECT_NE(traceA, ReadAll(other.File("trace.jsonl")));
+}
