@@ -158,9 +158,15 @@ Button* AutoPlayer::ChooseButton()
     {
         if (GameObject* rewards = FindUp(home, "DailyRewardView"))
         {
-            if (Button* claim = Tappable(rewards, "ClaimButton"))
+            // One claim per visit: a day that stays claimable (an empty calendar) must not keep
+            // the player at the panel.
+            if (!claimedReward)
             {
-                return claim;
+                if (Button* claim = Tappable(rewards, "ClaimButton"))
+                {
+                    claimedReward = true;
+                    return claim;
+                }
             }
             return Tappable(rewards, "CloseButton");
         }
@@ -176,6 +182,7 @@ Button* AutoPlayer::ChooseButton()
         return Tappable(home, "PlayButton");
     }
     visitedRewards = false;
+    claimedReward = false;
     return nullptr;
 }
 

@@ -39,4 +39,5 @@ private:
     bool tapping = false;
     float screenWait = 0.0f;
     bool visitedRewards = false;
+    bool claimedReward = false;
 };

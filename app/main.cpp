@@ -3,7 +3,6 @@
 #include "app/HeadlessRunner.h"
 #include "app/HostOptions.h"
 #include "scenes/DesignerDataLoader.h"
-#include "scenes/RewardDataLoader.h"
 
 #include <cstdio>
 #include <string>
@@ -45,15 +44,6 @@ int main(int argc, char** argv)
         }
         return 1;
     }
-    Lumora::RewardDataLoader rewards(dataDir);
-    if (!rewards.Load())
-    {
-        for (const std::string& problem : rewards.Problems())
-        {
-            std::fprintf(stderr, "%s\n", problem.c_str());
-        }
-        return 1;
-    }
     if (options.checkData)
     {
         const Lumora::DesignerData& data = loader.Data();
@@ -63,9 +53,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    Lumora::DesignerData designerData = loader.Data();
-    designerData.dailyRewards = rewards.Items();
-    auto data = std::make_shared<const Lumora::DesignerData>(std::move(designerData));
+    auto data = std::make_shared<const Lumora::DesignerData>(loader.Data());
     if (options.headless)
     {
         GameSession session(options, data);

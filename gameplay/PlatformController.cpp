@@ -13,6 +13,7 @@
 #include "gameplay/PlatformColorsConfig.h"
 #include "gameplay/PlatformInnerController.h"
 #include "gameplay/PoolManager.h"
+#include "gameplay/SpriteFader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,7 +179,7 @@ Routine PlatformController::CRChangingColor(Color newColor)
 
 void PlatformController::DisableObject()
 {
-    // Coins detach themselves, so walk the children from the back.
+    // Coins and landing circles detach themselves, so walk the children from the back.
     Transform& self = GetTransform();
     for (int i = self.ChildCount() - 1; i >= 0; --i)
     {
@@ -188,6 +189,10 @@ void PlatformController::DisableObject()
             if (ItemController* coin = child.GetComponent<ItemController>())
             {
                 coin->DisableObject();
+            }
+            else if (SpriteFader* circle = child.GetComponent<SpriteFader>())
+            {
+                circle->FinishFade();
             }
         }
     }

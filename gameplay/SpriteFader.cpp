@@ -38,8 +38,17 @@ Routine SpriteFader::CRFadingAndScale()
         GetTransform().SetLocalScale(Vector3::Lerp(Vector3::Zero(), Vector3(1.5f, 1.5f, 1.5f), p));
         co_await WaitForNextFrame();
     }
+    FinishFade();
+}
+
+void SpriteFader::FinishFade()
+{
+    StopAllCoroutines();
     GetTransform().SetLocalScale(Vector3::Zero());
-    spriteRenderer->SetColor(startColor);
+    if (spriteRenderer != nullptr && hasFullColor)
+    {
+        spriteRenderer->SetColor(fullColor);
+    }
     GetTransform().SetParent(nullptr, true);
     GetGameObject().SetActive(false);
 }

@@ -14,6 +14,10 @@ class SpriteFader : public Engine::Behaviour
 {
 public:
     void StartFade();
+    // Ends a fade at once, as if it had run out: scale 0, full colour, detached and free again.
+    // The platform it rides on calls it when the platform goes back to the pool, so a circle
+    // cut off in mid-fade never comes back frozen on the platform's next trip.
+    void FinishFade();
     void SetSpriteRenderer(Engine::SpriteRenderer* renderer) { spriteRenderer = renderer; }
 
 private:

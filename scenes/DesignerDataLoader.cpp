@@ -3,6 +3,7 @@
 #include "engine/AudioClip.h"
 #include "gameplay/LerpTypeNames.h"
 #include "scenes/CharacterDataLoader.h"
+#include "scenes/RewardDataLoader.h"
 
 #include <cctype>
 #include <cerrno>
@@ -909,6 +910,10 @@ bool DesignerDataLoader::Load()
     characters.Load();
     data.characters = characters.Characters();
     problems.insert(problems.end(), characters.Problems().begin(), characters.Problems().end());
+    RewardDataLoader rewards(dataDir);
+    rewards.Load();
+    data.dailyRewards = rewards.Items();
+    problems.insert(problems.end(), rewards.Problems().begin(), rewards.Problems().end());
     return problems.empty();
 }
 

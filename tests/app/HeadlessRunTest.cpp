@@ -2,7 +2,6 @@
 #include "app/HostOptions.h"
 #include "engine/StoredSettings.h"
 #include "scenes/DesignerDataLoader.h"
-#include "scenes/RewardDataLoader.h"
 #include "services/StoredSettingsKey.h"
 #include "tests/support/TempFolder.h"
 
@@ -22,11 +21,7 @@ std::shared_ptr<const DesignerData> ShippedData()
 {
     DesignerDataLoader loader(LUMORA_DATA_DIR);
     EXPECT_TRUE(loader.Load()) << (loader.Problems().empty() ? "" : loader.Problems().front());
-    RewardDataLoader rewards(LUMORA_DATA_DIR);
-    EXPECT_TRUE(rewards.Load()) << (rewards.Problems().empty() ? "" : rewards.Problems().front());
-    DesignerData data = loader.Data();
-    data.dailyRewards = rewards.Items();
-    return std::make_shared<const DesignerData>(std::move(data));
+    return std::make_shared<const DesignerData>(loader.Data());
 }
 
 std::string ReadAll(const std::string& path)

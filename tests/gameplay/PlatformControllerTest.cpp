@@ -4,10 +4,13 @@
 #include "engine/GameObject.h"
 #include "engine/Material.h"
 #include "engine/Renderer.h"
+#include "engine/SpriteRenderer.h"
+#include "gameplay/EffectManager.h"
 #include "gameplay/ItemController.h"
 #include "gameplay/PlatformActionData.h"
 #include "gameplay/PlatformCenterController.h"
 #include "gameplay/PoolManager.h"
+#include "gameplay/SpriteFader.h"
 #include "services/StoredSettingsKey.h"
 #include "tests/support/LevelFixture.h"
 
@@ -123,6 +126,34 @@ TEST_F(PlatformControllerTest, RecyclingAPlatformSendsItsCoinsBackToThePool)
     }
     EXPECT_EQ(Pool().GetCoinControl(), coins.front());
     EXPECT_EQ(Pool().ListCoinControl().size(), 4u);
+}
+
+TEST_F(PlatformControllerTest, ALandingCircleCutOffByRecyclingIsFreedAndComesBackWhole)
+{
+    PlatformController* p = Place(PlatformSize::BIG, 0.0f);
+    p->Bounce();
+    ASSERT_FALSE(Effects().ListCircleFade().empty());
+    SpriteFader* circle = Effects().ListCircleFade().back();
+    SpriteRenderer* sprite = circle->GetGameObject().GetComponent<SpriteRenderer>();
+    const Color firstStep = sprite->GetColor();
+    Step(10); // part way through its fade
+    const Color midFade = sprite->GetColor();
+    ASSERT_LT(midFade.a, firstStep.a);
+    ASSERT_EQ(circle->GetTransform().Parent(), &p->GetTransform());
+
+    p->DisableObject();
+    EXPECT_FALSE(circle->GetGameObject().ActiveSelf());
+    EXPECT_EQ(circle->GetTransform().Parent(), nullptr);
+    EXPECT_GT(sprite->GetColor().a, firstStep.a);
+    EXPECT_EQ(circle->GetTransform().LocalScale(), Vector3::Zero());
+
+    // The platform's next trip does not bring a frozen circle with it, and the circle is free.
+    p->GetGameObject().SetActive(true);
+    EXPECT_FALSE(circle->GetGameObject().ActiveInHierarchy());
+    const size_t circles = Effects().ListCircleFade().size();
+    p->Bounce();
+    EXPECT_EQ(Effects().ListCircleFade().size(), circles);
+    EXPECT_EQ(sprite->GetColor(), firstStep); // a fresh fade from the full colour
 }
 
 TEST_F(PlatformControllerTest, AZeroLengthFirstLegStartsTheNextLegInTheSameFrame)

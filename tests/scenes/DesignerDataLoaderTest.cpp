@@ -480,9 +480,12 @@ TEST_F(DesignerDataFolder, NamesFilesAfterTheFolderAndReportsMissingOnes)
     Write("platforms.json", GoodPlatforms().dump());
     DesignerDataLoader loader(folder.string() + "/");
     EXPECT_FALSE(loader.Load());
-    EXPECT_EQ(Lines(loader.Problems()), "mydata/ingame.json: cannot be read (No such file or directory)\n");
+    // Every missing file is named in the same pass.
+    EXPECT_EQ(Lines(loader.Problems()), "mydata/ingame.json: cannot be read (No such file or directory)\n"
+                                        "mydata/rewards.json: cannot be read (No such file or directory)\n");
 
     Write("ingame.json", GoodIngame().dump());
+    Write("rewards.json", R"({"dailyRewardItems": [{"dayItem": "DAY_1", "rewardedCoins": 50}]})");
     EXPECT_TRUE(loader.Load()) << Lines(loader.Problems());
     EXPECT_EQ(loader.Data().levels.size(), 2u);
 }
