@@ -122,6 +122,11 @@ void GameSession::Frame(float step)
     }
     world->Step(step);
     ++framesRun;
+    if (GameTrace::Enabled() && world->ActiveScene().Name() != traceScene)
+    {
+        traceScene = world->ActiveScene().Name();
+        GameTrace::Emit("scene", {{"name", traceScene}});
+    }
     if (secondsSinceLevelEnd >= 0.0f)
     {
         secondsSinceLevelEnd += step;

@@ -21,7 +21,7 @@ class GameContent;
 // --levels. The desktop window and the headless loop both drive it frame by frame.
 class GameSession
 {
-public:
+  public:
     // `audio`, when given, must outlive the session: sounds are stopped as the world closes.
     GameSession(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
                 Engine::AudioBackend* audio = nullptr);
@@ -48,7 +48,7 @@ public:
     // ~/.local/share/lumora.
     static std::string SaveFolder(const Lumora::HostOptions& options);
 
-private:
+  private:
     void OnLevelState(Lumora::IngameState state);
 
     Lumora::HostOptions options;
@@ -58,6 +58,7 @@ private:
     AutoPlayer autoPlayer;
     std::ofstream trace;
     int framesRun = 0;
+    std::string traceScene;
     bool quitRequested = false;
     int levelsCompleted = 0;
     int levelsFailed = 0;

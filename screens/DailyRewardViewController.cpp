@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/UiText.h"
+#include "gameplay/GameTrace.h"
 #include "screens/DailyRewardItemController.h"
 #include "screens/HomeViewController.h"
 #include "screens/ViewManager.h"
@@ -140,6 +141,10 @@ void DailyRewardViewController::ClaimBtn()
         return;
     }
     ViewManager::Instance()->PlayClickButtonSound();
+    if (Lumora::GameTrace::Enabled())
+    {
+        Lumora::GameTrace::Emit("reward_claimed", {{"day", currentIndex + 1}, {"coins", CurrentCoins()}});
+    }
     ServicesManager* services = ServicesManager::Instance();
     if (RewardCoinManager* counter = services->RewardCoinManager())
     {

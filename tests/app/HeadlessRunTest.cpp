@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace Lumora;
 
@@ -40,13 +41,13 @@ struct RunResult
     bool finished = false;
 };
 
-// One level of the built-in player, as `lumora --headless --autoplay --levels 1` runs it.
-RunResult PlayOneLevel(std::uint64_t seed, const std::string& saveDir, const std::string& traceFile)
+// Level runs of the built-in player, as `lumora --headless --autoplay --levels N` plays them.
+RunResult PlayLevels(std::uint64_t seed, int levels, const std::string& saveDir, const std::string& traceFile)
 {
     HostOptions options;
     options.headless = true;
     options.autoplay = true;
-    options.levels = 1;
+    options.levels = levels;
     options.hasSeed = true;
     options.seed = seed;
     options.saveDir = saveDir;
@@ -54,7 +55,7 @@ RunResult PlayOneLevel(std::uint64_t seed, const std::string& saveDir, const std
     RunResult result;
     GameSession session(options, ShippedData());
     // A level takes well under a minute of game time; the bound only keeps a broken run finite.
-    for (int frame = 0; frame < 60 * 600 && !session.Finished(); ++frame)
+    for (int frame = 0; frame < levels * 60 * 120 && !session.Finished(); ++frame)
     {
         session.Frame(1.0f / 60.0f);
     }
@@ -63,6 +64,34 @@ RunResult PlayOneLevel(std::uint64_t seed, const std::string& saveDir, const std
     result.failed = session.LevelsFailed();
     result.frames = session.FramesRun();
     return result; // the session closes here and writes the settings
+}
+
+RunResult PlayOneLevel(std::uint64_t seed, const std::string& saveDir, const std::string& traceFile)
+{
+    return PlayLevels(seed, 1, saveDir, traceFile);
+}
+
+// The value of `"key":` in one trace line, as text.
+std::string Field(const std::string& line, const std::string& key)
+{
+    const std::string tag = "\"" + key + "\":";
+    const size_t at = line.find(tag);
+    if (at == std::string::npos)
+    {
+        return "";
+    }
+    size_t begin = at + tag.size();
+    size_t end = begin;
+    if (line[begin] == '"')
+    {
+        ++begin;
+        end = line.find('"', begin);
+    }
+    else
+    {
+        end = line.find_first_of(",}", begin);
+    }
+    return line.substr(begin, end - begin);
 }
 
 } // namespace
@@ -104,4 +133,47 @@ TEST(HeadlessRun, TheSameSeedGivesTheSameTraceByteForByte)
     EXPECT_EQ(traceA, ReadAll(second.File("trace.jsonl")));
     // The trace does tell runs apart: another seed draws another level.
     EXPECT_NE(traceA, ReadAll(other.File("trace.jsonl")));
+}
+
+TEST(HeadlessRun, TwentyLevelsThroughTheRealScreens)
+{
+    TempFolder save;
+    const RunResult run = PlayLevels(5, 20, save.Path(), save.File("trace.jsonl"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.completed + run.failed, 20);
+    EXPECT_GE(run.completed, 16) << "the built-in player completes most early levels";
+
+    // The scenes go title, then loading and a level for every run, and nothing else.
+    std::istringstream trace(ReadAll(save.File("trace.jsonl")));
+    std::vector<std::string> scenes;
+    long claimed = 0;
+    int rewards = 0;
+    for (std::string line; std::getline(trace, line);)
+    {
+        const std::string event = Field(line, "event");
+        if (event == "scene")
+        {
+            scenes.push_back(Field(line, "name"));
+        }
+        else if (event == "coins_claimed" || event == "reward_claimed")
+        {
+            claimed += std::stol(Field(line, "coins"));
+            rewards += event == "reward_claimed" ? 1 : 0;
+        }
+    }
+    ASSERT_GE(scenes.size(), 41u);
+    EXPECT_EQ(scenes[0], "Home");
+    for (size_t i = 1; i + 1 < scenes.size(); i += 2)
+    {
+        EXPECT_EQ(scenes[i], "Loading") << "scene " << i;
+        EXPECT_EQ(scenes[i + 1], "Ingame") << "scene " << i + 1;
+    }
+    EXPECT_EQ(rewards, 1) << "the first day's reward is claimed on the title screen";
+
+    Engine::StoredSettings stored;
+    stored.Open(save.File("settings.json"));
+    EXPECT_EQ(stored.GetInt(StoredSettingsKey::SAVED_LEVEL_PPK, -1), 1 + run.completed);
+    // Every coin the player owns was claimed on a screen: the daily reward and each level's.
+    EXPECT_GT(claimed, 0);
+    EXPECT_EQ(stored.GetInt("TOTALCOINS", -1), claimed);
 }
