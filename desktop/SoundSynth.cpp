@@ -1,0 +1,1324 @@
+#include "desktop/SoundSynth.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace Lumora
+{
+
+namespace
+{
+
+constexpr int Rate = SoundSynth::SampleRate;
+constexpr double Pi = 3.14159265358979323846;
+
+int FramesFor(double seconds) { return static_cast<int>(std::lround(seconds * Rate)); }
+
+double MidiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+
+// sin(2 pi x) from a table with a 32-bit phase (a whole turn is 2^32): thousands of partials a
+// second would make std::sin the whole cost of a music loop.
+class SineTable
+{
+  public:
+    static constexpr int SizeBits = 12;
+    static constexpr int Size = 1 << SizeBits;
+    static constexpr int FractionBits = 32 - SizeBits;
+    static constexpr std::uint32_t FractionMask = (1u << FractionBits) - 1u;
+    static constexpr float FractionScale = 1.0f / (1u << FractionBits);
+
+    // Size + 1 values, the last one repeating the first, so a lookup may always read i + 1.
+    static const float* Values()
+    {
+        static const SineTable table;
+        return table.values.data();
+    }
+
+  private:
+    SineTable()
+    {
+        for (int i = 0; i <= Size; ++i)
+        {
+            values[i] = static_cast<float>(std::sin(2.0 * Pi * i / Size));
+        }
+    }
+
+    std::array<float, Size + 1> values{};
+};
+
+float SineAt(const float* table, std::uint32_t phase)
+{
+    const std::uint32_t i = phase >> SineTable::FractionBits;
+    const float f = static_cast<float>(phase & SineTable::FractionMask) * SineTable::FractionScale;
+    return table[i] + (table[i + 1] - table[i]) * f;
+}
+
+std::uint32_t Turns(double cycles) { return static_cast<std::uint32_t>((cycles - std::floor(cycles)) * 4294967296.0); }
+
+// A small deterministic noise source: the same clip gets the same hiss every time.
+class Noise
+{
+  public:
+    explicit Noise(std::uint32_t seed) : state(seed == 0 ? 0x9e3779b9u : seed) {}
+
+    std::uint32_t NextBits()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    // Uniform in [-1, 1).
+    float Next() { return static_cast<float>(static_cast<std::int32_t>(NextBits()) / 2147483648.0); }
+    // Uniform in [0, 1).
+    float Unit() { return static_cast<float>(NextBits() / 4294967296.0); }
+    float Range(float lo, float hi) { return lo + (hi - lo) * Unit(); }
+
+  private:
+    std::uint32_t state;
+};
+
+// Stereo float canvas the notes are drawn onto. A looping canvas wraps whatever runs past its
+// end back onto its start, which is what makes a music loop seamless: the tail of the last bar
+// sounds over the first bar, as it would on the second time round.
+struct Canvas
+{
+    std::vector<float> left;
+    std::vector<float> right;
+    bool wrap = false;
+
+    Canvas(int frames, bool looping) : left(frames, 0.0f), right(frames, 0.0f), wrap(looping) {}
+
+    int Frames() const { return static_cast<int>(left.size()); }
+
+    void Add(int frame, float l, float r)
+    {
+        const int frames = Frames();
+        if (wrap)
+        {
+            while (frame >= frames)
+            {
+                frame -= frames;
+            }
+        }
+        else if (frame >= frames)
+        {
+            return;
+        }
+        left[frame] += l;
+        right[frame] += r;
+    }
+};
+
+void PanGains(float pan, float& l, float& r)
+{
+    // Constant power, so a sound keeps its loudness as it moves across.
+    const double angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0) * Pi / 4.0;
+    l = static_cast<float>(std::cos(angle));
+    r = static_cast<float>(std::sin(angle));
+}
+
+struct Partial
+{
+    float ratio;
+    float amplitude;
+    // Seconds for this partial to fall to 1/e on its own; 0 lasts as long as the note. Upper
+    // partials dying first is what makes a pluck or a bell sound soft rather than buzzy.
+    float decay;
+};
+
+using Timbre = std::vector<Partial>;
+
+const Timbre SineTone = {{1.0f, 1.0f, 0.0f}};
+const Timbre Triangle = {{1.0f, 1.0f, 0.0f}, {3.0f, -1.0f / 9.0f, 0.0f}, {5.0f, 1.0f / 25.0f, 0.0f}};
+const Timbre Kalimba = {{1.0f, 1.0f, 0.0f}, {2.0f, 0.30f, 0.12f}, {3.0f, 0.10f, 0.06f}, {5.4f, 0.06f, 0.02f}};
+const Timbre Bell = {
+    {1.0f, 1.0f, 0.0f}, {2.0f, 0.45f, 0.5f}, {2.76f, 0.30f, 0.25f}, {5.4f, 0.16f, 0.1f}, {8.93f, 0.08f, 0.05f}};
+const Timbre WarmPad = {{1.0f, 1.0f, 0.0f}, {2.0f, 0.22f, 0.0f}, {3.0f, 0.07f, 0.0f}};
+const Timbre SoftSquare = {{1.0f, 1.0f, 0.0f}, {3.0f, 0.22f, 0.0f}, {5.0f, 0.08f, 0.0f}, {7.0f, 0.03f, 0.0f}};
+const Timbre Brass = {{1.0f, 1.0f, 0.0f},  {2.0f, 0.5f, 0.0f}, {3.0f, 0.3f, 0.6f},
+                      {4.0f, 0.18f, 0.4f}, {5.0f, 0.1f, 0.3f}, {6.0f, 0.05f, 0.2f}};
+const Timbre Bass = {{1.0f, 1.0f, 0.0f}, {2.0f, 0.35f, 0.15f}, {3.0f, 0.1f, 0.08f}};
+
+struct Tone
+{
+    double frequency = 440.0;
+    float amplitude = 0.5f;
+    float pan = 0.0f;
+    float attack = 0.004f;
+    // While held the level falls from 1 towards `sustain` with this time constant.
+    float decay = 0.3f;
+    float sustain = 0.0f;
+    // Seconds the note is held; after that it fades out with `release`.
+    float gate = 0.5f;
+    float release = 0.08f;
+    // The pitch starts at `pitchStart` times the frequency and settles at `pitchEnd` times it.
+    float pitchStart = 1.0f;
+    float pitchEnd = 1.0f;
+    float pitchTime = 0.0f;
+    float vibratoDepth = 0.0f;
+    float vibratoRate = 5.0f;
+    const Timbre* timbre = &SineTone;
+};
+
+void AddTone(Canvas& canvas, double start, const Tone& tone)
+{
+    const float* table = SineTable::Values();
+    const double offTime = std::max(tone.gate, tone.attack);
+    const int offFrame = FramesFor(offTime);
+    const int attackFrames = std::max(1, FramesFor(tone.attack));
+    // Seven release time constants is about -60 dB; the last few milliseconds fade to exactly
+    // zero so a cut tail never clicks.
+    const int frames = offFrame + FramesFor(tone.release * 7.0);
+    const int tailFade = std::max(1, std::min(frames - offFrame, FramesFor(0.005)));
+
+    // The loudness over time, worked out first: it also says when the note has become inaudible.
+    // The buffers are walked through raw pointers, which keeps unoptimised builds bearable.
+    std::vector<float> envelopeBuffer(frames);
+    float* envelope = envelopeBuffer.data();
+    const double decayFall = std::exp(-1.0 / (std::max(tone.decay, 0.001f) * Rate));
+    const double releaseFall = std::exp(-1.0 / (std::max(tone.release, 0.001f) * Rate));
+    double held = 1.0; // the decaying part of the held level
+    double level = 0.0;
+    double released = 1.0;
+    double offLevel = 0.0;
+    int audible = frames;
+    for (int i = 0; i < frames; ++i)
+    {
+        if (i < attackFrames && i < offFrame)
+        {
+            // A raised-cosine onset: no click, yet still a crisp start.
+            level = 0.5 - 0.5 * SineAt(table, Turns(0.25 + 0.5 * i / attackFrames));
+        }
+        else if (i < offFrame)
+        {
+            level = tone.sustain + (1.0 - tone.sustain) * held;
+            held *= decayFall;
+        }
+        else
+        {
+            if (i == offFrame)
+            {
+                offLevel = level;
+            }
+            level = offLevel * released;
+            released *= releaseFall;
+            if (frames - i < tailFade)
+            {
+                level *= static_cast<double>(frames - i) / tailFade;
+            }
+        }
+        if (i > attackFrames && level < 1e-6)
+        {
+            audible = i; // far below hearing: the rest of the note would only cost time
+            break;
+        }
+        envelope[i] = static_cast<float>(level * tone.amplitude);
+    }
+
+    // The pitch, frame by frame, for notes that bend or waver; the rest hold one pitch.
+    const double turnsPerHz = 4294967296.0 / Rate;
+    const bool steady = tone.pitchStart == tone.pitchEnd && tone.vibratoDepth <= 0.0f;
+    std::vector<double> pitchBuffer(steady ? 0 : audible);
+    double* pitch = pitchBuffer.data();
+    if (!steady)
+    {
+        const double pitchFall = tone.pitchTime > 0.0f ? std::exp(-1.0 / (tone.pitchTime * Rate)) : 0.0;
+        double glide = tone.pitchStart - tone.pitchEnd;
+        for (int i = 0; i < audible; ++i)
+        {
+            double frequency = tone.frequency * (tone.pitchEnd + glide);
+            glide *= pitchFall;
+            if (tone.vibratoDepth > 0.0f)
+            {
+                // The vibrato eases in, as a singer's does.
+                const double depth = tone.vibratoDepth * std::min(1.0, i / (0.25 * Rate));
+                frequency *= 1.0 + depth * SineAt(table, Turns(tone.vibratoRate * i / Rate));
+            }
+            pitch[i] = frequency;
+        }
+    }
+
+    // The partials, one at a time over the whole note.
+    std::vector<float> waveBuffer(audible, 0.0f);
+    float* wave = waveBuffer.data();
+    const double nyquist = Rate * 0.45;
+    for (const Partial& partial : *tone.timbre)
+    {
+        const double steadyHz = tone.frequency * tone.pitchEnd * partial.ratio;
+        // A partial above the top of the band would fold back as a harsh tone: it is left out.
+        if (steady && steadyHz >= nyquist)
+        {
+            continue;
+        }
+        const float fall = partial.decay > 0.0f ? static_cast<float>(std::exp(-1.0 / (partial.decay * Rate))) : 1.0f;
+        const std::uint32_t steadyStep = steady ? static_cast<std::uint32_t>(steadyHz * turnsPerHz) : 0u;
+        const double ratioTurns = partial.ratio * turnsPerHz;
+        const double ratioCut = nyquist / partial.ratio;
+        float partialLevel = partial.amplitude;
+        std::uint32_t phase = 0;
+        for (int i = 0; i < audible; ++i)
+        {
+            std::uint32_t step = steadyStep;
+            if (!steady)
+            {
+                step = pitch[i] < ratioCut ? static_cast<std::uint32_t>(pitch[i] * ratioTurns) : 0u;
+            }
+            const std::uint32_t at = phase >> SineTable::FractionBits;
+            const float f = static_cast<float>(phase & SineTable::FractionMask) * SineTable::FractionScale;
+            wave[i] += partialLevel * (table[at] + (table[at + 1] - table[at]) * f);
+            phase += step;
+            partialLevel *= fall;
+            if ((i & 255) == 255 && std::fabs(partialLevel) < 1e-5f)
+            {
+                break; // died away
+            }
+        }
+    }
+
+    float gainL = 0.0f;
+    float gainR = 0.0f;
+    PanGains(tone.pan, gainL, gainR);
+    const int canvasFrames = canvas.Frames();
+    float* left = canvas.left.data();
+    float* right = canvas.right.data();
+    int to = FramesFor(start);
+    if (canvas.wrap)
+    {
+        to %= canvasFrames;
+    }
+    for (int i = 0; i < audible; ++i, ++to)
+    {
+        if (to >= canvasFrames)
+        {
+            if (!canvas.wrap)
+            {
+                break;
+            }
+            to = 0;
+        }
+        const float v = wave[i] * envelope[i];
+        left[to] += v * gainL;
+        right[to] += v * gainR;
+    }
+}
+
+// A burst of filtered noise: shakers, clicks, the body of a soft snare.
+struct Hiss
+{
+    float amplitude = 0.1f;
+    float pan = 0.0f;
+    float attack = 0.002f;
+    float decay = 0.02f;
+    float highpass = 4000.0f; // Hz
+    float lowpass = 12000.0f; // Hz
+};
+
+void AddHiss(Canvas& canvas, double start, const Hiss& hiss, Noise& noise)
+{
+    const int frames = FramesFor(hiss.attack + hiss.decay * 8.0);
+    const int attackFrames = std::max(1, FramesFor(hiss.attack));
+    const int first = FramesFor(start);
+    const double decayFall = std::exp(-1.0 / (hiss.decay * Rate));
+    const double lowCoef = 1.0 - std::exp(-2.0 * Pi * hiss.lowpass / Rate);
+    const double highCoef = 1.0 - std::exp(-2.0 * Pi * hiss.highpass / Rate);
+    float gainL = 0.0f;
+    float gainR = 0.0f;
+    PanGains(hiss.pan, gainL, gainR);
+
+    double low = 0.0;
+    double rumble = 0.0;
+    double level = 1.0;
+    for (int i = 0; i < frames; ++i)
+    {
+        double envelope = level;
+        if (i < attackFrames)
+        {
+            envelope = static_cast<double>(i) / attackFrames;
+        }
+        else
+        {
+            level *= decayFall;
+        }
+        low += lowCoef * (noise.Next() - low);
+        rumble += highCoef * (low - rumble);
+        const float v = static_cast<float>((low - rumble) * envelope * hiss.amplitude);
+        canvas.Add(first + i, v * gainL, v * gainR);
+    }
+}
+
+// A small Schroeder room (four damped combs into two allpasses a side, the two sides tuned a
+// little apart for width). A looping canvas is run through twice so the room is already full
+// when the kept pass starts: the reverb of the last bar rings into the first.
+void AddRoom(Canvas& canvas, float wet, float size)
+{
+    struct Comb
+    {
+        std::vector<float> line;
+        int at = 0;
+        float store = 0.0f;
+        float Run(float in, float feedback, float damp)
+        {
+            const float out = line[at];
+            store = out * (1.0f - damp) + store * damp;
+            line[at] = in + store * feedback;
+            if (++at == static_cast<int>(line.size()))
+            {
+                at = 0;
+            }
+            return out;
+        }
+    };
+    struct Allpass
+    {
+        std::vector<float> line;
+        int at = 0;
+        float Run(float in)
+        {
+            const float held = line[at];
+            line[at] = in + held * 0.5f;
+            if (++at == static_cast<int>(line.size()))
+            {
+                at = 0;
+            }
+            return held - in;
+        }
+    };
+    struct Side
+    {
+        std::array<Comb, 4> combs;
+        std::array<Allpass, 2> allpasses;
+        explicit Side(int spread)
+        {
+            const int combLengths[4] = {1116, 1188, 1277, 1356};
+            const int allpassLengths[2] = {556, 441};
+            for (int i = 0; i < 4; ++i)
+            {
+                combs[i].line.assign(combLengths[i] + spread, 0.0f);
+            }
+            for (int i = 0; i < 2; ++i)
+            {
+                allpasses[i].line.assign(allpassLengths[i] + spread, 0.0f);
+            }
+        }
+        float Run(float in, float feedback)
+        {
+            float out = 0.0f;
+            for (Comb& comb : combs)
+            {
+                out += comb.Run(in, feedback, 0.35f);
+            }
+            out *= 0.25f;
+            for (Allpass& allpass : allpasses)
+            {
+                out = allpass.Run(out);
+            }
+            return out;
+        }
+    };
+
+    Side leftSide(0);
+    Side rightSide(23);
+    const float feedback = 0.70f + 0.16f * std::clamp(size, 0.0f, 1.0f);
+    const int frames = canvas.Frames();
+    std::vector<float> outL(frames);
+    std::vector<float> outR(frames);
+    const int passes = canvas.wrap ? 2 : 1;
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            const float in = (canvas.left[i] + canvas.right[i]) * 0.5f;
+            outL[i] = leftSide.Run(in, feedback);
+            outR[i] = rightSide.Run(in, feedback);
+        }
+    }
+    for (int i = 0; i < frames; ++i)
+    {
+        canvas.left[i] += outL[i] * wet;
+        canvas.right[i] += outR[i] * wet;
+    }
+}
+
+// Room for any effect with its tail; Finish trims what stays silent.
+Canvas EffectCanvas() { return Canvas(FramesFor(4.0), false); }
+
+// Scales the canvas to a peak of `peak` and turns it into 16-bit samples. The peaks the clips
+// ask for leave room for the mixer: a level's end can sound the jingle, a landing, coins and the
+// music at once, and SDL_mixer clips what adds up past full scale. An effect also loses its
+// silent tail and ends on a short fade, so its voice frees the channel once it is inaudible.
+SynthSound Finish(Canvas& canvas, float peak)
+{
+    const int frames = canvas.Frames();
+    float loudest = 0.0f;
+    for (int i = 0; i < frames; ++i)
+    {
+        loudest = std::max({loudest, std::fabs(canvas.left[i]), std::fabs(canvas.right[i])});
+    }
+    SynthSound sound;
+    sound.loops = canvas.wrap;
+    if (loudest <= 0.0f)
+    {
+        return sound;
+    }
+    const float gain = peak / loudest;
+
+    int kept = frames;
+    if (!canvas.wrap)
+    {
+        const float quiet = loudest * 0.0015f;
+        while (kept > 1 && std::fabs(canvas.left[kept - 1]) < quiet && std::fabs(canvas.right[kept - 1]) < quiet)
+        {
+            --kept;
+        }
+        kept = std::min(frames, kept + FramesFor(0.01));
+        const int fade = std::min(kept, FramesFor(0.012));
+        for (int i = 0; i < fade; ++i)
+        {
+            const float g = static_cast<float>(i) / fade;
+            canvas.left[kept - 1 - i] *= g;
+            canvas.right[kept - 1 - i] *= g;
+        }
+    }
+
+    sound.samples.resize(static_cast<std::size_t>(kept) * 2);
+    for (int i = 0; i < kept; ++i)
+    {
+        sound.samples[2 * i] =
+            static_cast<std::int16_t>(std::lround(std::clamp(canvas.left[i] * gain, -1.0f, 1.0f) * 32767.0f));
+        sound.samples[2 * i + 1] =
+            static_cast<std::int16_t>(std::lround(std::clamp(canvas.right[i] * gain, -1.0f, 1.0f) * 32767.0f));
+    }
+    return sound;
+}
+
+// ---- Effects ---------------------------------------------------------------------------------
+
+SynthSound Button()
+{
+    // A soft wooden "tock": a short sine that drops a little in pitch, on a breath of noise.
+    Canvas canvas = EffectCanvas();
+    Tone body;
+    body.frequency = 1180.0;
+    body.amplitude = 0.8f;
+    body.attack = 0.0015f;
+    body.decay = 0.018f;
+    body.gate = 0.04f;
+    body.release = 0.01f;
+    body.pitchStart = 1.35f;
+    body.pitchTime = 0.006f;
+    body.timbre = &Triangle;
+    AddTone(canvas, 0.0, body);
+    Tone under = body;
+    under.frequency = 590.0;
+    under.amplitude = 0.35f;
+    under.decay = 0.025f;
+    under.timbre = &SineTone;
+    AddTone(canvas, 0.0, under);
+    Noise noise(11);
+    Hiss breath;
+    breath.amplitude = 0.25f;
+    breath.attack = 0.0008f;
+    breath.decay = 0.004f;
+    breath.highpass = 2500.0f;
+    breath.lowpass = 9000.0f;
+    AddHiss(canvas, 0.0, breath, noise);
+    return Finish(canvas, 0.26f);
+}
+
+SynthSound Tick()
+{
+    // Higher and shorter than the button: the light tap of a wheel settling on a notch.
+    Canvas canvas = EffectCanvas();
+    const Timbre woodBlock = {{1.0f, 1.0f, 0.0f}, {1.58f, 0.45f, 0.006f}, {2.41f, 0.2f, 0.004f}};
+    Tone tap;
+    tap.frequency = 2350.0;
+    tap.amplitude = 0.8f;
+    tap.attack = 0.0008f;
+    tap.decay = 0.008f;
+    tap.gate = 0.02f;
+    tap.release = 0.006f;
+    tap.timbre = &woodBlock;
+    AddTone(canvas, 0.0, tap);
+    return Finish(canvas, 0.22f);
+}
+
+SynthSound Bounce(int step)
+{
+    // Each landing of a streak climbs the pentatonic scale and opens up a little brighter: a
+    // rubbery pluck that bends up into its note over a soft thump.
+    static const int notes[6] = {72, 74, 76, 79, 81, 84};
+    const int index = std::clamp(step, 1, 6) - 1;
+    const float brightness = static_cast<float>(index) / 5.0f;
+    const Timbre pluck = {{1.0f, 1.0f, 0.0f},
+                          {2.0f, 0.18f + 0.22f * brightness, 0.07f},
+                          {3.0f, 0.04f + 0.12f * brightness, 0.04f},
+                          {4.0f, 0.02f + 0.06f * brightness, 0.025f}};
+    Canvas canvas = EffectCanvas();
+    Tone note;
+    note.frequency = MidiToHz(notes[index]);
+    note.amplitude = 0.7f;
+    note.attack = 0.003f;
+    note.decay = 0.11f;
+    note.gate = 0.25f;
+    note.release = 0.05f;
+    note.pitchStart = 0.84f;
+    note.pitchTime = 0.014f;
+    note.timbre = &pluck;
+    AddTone(canvas, 0.0, note);
+    Tone thump;
+    thump.frequency = 95.0;
+    thump.amplitude = 0.3f;
+    thump.attack = 0.002f;
+    thump.decay = 0.035f;
+    thump.gate = 0.06f;
+    thump.release = 0.02f;
+    thump.pitchStart = 1.8f;
+    thump.pitchTime = 0.015f;
+    AddTone(canvas, 0.0, thump);
+    AddRoom(canvas, 0.12f, 0.3f);
+    return Finish(canvas, 0.36f);
+}
+
+void AddCoinBlip(Canvas& canvas, double start, double firstNote, float amplitude, float pan, float ring)
+{
+    // The classic two-step coin: a quick note, then one a fourth up that rings, with a faint
+    // sparkle two octaves above.
+    Tone low;
+    low.frequency = MidiToHz(firstNote);
+    low.amplitude = amplitude;
+    low.pan = pan;
+    low.attack = 0.002f;
+    low.decay = 0.2f;
+    low.gate = 0.055f;
+    low.release = 0.015f;
+    low.timbre = &SoftSquare;
+    AddTone(canvas, start, low);
+    Tone high = low;
+    high.frequency = MidiToHz(firstNote + 5);
+    high.decay = ring;
+    high.gate = ring * 1.5f;
+    high.release = ring * 0.5f;
+    AddTone(canvas, start + 0.06, high);
+    Tone sparkle = high;
+    sparkle.frequency = MidiToHz(firstNote + 29);
+    sparkle.amplitude = amplitude * 0.22f;
+    sparkle.decay = ring * 0.5f;
+    sparkle.timbre = &SineTone;
+    AddTone(canvas, start + 0.065, sparkle);
+}
+
+SynthSound CollectCoin()
+{
+    Canvas canvas = EffectCanvas();
+    AddCoinBlip(canvas, 0.0, 83.0, 0.5f, 0.0f, 0.12f);
+    AddRoom(canvas, 0.15f, 0.35f);
+    return Finish(canvas, 0.33f);
+}
+
+SynthSound ChangeColor()
+{
+    // A chime sweep: bells run up two octaves of the pentatonic scale, travelling left to right.
+    static const int notes[8] = {79, 81, 84, 86, 88, 91, 93, 96};
+    Canvas canvas = EffectCanvas();
+    for (int i = 0; i < 8; ++i)
+    {
+        Tone bell;
+        bell.frequency = MidiToHz(notes[i]);
+        bell.amplitude = 0.32f - 0.015f * i;
+        bell.pan = -0.7f + 0.2f * i;
+        bell.attack = 0.002f;
+        bell.decay = 0.35f;
+        bell.gate = 0.6f;
+        bell.release = 0.15f;
+        bell.timbre = &Bell;
+        AddTone(canvas, 0.045 * i, bell);
+    }
+    AddRoom(canvas, 0.28f, 0.6f);
+    return Finish(canvas, 0.34f);
+}
+
+SynthSound CompletedLevel()
+{
+    // A rising arpeggio that lands on a warm major chord, bells glinting on top.
+    Canvas canvas = EffectCanvas();
+    static const int arpeggio[4] = {72, 76, 79, 84};
+    for (int i = 0; i < 4; ++i)
+    {
+        Tone note;
+        note.frequency = MidiToHz(arpeggio[i]);
+        note.amplitude = 0.4f;
+        note.pan = -0.3f + 0.2f * i;
+        note.attack = 0.004f;
+        note.decay = 0.25f;
+        note.gate = 0.3f;
+        note.release = 0.1f;
+        note.timbre = &Kalimba;
+        AddTone(canvas, 0.11 * i, note);
+    }
+    const double chordAt = 0.46;
+    static const int chord[5] = {60, 64, 67, 72, 76};
+    for (int i = 0; i < 5; ++i)
+    {
+        Tone pad;
+        pad.frequency = MidiToHz(chord[i]);
+        pad.amplitude = 0.18f;
+        pad.pan = -0.4f + 0.2f * i;
+        pad.attack = 0.02f;
+        pad.decay = 0.5f;
+        pad.sustain = 0.45f;
+        pad.gate = 0.9f;
+        pad.release = 0.3f;
+        pad.vibratoDepth = 0.003f;
+        pad.timbre = &WarmPad;
+        AddTone(canvas, chordAt, pad);
+    }
+    static const int glints[3] = {88, 91, 96};
+    for (int i = 0; i < 3; ++i)
+    {
+        Tone bell;
+        bell.frequency = MidiToHz(glints[i]);
+        bell.amplitude = 0.12f;
+        bell.pan = 0.5f - 0.5f * i;
+        bell.decay = 0.5f;
+        bell.gate = 0.8f;
+        bell.release = 0.2f;
+        bell.timbre = &Bell;
+        AddTone(canvas, chordAt + 0.05 + 0.07 * i, bell);
+    }
+    Tone bass;
+    bass.frequency = MidiToHz(48);
+    bass.amplitude = 0.35f;
+    bass.attack = 0.01f;
+    bass.decay = 0.6f;
+    bass.sustain = 0.3f;
+    bass.gate = 0.9f;
+    bass.release = 0.25f;
+    bass.timbre = &Bass;
+    AddTone(canvas, chordAt, bass);
+    AddRoom(canvas, 0.25f, 0.6f);
+    return Finish(canvas, 0.42f);
+}
+
+SynthSound LevelFailed()
+{
+    // Three soft notes stepping down, the last one held and sagging in pitch.
+    Canvas canvas = EffectCanvas();
+    static const int notes[3] = {67, 63, 60};
+    for (int i = 0; i < 3; ++i)
+    {
+        const bool last = i == 2;
+        Tone note;
+        note.frequency = MidiToHz(notes[i]);
+        note.amplitude = 0.45f;
+        note.attack = 0.02f;
+        note.decay = last ? 0.6f : 0.25f;
+        note.sustain = last ? 0.3f : 0.2f;
+        note.gate = last ? 0.7f : 0.17f;
+        note.release = last ? 0.3f : 0.06f;
+        if (last)
+        {
+            note.pitchEnd = 0.94f;
+            note.pitchTime = 0.5f;
+            note.vibratoDepth = 0.006f;
+            note.vibratoRate = 4.5f;
+        }
+        note.timbre = &Triangle;
+        AddTone(canvas, 0.22 * i, note);
+        Tone under = note;
+        under.frequency = note.frequency / 2.0;
+        under.amplitude = 0.2f;
+        under.timbre = &SineTone;
+        AddTone(canvas, 0.22 * i, under);
+    }
+    AddRoom(canvas, 0.22f, 0.5f);
+    return Finish(canvas, 0.42f);
+}
+
+SynthSound Rewarded()
+{
+    // A shower of coins: blips scattered in time, pitch and place over a second.
+    Canvas canvas = EffectCanvas();
+    Noise noise(2024);
+    static const int notes[6] = {79, 81, 84, 86, 88, 91};
+    for (int i = 0; i < 16; ++i)
+    {
+        const double at = 0.065 * i + noise.Range(0.0f, 0.025f);
+        const int note = notes[noise.NextBits() % 6];
+        AddCoinBlip(canvas, at, note, noise.Range(0.22f, 0.34f), noise.Range(-0.75f, 0.75f), 0.09f);
+    }
+    AddRoom(canvas, 0.2f, 0.45f);
+    return Finish(canvas, 0.36f);
+}
+
+SynthSound Unlock()
+{
+    // "Ta-da": a short lift-off chord, then the bright full chord with a ripple of bells.
+    Canvas canvas = EffectCanvas();
+    static const int ta[3] = {67, 71, 74};
+    for (int i = 0; i < 3; ++i)
+    {
+        Tone note;
+        note.frequency = MidiToHz(ta[i]);
+        note.amplitude = 0.22f;
+        note.pan = -0.3f + 0.3f * i;
+        note.attack = 0.008f;
+        note.decay = 0.2f;
+        note.sustain = 0.5f;
+        note.gate = 0.11f;
+        note.release = 0.04f;
+        note.timbre = &Brass;
+        AddTone(canvas, 0.0, note);
+    }
+    const double daAt = 0.16;
+    static const int da[4] = {72, 76, 79, 84};
+    for (int i = 0; i < 4; ++i)
+    {
+        Tone note;
+        note.frequency = MidiToHz(da[i]);
+        note.amplitude = 0.22f;
+        note.pan = -0.45f + 0.3f * i;
+        note.attack = 0.012f;
+        note.decay = 0.4f;
+        note.sustain = 0.5f;
+        note.gate = 0.75f;
+        note.release = 0.25f;
+        note.vibratoDepth = 0.004f;
+        note.vibratoRate = 5.5f;
+        note.timbre = &Brass;
+        AddTone(canvas, daAt, note);
+    }
+    Tone bass;
+    bass.frequency = MidiToHz(48);
+    bass.amplitude = 0.35f;
+    bass.attack = 0.008f;
+    bass.decay = 0.5f;
+    bass.sustain = 0.3f;
+    bass.gate = 0.75f;
+    bass.release = 0.2f;
+    bass.timbre = &Bass;
+    AddTone(canvas, daAt, bass);
+    static const int ripple[4] = {96, 100, 103, 108};
+    for (int i = 0; i < 4; ++i)
+    {
+        Tone bell;
+        bell.frequency = MidiToHz(ripple[i]);
+        bell.amplitude = 0.07f;
+        bell.pan = 0.6f - 0.4f * i;
+        bell.decay = 0.3f;
+        bell.gate = 0.5f;
+        bell.release = 0.15f;
+        bell.timbre = &Bell;
+        AddTone(canvas, daAt + 0.08 + 0.05 * i, bell);
+    }
+    AddRoom(canvas, 0.22f, 0.55f);
+    return Finish(canvas, 0.42f);
+}
+
+// ---- Music -----------------------------------------------------------------------------------
+
+constexpr int StepsPerBar = 16; // sixteenth notes
+constexpr int Bars = 8;
+
+// One melody note of a bar, in sixteenths, its pitch in scale steps above the bar's chord root.
+struct MotifNote
+{
+    int step;
+    int length;
+    int degree;
+};
+
+using Motif = std::vector<MotifNote>;
+
+enum class BassPattern
+{
+    RootFifthQuarters,
+    HalfNotes,
+    Syncopated,
+    OctaveEighths
+};
+
+enum class Drums
+{
+    KickShaker,
+    SoftKick,
+    KickSnareShaker,
+    Full,
+    Sparse
+};
+
+struct MusicStyle
+{
+    int bpm;
+    int tonic;     // MIDI note of the key
+    bool minor;    // natural minor, else major
+    int chords[4]; // scale degree (0 = tonic) of each bar's chord; the four repeat
+    const Timbre* lead;
+    float leadDecay; // how long a melody note rings while held
+    int leadCentre;  // MIDI note the tune stays around
+    Motif call;      // bars 1 and 3 of each half
+    Motif answer;    // bars 2 and 4 of the first half, bar 2 of the second
+    Motif ending;    // the last bar, leading back to the top
+    BassPattern bass;
+    bool arpeggio;
+    Drums drums;
+};
+
+const std::vector<MusicStyle>& Styles()
+{
+    static const std::vector<MusicStyle> styles = {
+        // Sunny: C major, a bouncing kalimba tune over I-V-vi-IV.
+        {.bpm = 116,
+         .tonic = 60,
+         .minor = false,
+         .chords = {0, 4, 5, 3},
+         .lead = &Kalimba,
+         .leadDecay = 0.35f,
+         .leadCentre = 76,
+         .call = {{0, 3, 4}, {3, 1, 2}, {4, 2, 4}, {6, 2, 7}, {8, 4, 4}, {12, 2, 2}, {14, 2, 0}},
+         .answer = {{0, 2, 2}, {2, 2, 4}, {4, 4, 5}, {8, 2, 4}, {10, 2, 2}, {12, 4, 0}},
+         .ending = {{0, 2, 4}, {2, 2, 3}, {4, 2, 2}, {6, 2, 1}, {8, 8, 1}},
+         .bass = BassPattern::RootFifthQuarters,
+         .arpeggio = false,
+         .drums = Drums::KickShaker},
+        // Dreamy: A minor, slow bells over rippling arpeggios, i-VI-III-VII.
+        {.bpm = 104,
+         .tonic = 57,
+         .minor = true,
+         .chords = {0, 5, 2, 6},
+         .lead = &Bell,
+         .leadDecay = 0.6f,
+         .leadCentre = 76,
+         .call = {{0, 6, 4}, {6, 2, 2}, {8, 8, 0}},
+         .answer = {{0, 4, 2}, {4, 4, 4}, {8, 4, 7}, {12, 4, 4}},
+         .ending = {{0, 4, 4}, {4, 4, 2}, {8, 8, 1}},
+         .bass = BassPattern::HalfNotes,
+         .arpeggio = true,
+         .drums = Drums::SoftKick},
+        // Breezy: F major, a syncopated flute over I-vi-IV-V.
+        {.bpm = 112,
+         .tonic = 65,
+         .minor = false,
+         .chords = {0, 5, 3, 4},
+         .lead = &Triangle,
+         .leadDecay = 0.5f,
+         .leadCentre = 77,
+         .call = {{0, 2, 0}, {3, 3, 2}, {6, 2, 4}, {10, 2, 2}, {12, 4, 4}},
+         .answer = {{2, 2, 4}, {4, 2, 5}, {6, 4, 4}, {10, 2, 2}, {12, 2, 1}, {14, 2, 0}},
+         .ending = {{0, 3, 4}, {3, 3, 2}, {6, 2, 1}, {8, 8, 0}},
+         .bass = BassPattern::Syncopated,
+         .arpeggio = false,
+         .drums = Drums::KickSnareShaker},
+        // Playful: D major, short soft-square notes over I-vi-ii-V.
+        {.bpm = 120,
+         .tonic = 62,
+         .minor = false,
+         .chords = {0, 5, 1, 4},
+         .lead = &SoftSquare,
+         .leadDecay = 0.15f,
+         .leadCentre = 78,
+         .call = {{0, 1, 0}, {2, 1, 2}, {4, 1, 4}, {6, 1, 7}, {8, 2, 4}, {12, 2, 2}, {14, 1, 4}},
+         .answer = {{0, 1, 7}, {2, 1, 4}, {4, 1, 5}, {6, 1, 4}, {8, 2, 2}, {10, 2, 0}, {12, 2, 2}},
+         .ending = {{0, 1, 4}, {2, 1, 4}, {4, 1, 2}, {6, 1, 1}, {8, 4, 0}},
+         .bass = BassPattern::OctaveEighths,
+         .arpeggio = false,
+         .drums = Drums::Full},
+        // Calm: E minor, long gentle notes over i-iv-VI-VII.
+        {.bpm = 100,
+         .tonic = 64,
+         .minor = true,
+         .chords = {0, 3, 5, 6},
+         .lead = &SineTone,
+         .leadDecay = 0.9f,
+         .leadCentre = 76,
+         .call = {{0, 8, 4}, {8, 4, 2}, {12, 4, 0}},
+         .answer = {{0, 4, 0}, {4, 4, 2}, {8, 8, 4}},
+         .ending = {{0, 8, 2}, {8, 8, 1}},
+         .bass = BassPattern::HalfNotes,
+         .arpeggio = true,
+         .drums = Drums::Sparse},
+    };
+    return styles;
+}
+
+// The MIDI note of a scale degree (0 = tonic; may be negative or beyond an octave).
+int ScaleNote(const MusicStyle& style, int degree)
+{
+    static const int major[7] = {0, 2, 4, 5, 7, 9, 11};
+    static const int minor[7] = {0, 2, 3, 5, 7, 8, 10};
+    const int octave = degree >= 0 ? degree / 7 : -((6 - degree) / 7);
+    const int inOctave = degree - octave * 7;
+    return style.tonic + 12 * octave + (style.minor ? minor : major)[inOctave];
+}
+
+// Moves a note by octaves into [low, low + 12).
+int Fold(int note, int low)
+{
+    while (note < low)
+    {
+        note += 12;
+    }
+    while (note >= low + 12)
+    {
+        note -= 12;
+    }
+    return note;
+}
+
+SynthSound Music(int number)
+{
+    const std::vector<MusicStyle>& styles = Styles();
+    const int count = static_cast<int>(styles.size());
+    const MusicStyle& style = styles[(number - 1) % count];
+    // Later numbers reuse the tunes a whole tone or two higher, so no two levels in a row share one.
+    const int transpose = 2 * (((number - 1) / count) % 3);
+
+    const int framesPerBeat = static_cast<int>(std::lround(Rate * 60.0 / style.bpm));
+    const int beats = Bars * 4;
+    // Every event sits on a whole frame of the grid, so the loop is exactly `beats` long and the
+    // first beat of the next time round falls where the first beat did.
+    const double stepSeconds = static_cast<double>(framesPerBeat) / 4.0 / Rate;
+    Canvas canvas(framesPerBeat * beats, true);
+    Noise noise(static_cast<std::uint32_t>(number) * 7919u);
+
+    auto at = [&](int bar, int step) { return (bar * StepsPerBar + step) * stepSeconds; };
+    auto hz = [&](int note) { return MidiToHz(note + transpose); };
+
+    for (int bar = 0; bar < Bars; ++bar)
+    {
+        const int chordDegree = style.chords[bar % 4];
+
+        // Pad: the triad in close position around middle C, two slightly detuned voices.
+        for (int tone = 0; tone < 3; ++tone)
+        {
+            const int note = Fold(ScaleNote(style, chordDegree + 2 * tone), 55);
+            for (int voice = 0; voice < 2; ++voice)
+            {
+                Tone pad;
+                pad.frequency = hz(note) * (voice == 0 ? 0.9977 : 1.0023);
+                pad.amplitude = 0.055f;
+                pad.pan = voice == 0 ? -0.45f : 0.45f;
+                pad.attack = 0.25f;
+                pad.decay = 1.0f;
+                pad.sustain = 0.7f;
+                pad.gate = static_cast<float>(StepsPerBar * stepSeconds - 0.1);
+                pad.release = 0.25f;
+                pad.timbre = &WarmPad;
+                AddTone(canvas, at(bar, 0), pad);
+            }
+        }
+
+        // Bass.
+        const int root = Fold(ScaleNote(style, chordDegree), 36);
+        const int fifth = root + (ScaleNote(style, chordDegree + 4) - ScaleNote(style, chordDegree));
+        auto bassNote = [&](int step, int length, int note)
+        {
+            Tone bass;
+            bass.frequency = hz(note);
+            bass.amplitude = 0.34f;
+            bass.attack = 0.006f;
+            bass.decay = 0.25f;
+            bass.sustain = 0.35f;
+            bass.gate = static_cast<float>(length * stepSeconds * 0.9);
+            bass.release = 0.06f;
+            bass.timbre = &Bass;
+            AddTone(canvas, at(bar, step), bass);
+        };
+        switch (style.bass)
+        {
+        case BassPattern::RootFifthQuarters:
+            bassNote(0, 4, root);
+            bassNote(4, 4, root);
+            bassNote(8, 4, fifth);
+            bassNote(12, 4, root);
+            break;
+        case BassPattern::HalfNotes:
+            bassNote(0, 8, root);
+            bassNote(8, 8, fifth);
+            break;
+        case BassPattern::Syncopated:
+            bassNote(0, 6, root);
+            bassNote(6, 2, root);
+            bassNote(8, 6, fifth);
+            bassNote(14, 2, root + 12);
+            break;
+        case BassPattern::OctaveEighths:
+            for (int step = 0; step < StepsPerBar; step += 2)
+            {
+                bassNote(step, 2, (step / 2) % 2 == 0 ? root : root + 12);
+            }
+            break;
+        }
+
+        // Arpeggio: the chord rippling in sixteenths an octave above the pad.
+        if (style.arpeggio)
+        {
+            static const int shape[4] = {0, 1, 2, 1};
+            for (int step = 0; step < StepsPerBar; ++step)
+            {
+                Tone ripple;
+                const int toneIndex = (step % 8 == 7) ? 3 : shape[step % 4];
+                ripple.frequency = hz(Fold(ScaleNote(style, chordDegree + 2 * toneIndex), 67));
+                ripple.amplitude = 0.07f;
+                ripple.pan = step % 2 == 0 ? -0.35f : 0.35f;
+                ripple.attack = 0.003f;
+                ripple.decay = 0.12f;
+                ripple.gate = static_cast<float>(stepSeconds);
+                ripple.release = 0.08f;
+                ripple.timbre = &Kalimba;
+                AddTone(canvas, at(bar, step), ripple);
+            }
+        }
+
+        // Melody: the motif follows the chord, so the same little figure turns a new colour on
+        // every change. The second half doubles it softly an octave up.
+        const Motif& motif = bar == Bars - 1 ? style.ending : (bar % 2 == 0 ? style.call : style.answer);
+        int chordRoot = ScaleNote(style, chordDegree);
+        int rootDegree = chordDegree;
+        while (chordRoot < style.leadCentre - 7)
+        {
+            rootDegree += 7;
+            chordRoot = ScaleNote(style, rootDegree);
+        }
+        while (chordRoot >= style.leadCentre + 5)
+        {
+            rootDegree -= 7;
+            chordRoot = ScaleNote(style, rootDegree);
+        }
+        for (const MotifNote& m : motif)
+        {
+            Tone lead;
+            lead.frequency = hz(ScaleNote(style, rootDegree + m.degree));
+            lead.amplitude = 0.26f;
+            lead.pan = 0.1f;
+            lead.attack = style.lead == &SineTone ? 0.03f : 0.005f;
+            lead.decay = style.leadDecay;
+            lead.sustain = style.lead == &Triangle || style.lead == &SineTone ? 0.5f : 0.0f;
+            lead.gate = static_cast<float>(m.length * stepSeconds * 0.92);
+            lead.release = 0.09f;
+            lead.vibratoDepth = style.lead == &Triangle ? 0.004f : 0.0f;
+            lead.timbre = style.lead;
+            AddTone(canvas, at(bar, m.step), lead);
+            if (bar >= Bars / 2)
+            {
+                Tone upper = lead;
+                upper.frequency *= 2.0;
+                upper.amplitude = 0.07f;
+                upper.pan = -0.3f;
+                upper.timbre = &Bell;
+                AddTone(canvas, at(bar, m.step), upper);
+            }
+        }
+
+        // Drums: a soft kick, a shaker, a brushed snare.
+        auto kick = [&](int step, float amplitude)
+        {
+            Tone k;
+            k.frequency = 50.0;
+            k.amplitude = amplitude;
+            k.attack = 0.002f;
+            k.decay = 0.11f;
+            k.gate = 0.18f;
+            k.release = 0.04f;
+            k.pitchStart = 2.6f;
+            k.pitchTime = 0.03f;
+            AddTone(canvas, at(bar, step), k);
+        };
+        auto shaker = [&](int step, float amplitude)
+        {
+            Hiss h;
+            h.amplitude = amplitude;
+            h.pan = step % 4 == 2 ? 0.3f : -0.2f;
+            h.attack = 0.003f;
+            h.decay = 0.018f;
+            h.highpass = 6000.0f;
+            h.lowpass = 14000.0f;
+            AddHiss(canvas, at(bar, step), h, noise);
+        };
+        auto snare = [&](int step)
+        {
+            Hiss h;
+            h.amplitude = 0.22f;
+            h.attack = 0.002f;
+            h.decay = 0.06f;
+            h.highpass = 1200.0f;
+            h.lowpass = 7000.0f;
+            AddHiss(canvas, at(bar, step), h, noise);
+            Tone body;
+            body.frequency = 185.0;
+            body.amplitude = 0.1f;
+            body.decay = 0.04f;
+            body.gate = 0.06f;
+            body.release = 0.02f;
+            AddTone(canvas, at(bar, step), body);
+        };
+        switch (style.drums)
+        {
+        case Drums::KickShaker:
+            kick(0, 0.45f);
+            kick(8, 0.4f);
+            for (int step = 2; step < StepsPerBar; step += 4)
+            {
+                shaker(step, 0.22f);
+            }
+            break;
+        case Drums::SoftKick:
+            kick(0, 0.35f);
+            kick(10, 0.25f);
+            break;
+        case Drums::KickSnareShaker:
+            kick(0, 0.45f);
+            kick(7, 0.3f);
+            kick(8, 0.4f);
+            snare(4);
+            snare(12);
+            for (int step = 2; step < StepsPerBar; step += 4)
+            {
+                shaker(step, 0.18f);
+            }
+            break;
+        case Drums::Full:
+            kick(0, 0.45f);
+            kick(8, 0.45f);
+            snare(4);
+            snare(12);
+            for (int step = 0; step < StepsPerBar; step += 2)
+            {
+                shaker(step, step % 4 == 2 ? 0.2f : 0.1f);
+            }
+            break;
+        case Drums::Sparse:
+            kick(0, 0.3f);
+            shaker(8, 0.12f);
+            break;
+        }
+    }
+
+    AddRoom(canvas, 0.2f, 0.55f);
+    SynthSound sound = Finish(canvas, 0.6f);
+    sound.framesPerBeat = framesPerBeat;
+    sound.beats = beats;
+    return sound;
+}
+
+void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+    {
+        out.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xffu));
+    }
+}
+
+} // namespace
+
+float SynthSound::Seconds() const { return static_cast<float>(Frames()) / SoundSynth::SampleRate; }
+
+const std::vector<std::string>& SoundSynth::EffectNames()
+{
+    static const std::vector<std::string> names = {
+        "button",   "tick",         "bounce_1",     "bounce_2",        "bounce_3",     "bounce_4", "bounce_5",
+        "bounce_6", "collect_coin", "change_color", "completed_level", "level_failed", "rewarded", "unlock"};
+    return names;
+}
+
+bool SoundSynth::ParseMusicName(const std::string& clipName, int& number)
+{
+    const std::string prefix = "music_";
+    if (clipName.size() <= prefix.size() || clipName.size() > prefix.size() + 2 ||
+        clipName.compare(0, prefix.size(), prefix) != 0 || clipName[prefix.size()] == '0')
+    {
+        return false;
+    }
+    int value = 0;
+    for (std::size_t i = prefix.size(); i < clipName.size(); ++i)
+    {
+        if (clipName[i] < '0' || clipName[i] > '9')
+        {
+            return false;
+        }
+        value = value * 10 + (clipName[i] - '0');
+    }
+    number = value;
+    return true;
+}
+
+SynthSound SoundSynth::Synthesize(const std::string& clipName)
+{
+    if (clipName == "button")
+    {
+        return Button();
+    }
+    if (clipName == "tick")
+    {
+        return Tick();
+    }
+    if (clipName.size() == 8 && clipName.compare(0, 7, "bounce_") == 0 && clipName[7] >= '1' && clipName[7] <= '6')
+    {
+        return Bounce(clipName[7] - '0');
+    }
+    if (clipName == "collect_coin")
+    {
+        return CollectCoin();
+    }
+    if (clipName == "change_color")
+    {
+        return ChangeColor();
+    }
+    if (clipName == "completed_level")
+    {
+        return CompletedLevel();
+    }
+    if (clipName == "level_failed")
+    {
+        return LevelFailed();
+    }
+    if (clipName == "rewarded")
+    {
+        return Rewarded();
+    }
+    if (clipName == "unlock")
+    {
+        return Unlock();
+    }
+    int number = 0;
+    if (ParseMusicName(clipName, number))
+    {
+        return Music(number);
+    }
+    return SynthSound();
+}
+
+std::vector<std::uint8_t> SoundSynth::EncodeWav(const SynthSound& sound)
+{
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(sound.samples.size() * 2);
+    std::vector<std::uint8_t> out;
+    out.reserve(44 + dataBytes);
+    auto tag = [&](const char* text)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            out.push_back(static_cast<std::uint8_t>(text[i]));
+        }
+    };
+    tag("RIFF");
+    PutLe(out, 36 + dataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    PutLe(out, 16, 4);
+    PutLe(out, 1, 2); // PCM
+    PutLe(out, Channels, 2);
+    PutLe(out, SampleRate, 4);
+    PutLe(out, SampleRate * Channels * 2, 4);
+    PutLe(out, Channels * 2, 2);
+    PutLe(out, 16, 2);
+    tag("data");
+    PutLe(out, dataBytes, 4);
+    for (std::int16_t s : sound.samples)
+    {
+        PutLe(out, static_cast<std::uint16_t>(s), 2);
+    }
+    return out;
+}
+
+} // namespace Lumora

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Lumora
+{
+
+// One synthesised clip: 16-bit stereo PCM at SoundSynth::SampleRate, left and right interleaved.
+struct SynthSound
+{
+    std::vector<std::int16_t> samples;
+    // Music: the end runs straight into the start, so the clip is meant to be played looping.
+    bool loops = false;
+    // The musical grid of a loop (zero for effects): the loop is exactly `beats` beats long.
+    int framesPerBeat = 0;
+    int beats = 0;
+
+    bool Empty() const { return samples.empty(); }
+    int Frames() const { return static_cast<int>(samples.size() / 2); }
+    float Seconds() const;
+};
+
+// Makes every sound of the game from nothing but arithmetic, so the game ships no audio files
+// and sounds the same on every machine: the same name always gives the same samples. Nothing
+// here touches an audio device, so any host (desktop or browser) can feed the samples to its
+// own output.
+//
+// Effects: "button", "tick", "bounce_1" .. "bounce_6" (a landing streak, each a step higher and
+// brighter than the one before), "collect_coin", "change_color", "completed_level",
+// "level_failed", "rewarded", "unlock". Music: "music_N" for N from 1 to 99, a few bars looping
+// seamlessly; the first five are each their own key, tempo and tune, later numbers reuse them
+// transposed.
+class SoundSynth
+{
+  public:
+    static constexpr int SampleRate = 44100;
+    static constexpr int Channels = 2;
+
+    // Empty for a name the game has no sound for.
+    static SynthSound Synthesize(const std::string& clipName);
+
+    // Every effect name above, in the order listed.
+    static const std::vector<std::string>& EffectNames();
+    // True for "music_N" (1 <= N <= 99, no leading zero); `number` receives N.
+    static bool ParseMusicName(const std::string& clipName, int& number);
+
+    // The sound as a RIFF WAVE file (PCM, 16-bit, stereo), the form SDL_mixer and browsers load.
+    static std::vector<std::uint8_t> EncodeWav(const SynthSound& sound);
+};
+
+} // namespace Lumora
