@@ -6,10 +6,14 @@
 #include "desktop/SdlAudioBackend.h"
 #include "desktop/SdlUrlOpener.h"
 #include "desktop/UiPass.h"
+#include "scenes/DesignerData.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data)
 {
@@ -28,8 +32,19 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
         config.vsync = false;
     }
 
-    // Sound outlives the session: the world stops its voices as it closes.
+    // Sound outlives the session: the world stops its voices as it closes. The level music is
+    // made in the background from the start, so the first level does not wait for it.
     Lumora::SdlAudioBackend audio;
+    std::vector<std::string> music;
+    for (const Lumora::LevelConfig& level : data->levels)
+    {
+        const Engine::AudioClipPtr& clip = level.MusicClip().AudioClip();
+        if (clip && std::find(music.begin(), music.end(), clip->Name()) == music.end())
+        {
+            music.push_back(clip->Name());
+        }
+    }
+    audio.Prepare(music);
     GameSession session(options, std::move(data), &audio);
     Lumora::DesktopShareSheet shareSheet;
     Lumora::SdlUrlOpener urlOpener;
