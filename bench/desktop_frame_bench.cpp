@@ -1,0 +1,288 @@
+// The drawn frame at the game's window size (540 x 960) on Mesa's software renderer, offscreen:
+// a full frame of a level in play (simulation, 3D drawing, present) against a bare
+// clear-and-present loop of the same window, and the time from nothing to the first frame.
+// Both loops finish the GPU's work each frame, so a queued frame is never counted as done.
+//
+//   frames/s  = frames per second of that loop
+//   vs_clear  = how many bare frames one full frame costs
+//   draw_allocs = heap allocations made while drawing one frame (the simulation is measured
+//                 by level_frame_bench)
+#include "app/AutoPlayer.h"
+#include "app/GameSession.h"
+#include "app/HostOptions.h"
+// The counting allocator below pairs malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "desktop/DesktopHost.h"
+#include "engine/World.h"
+#include "gameplay/IngameManager.h"
+#include "scenes/DesignerDataLoader.h"
+#include "scenes/GameContent.h"
+#include "scenes/SceneCatalog.h"
+
+#include <benchmark/benchmark.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+namespace
+{
+std::atomic<long> allocations{0};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+    {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace
+{
+
+constexpr float Step = 1.0f / 60.0f;
+
+std::shared_ptr<const Lumora::DesignerData> ShippedData()
+{
+    static std::shared_ptr<const Lumora::DesignerData> data = []
+    {
+        Lumora::DesignerDataLoader loader(LUMORA_DATA_DIR);
+        if (!loader.Load())
+        {
+            std::fprintf(stderr, "desktop_frame_bench: the shipped designer data does not load\n");
+            std::exit(1);
+        }
+        return std::make_shared<const Lumora::DesignerData>(loader.Data());
+    }();
+    return data;
+}
+
+Lumora::HostOptions AutoplayOptions(const std::string& saveDir)
+{
+    Lumora::HostOptions options;
+    options.autoplay = true;
+    options.hasSeed = true;
+    options.seed = 1;
+    options.saveDir = saveDir;
+    return options;
+}
+
+DesktopHostConfig BenchConfig()
+{
+    DesktopHostConfig config;
+    config.offscreen = true;
+    config.frameCap = 0;
+    config.vsync = false;
+    return config;
+}
+
+std::string SaveFolder()
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "lumora-desktop-bench";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+// One long level of the shipped table's level-60 groups (small shapes, sliding, coins), so the
+// measured frames are all frames of a level in play.
+std::shared_ptr<const Lumora::DesignerData> LongLevelData()
+{
+    Lumora::DesignerData data = *ShippedData();
+    const Lumora::LevelConfig* source = nullptr;
+    for (const Lumora::LevelConfig& level : data.levels)
+    {
+        if (level.MinLevel() <= 60 && 60 < level.MaxLevel())
+        {
+            source = &level;
+        }
+    }
+    Lumora::LevelConfig::Fields fields;
+    fields.minLevel = 1;
+    fields.maxLevel = 2147483647;
+    fields.backgroundTopColor = source->BackgroundTopColor();
+    fields.backgroundBottomColor = source->BackgroundBottomColor();
+    fields.musicClip = source->MusicClip();
+    fields.jumpSteps = source->JumpSteps();
+    fields.listPlatformColorsConfig = source->ListPlatformColorsConfig();
+    for (int copy = 0; copy < 200; ++copy)
+    {
+        for (const Lumora::PlatformConfig& group : source->ListPlatformConfig())
+        {
+            fields.listPlatformConfig.push_back(group);
+        }
+    }
+    data.levels = {Lumora::LevelConfig(fields)};
+    return std::make_shared<const Lumora::DesignerData>(std::move(data));
+}
+
+// One window and one level in play, shared by the two loops so they draw into the same
+// surface.
+struct Rig
+{
+    Engine::World world;
+    AutoPlayer player;
+    DesktopHost host;
+    bool ok = false;
+
+    Rig()
+    {
+        Lumora::SceneCatalog::Register(world, std::make_shared<Lumora::GameContent>(LongLevelData()));
+        world.LoadSceneNow("Ingame");
+        ok = host.Open(world, BenchConfig());
+        if (!ok)
+        {
+            std::fprintf(stderr, "desktop_frame_bench: %s\n", host.Error().c_str());
+            return;
+        }
+        // Into the level proper: platforms placed, the ball climbing, the pools grown.
+        for (int i = 0; i < 600; ++i)
+        {
+            Frame();
+            host.Present();
+        }
+        glFinish();
+    }
+
+    // A ball that misses a platform is revived at once, the way a watched video revives it.
+    void Frame()
+    {
+        player.BeforeFrame(world);
+        world.Step(Step);
+        IngameManager* level = IngameManager::Instance();
+        if (level != nullptr && level->IngameState() == Lumora::Ingame_GameOver)
+        {
+            level->SetContinueGame();
+        }
+    }
+};
+
+Rig* rig = nullptr;
+double clearSecondsPerFrame = 0.0;
+
+Rig& GetRig()
+{
+    if (rig == nullptr)
+    {
+        rig = new Rig();
+    }
+    return *rig;
+}
+
+void ClearAndPresent(benchmark::State& state)
+{
+    Rig& r = GetRig();
+    if (!r.ok)
+    {
+        state.SkipWithError("no window");
+        return;
+    }
+    const GameViewport viewport = r.host.GetWindow().Viewport();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        r.host.PumpEvents(nullptr);
+        r.host.Renderer().Clear(viewport, r.host.GetWindow().DrawableWidth(), r.host.GetWindow().DrawableHeight());
+        r.host.Present();
+        glFinish();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    clearSecondsPerFrame = seconds / static_cast<double>(state.iterations());
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ClearAndPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FullFrameOfALevelInPlay(benchmark::State& state)
+{
+    Rig& r = GetRig();
+    if (!r.ok)
+    {
+        state.SkipWithError("no window");
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        r.host.PumpEvents(nullptr);
+        r.Frame();
+        r.host.Present();
+        glFinish();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double perFrame = seconds / static_cast<double>(state.iterations());
+
+    // Drawing alone, without the simulation, for its heap use.
+    constexpr int drawn = 60;
+    const long before = allocations.load();
+    for (int i = 0; i < drawn; ++i)
+    {
+        r.host.Redraw();
+    }
+    glFinish();
+    state.counters["draw_allocs"] = static_cast<double>(allocations.load() - before) / drawn;
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["drawn_meshes"] = r.host.Renderer().LastStats().meshes;
+    if (clearSecondsPerFrame > 0.0)
+    {
+        state.counters["vs_clear"] = perFrame / clearSecondsPerFrame;
+    }
+}
+BENCHMARK(FullFrameOfALevelInPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From nothing to the first frame shown: designer data, the session's world and scene, the
+// window and context, the shaders, one frame. (Process start and library loading are measured
+// by tools/measure-desktop.sh.)
+void StartToFirstFrame(benchmark::State& state)
+{
+    const std::string folder = SaveFolder();
+    for (auto _ : state)
+    {
+        Lumora::DesignerDataLoader loader(LUMORA_DATA_DIR);
+        loader.Load();
+        GameSession session(AutoplayOptions(folder), std::make_shared<const Lumora::DesignerData>(loader.Data()));
+        DesktopHost host;
+        if (!host.Open(session.GetWorld(), BenchConfig()))
+        {
+            state.SkipWithError("no window");
+            return;
+        }
+        session.Frame(Step);
+        host.Present();
+        glFinish();
+        host.Close();
+    }
+}
+BENCHMARK(StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Mesa's software renderer without a display, unless the caller chose otherwise.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    // The shared window goes before SDL and the driver unload at exit.
+    delete rig;
+    rig = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}

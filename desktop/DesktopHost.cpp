@@ -1,0 +1,208 @@
+#include "desktop/DesktopHost.h"
+
+#include "engine/World.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace
+{
+// A step longer than this (a breakpoint, a dragged window) is taken as this, so the ball never
+// tunnels through a platform after a hitch.
+constexpr float MaxStep = 1.0f / 3.0f;
+constexpr float FirstStep = 1.0f / 60.0f;
+// How long the paused loop sleeps between looks at the window.
+constexpr int PausedWaitMilliseconds = 100;
+} // namespace
+
+DesktopHost::~DesktopHost() { Close(); }
+
+bool DesktopHost::Open(Engine::World& target, const DesktopHostConfig& config)
+{
+    Close();
+    error.clear();
+    Window::Options options;
+    options.width = config.width;
+    options.height = config.height;
+    options.offscreen = config.offscreen;
+    options.vsync = config.vsync && config.frameCap > 0;
+    options.openGlEs = config.openGlEs;
+    options.title = config.title;
+    if (!window.Open(options, error))
+    {
+        return false;
+    }
+    std::string shaderError;
+    if (!renderer.Init(window.IsOpenGlEs(), shaderError))
+    {
+        error = "the graphics driver could not build the game's shaders (" + shaderError +
+                "). Install or update Mesa's drivers (apt-get install libgl1-mesa-dri), or run with --headless.";
+        window.Close();
+        return false;
+    }
+    world = &target;
+    active = true;
+    redrawWanted = false;
+    capture.SetReady(true);
+    world->Services().screenCapture = &capture;
+    world->SetFrameDrawer([this] { DrawWorld(); });
+    SyncViewport();
+    return true;
+}
+
+void DesktopHost::Close()
+{
+    if (world != nullptr)
+    {
+        if (world->Services().screenCapture == &capture)
+        {
+            world->Services().screenCapture = nullptr;
+        }
+        world->SetFrameDrawer(nullptr);
+        world = nullptr;
+    }
+    capture.SetReady(false);
+    if (window.IsOpen())
+    {
+        if (releaseGl)
+        {
+            releaseGl();
+        }
+        renderer.Release();
+    }
+    window.Close();
+}
+
+void DesktopHost::SyncViewport()
+{
+    const GameViewport& viewport = window.Viewport();
+    // The game's screen is the letterboxed column, not the window.
+    world->SetScreenSize(viewport.width, viewport.height);
+    capture.SetViewport(viewport);
+}
+
+void DesktopHost::DrawWorld()
+{
+    const GameViewport& viewport = window.Viewport();
+    renderer.Draw(*world, viewport, window.DrawableWidth(), window.DrawableHeight());
+    if (drawUi)
+    {
+        drawUi(viewport.x, viewport.y, viewport.width, viewport.height);
+    }
+}
+
+bool DesktopHost::PumpEvents(const std::function<void()>& onBack)
+{
+    if (world == nullptr)
+    {
+        return false;
+    }
+    const WindowEvents events = window.PollEvents(world->GetInput());
+    if (events.back && onBack)
+    {
+        onBack();
+    }
+    if (events.activityChanged && window.IsActive() != active)
+    {
+        active = window.IsActive();
+        if (onFocusChanged)
+        {
+            onFocusChanged(active);
+        }
+    }
+    redrawWanted = redrawWanted || events.needsRedraw;
+    SyncViewport();
+    return !events.quit;
+}
+
+void DesktopHost::Present()
+{
+    window.SwapBuffers();
+    redrawWanted = false;
+}
+
+void DesktopHost::Redraw()
+{
+    if (world != nullptr)
+    {
+        DrawWorld();
+    }
+}
+
+bool DesktopHost::WriteScreenshot(const std::string& path)
+{
+    // The back buffer of a shown frame is gone; the world has not moved since, so drawing it
+    // again gives the same picture.
+    Redraw();
+    return capture.CaptureToPng(path);
+}
+
+int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std::function<void(float step)> frame,
+                     std::function<bool()> finished, std::function<void()> onBack)
+{
+    if (!Open(target, config))
+    {
+        std::fprintf(stderr, "lumora: %s\n", error.c_str());
+        return 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point previous = Clock::now();
+    bool first = true;
+    int frames = 0;
+    while (PumpEvents(onBack))
+    {
+        if (!active)
+        {
+            // Paused: no frames, so game time, routines and music all stand still.
+            if (redrawWanted)
+            {
+                Redraw();
+                Present();
+            }
+            window.WaitForEvents(PausedWaitMilliseconds);
+            first = true;
+            continue;
+        }
+        const Clock::time_point start = Clock::now();
+        float step = std::chrono::duration<float>(start - previous).count();
+        if (first)
+        {
+            step = FirstStep;
+        }
+        if (config.fixedStep > 0.0f)
+        {
+            step = config.fixedStep;
+        }
+        step = std::clamp(step, 0.0f, MaxStep);
+        previous = start;
+        first = false;
+
+        if (frame)
+        {
+            frame(step);
+        }
+        Present();
+        ++frames;
+        if ((config.maxFrames > 0 && frames >= config.maxFrames) || (finished && finished()))
+        {
+            break;
+        }
+        if (config.frameCap > 0)
+        {
+            // Vsync usually paces the loop already; this holds a 144 Hz screen or a driver
+            // without vsync to the game's rate.
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(1.0 / config.frameCap)));
+        }
+    }
+    int result = 0;
+    if (!config.screenshotFile.empty() && !WriteScreenshot(config.screenshotFile))
+    {
+        std::fprintf(stderr, "lumora: could not write the screenshot %s\n", config.screenshotFile.c_str());
+        result = 1;
+    }
+    Close();
+    return result;
+}

@@ -1,0 +1,633 @@
+#include "desktop/GlRenderer.h"
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/MeshFactory.h"
+#include "engine/MeshFilter.h"
+#include "engine/MeshRenderer.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <algorithm>
+#include <cmath>
+
+using namespace Engine;
+
+namespace
+{
+
+// The look of the scene. The light comes from the upper left, a little in front of the
+// platforms, so their tops are brightest, the faces toward the camera a touch darker and the
+// right-hand sides darker still: the shapes read at a glance without hard shadows.
+const Vector3 LightDirection = Vector3(-0.35f, 0.85f, -0.40f).Normalized();
+constexpr float LightStrength = 0.55f;
+constexpr float SkyStrength = 0.58f;
+constexpr float GroundStrength = 0.55f;
+constexpr float RimStrength = 0.22f;
+// Outline width as a share of the screen height, whatever the resolution.
+constexpr float OutlineShareOfScreen = 1.4f / 960.0f;
+// How dark the outline is next to the surface colour, in linear light.
+constexpr float OutlineDarkness = 0.42f;
+// The letterbox is the level's gradient in shade.
+constexpr float LetterboxShade = 0.55f;
+constexpr float OpaqueAlpha = 0.999f;
+// The ball's shadow: how dark right under it, gone at this height above the top it falls on.
+constexpr float ShadowStrength = 0.45f;
+constexpr float ShadowFadeHeight = 5.0f;
+constexpr float ShadowDepth = 0.35f;
+constexpr int FloatsPerParticle = 8;
+
+float ToLinear(float c) { return std::pow(std::clamp(c, 0.0f, 1.0f), 2.2f); }
+
+Color ToLinear(const Color& c) { return {ToLinear(c.r), ToLinear(c.g), ToLinear(c.b), c.a}; }
+
+Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+Vector3 Mix(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+
+Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+// The 3x3 that turns normals: the inverse transpose of the model's rotation and scale.
+void NormalMatrix(const Matrix4x4& model, float out[9])
+{
+    const Matrix4x4 inverse = model.Inverse();
+    for (int column = 0; column < 3; ++column)
+    {
+        for (int row = 0; row < 3; ++row)
+        {
+            out[column * 3 + row] = inverse(column, row);
+        }
+    }
+}
+
+float Determinant3(const Matrix4x4& m)
+{
+    return m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+           m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+}
+
+float ViewDepth(const Matrix4x4& view, const Vector3& point) { return view.MultiplyPoint3x4(point).z; }
+
+const Camera* FirstCamera(World& world)
+{
+    for (const Camera* camera : world.Cameras().Items())
+    {
+        if (camera->Enabled() && camera->GetGameObject().ActiveInHierarchy())
+        {
+            return camera;
+        }
+    }
+    return nullptr;
+}
+
+void SetColor(int location, const Color& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+
+void SetVector(int location, const Vector3& v) { glUniform3f(location, v.x, v.y, v.z); }
+
+} // namespace
+
+GlRenderer::GlRenderer() : spriteQuad(MeshFactory::Quad(1.0f, 1.0f)), screenQuad(MeshFactory::Quad(2.0f, 2.0f)) {}
+
+GlRenderer::~GlRenderer() { Release(); }
+
+bool GlRenderer::Init(bool openGlEs, std::string& error)
+{
+    Release();
+    if (!shaders.Build(openGlEs, error))
+    {
+        return false;
+    }
+    LookUpUniforms();
+
+    // One rectangle of corners shared by every particle; the per-particle data follows it.
+    const float corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f};
+    glGenVertexArrays(1, &particleArray);
+    glGenBuffers(1, &particleCorners);
+    glGenBuffers(1, &particleInstances);
+    glBindVertexArray(particleArray);
+    glBindBuffer(GL_ARRAY_BUFFER, particleCorners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
+    const GLsizei stride = FloatsPerParticle * sizeof(float);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+    particleCapacity = 0;
+    ready = true;
+    return true;
+}
+
+void GlRenderer::Release()
+{
+    meshes.Release();
+    shaders.Release();
+    if (particleArray != 0)
+    {
+        glDeleteVertexArrays(1, &particleArray);
+        glDeleteBuffers(1, &particleCorners);
+        glDeleteBuffers(1, &particleInstances);
+        particleArray = particleCorners = particleInstances = 0;
+    }
+    ready = false;
+}
+
+void GlRenderer::LookUpUniforms()
+{
+    auto meshUniforms = [](unsigned program)
+    {
+        MeshUniforms u;
+        u.model = glGetUniformLocation(program, "uModel");
+        u.viewProjection = glGetUniformLocation(program, "uViewProjection");
+        u.normalMatrix = glGetUniformLocation(program, "uNormalMatrix");
+        u.cameraPosition = glGetUniformLocation(program, "uCameraPosition");
+        u.outlineWidth = glGetUniformLocation(program, "uOutlineWidth");
+        u.color = glGetUniformLocation(program, "uColor");
+        u.lightDirection = glGetUniformLocation(program, "uLightDirection");
+        u.lightColor = glGetUniformLocation(program, "uLightColor");
+        u.skyColor = glGetUniformLocation(program, "uSkyColor");
+        u.groundColor = glGetUniformLocation(program, "uGroundColor");
+        u.rimColor = glGetUniformLocation(program, "uRimColor");
+        u.unlit = glGetUniformLocation(program, "uUnlit");
+        return u;
+    };
+    lit = meshUniforms(shaders.Id(GlProgram::Lit));
+    outline = meshUniforms(shaders.Id(GlProgram::Outline));
+
+    const unsigned g = shaders.Id(GlProgram::Gradient);
+    gradient.model = glGetUniformLocation(g, "uModel");
+    gradient.viewProjection = glGetUniformLocation(g, "uViewProjection");
+    gradient.topColor = glGetUniformLocation(g, "uTopColor");
+    gradient.bottomColor = glGetUniformLocation(g, "uBottomColor");
+    gradient.shade = glGetUniformLocation(g, "uShade");
+
+    const unsigned s = shaders.Id(GlProgram::Sprite);
+    sprite.model = glGetUniformLocation(s, "uModel");
+    sprite.viewProjection = glGetUniformLocation(s, "uViewProjection");
+    sprite.color = glGetUniformLocation(s, "uColor");
+    sprite.shape = glGetUniformLocation(s, "uShape");
+
+    const unsigned p = shaders.Id(GlProgram::Particle);
+    particle.view = glGetUniformLocation(p, "uView");
+    particle.projection = glGetUniformLocation(p, "uProjection");
+}
+
+void GlRenderer::Clear(const GameViewport& viewport, int drawableWidth, int drawableHeight)
+{
+    (void)viewport;
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::Collect(World& world, const Matrix4x4& view)
+{
+    backgrounds.clear();
+    opaque.clear();
+    transparent.clear();
+    shadows.clear();
+    hasBackground = false;
+    for (Renderer* renderer : world.Renderers().Items())
+    {
+        if (!renderer->IsVisible())
+        {
+            continue;
+        }
+        const MaterialPtr& material = renderer->SharedMaterial();
+        const Color materialColor = material ? material->GetColor() : Color::White();
+
+        if (const auto* spriteRenderer = dynamic_cast<const SpriteRenderer*>(renderer))
+        {
+            DrawItem item;
+            item.kind = ItemKind::Sprite;
+            item.mesh = meshes.Get(spriteQuad);
+            const Vector2 size = spriteRenderer->Size();
+            item.model =
+                Matrix4x4::LocalToWorld(renderer->GetTransform()) * Matrix4x4::Scale(Vector3(size.x, size.y, 1.0f));
+            item.color = Multiply(spriteRenderer->GetColor(), materialColor);
+            item.sortingOrder = renderer->SortingOrder();
+            item.depth = ViewDepth(view, renderer->GetTransform().Position());
+            item.spriteShape = spriteRenderer->Sprite() == "circle" ? 0 : 1;
+            if (item.mesh != nullptr && item.color.a > 0.0f)
+            {
+                transparent.push_back(item);
+            }
+            continue;
+        }
+
+        const auto* meshRenderer = dynamic_cast<const MeshRenderer*>(renderer);
+        const MeshFilter* filter = meshRenderer != nullptr ? meshRenderer->GetMeshFilter() : nullptr;
+        if (filter == nullptr)
+        {
+            continue;
+        }
+        DrawItem item;
+        item.mesh = meshes.Get(filter->SharedMesh());
+        if (item.mesh == nullptr)
+        {
+            continue;
+        }
+        item.model = Matrix4x4::LocalToWorld(renderer->GetTransform());
+        item.sortingOrder = renderer->SortingOrder();
+        static const std::string noShader;
+        const std::string& shader = material ? material->Shader() : noShader;
+        if (shader == "gradient")
+        {
+            item.color = material->GetColor("_TopColor");
+            item.bottomColor = material->GetColor("_TopBottom");
+            if (!hasBackground)
+            {
+                hasBackground = true;
+                backgroundTop = item.color;
+                backgroundBottom = item.bottomColor;
+            }
+            backgrounds.push_back(item);
+            continue;
+        }
+        item.kind = shader.empty() || shader == "lit" ? ItemKind::Lit : ItemKind::Unlit;
+        item.color = ToLinear(materialColor);
+        if (item.color.a <= 0.0f)
+        {
+            continue;
+        }
+        if (item.color.a >= OpaqueAlpha)
+        {
+            item.bounds = renderer->WorldBounds();
+            item.castsShadow = item.kind == ItemKind::Lit && filter->SharedMesh()->Name() == "Sphere";
+            opaque.push_back(item);
+        }
+        else
+        {
+            item.depth = ViewDepth(view, renderer->WorldBounds().center);
+            transparent.push_back(item);
+        }
+    }
+    // Lower sorting orders first; within one, the farthest first so nearer glass covers it, and
+    // creation order between equals so nothing flickers. (A plain sort: a stable one would take
+    // a buffer from the heap every frame.)
+    for (size_t i = 0; i < transparent.size(); ++i)
+    {
+        transparent[i].order = static_cast<int>(i);
+    }
+    std::sort(transparent.begin(), transparent.end(),
+              [](const DrawItem& a, const DrawItem& b)
+              {
+                  if (a.sortingOrder != b.sortingOrder)
+                  {
+                      return a.sortingOrder < b.sortingOrder;
+                  }
+                  if (a.depth != b.depth)
+                  {
+                      return a.depth > b.depth;
+                  }
+                  return a.order < b.order;
+              });
+}
+
+void GlRenderer::CollectShadows()
+{
+    // A soft blob under each ball, on the highest solid top beneath it: it shows where the ball
+    // will land and keeps it from floating. Only round tops that really lie under the ball's
+    // centre take it, shrunk near their edge so it never hangs in the air.
+    for (const DrawItem& caster : opaque)
+    {
+        if (!caster.castsShadow)
+        {
+            continue;
+        }
+        const Vector3 centre = caster.bounds.center;
+        const float radius = caster.bounds.Extents().x;
+        const float bottom = centre.y - caster.bounds.Extents().y;
+        const DrawItem* receiver = nullptr;
+        float reach = 0.0f;
+        for (const DrawItem& item : opaque)
+        {
+            if (&item == &caster || item.castsShadow)
+            {
+                continue;
+            }
+            const Vector3 extents = item.bounds.Extents();
+            const float top = item.bounds.center.y + extents.y;
+            const float inscribed = std::min(extents.x, extents.z);
+            const float dx = centre.x - item.bounds.center.x;
+            const float dz = centre.z - item.bounds.center.z;
+            const float distance = std::sqrt(dx * dx + dz * dz);
+            if (top > bottom + 0.05f || inscribed < radius || distance >= inscribed)
+            {
+                continue;
+            }
+            if (receiver == nullptr || top > receiver->bounds.center.y + receiver->bounds.Extents().y)
+            {
+                receiver = &item;
+                reach = inscribed - distance;
+            }
+        }
+        if (receiver == nullptr)
+        {
+            continue;
+        }
+        const float top = receiver->bounds.center.y + receiver->bounds.Extents().y;
+        const float height = std::max(0.0f, bottom - top);
+        const float strength = ShadowStrength * std::clamp(1.0f - height / ShadowFadeHeight, 0.0f, 1.0f);
+        const float size = std::min(radius * (1.0f + 0.25f * height / ShadowFadeHeight), reach);
+        if (strength <= 0.01f || size < 0.25f * radius)
+        {
+            continue;
+        }
+        DrawItem shadow;
+        shadow.kind = ItemKind::Sprite;
+        shadow.mesh = meshes.Get(spriteQuad);
+        shadow.spriteShape = 2;
+        // The surface's own colour, deeper: a shadow on pastel stays pastel.
+        const Color& surface = receiver->color;
+        shadow.color =
+            Color(std::pow(surface.r * ShadowDepth, 1.0f / 2.2f), std::pow(surface.g * ShadowDepth, 1.0f / 2.2f),
+                  std::pow(surface.b * ShadowDepth, 1.0f / 2.2f), strength);
+        shadow.model = Matrix4x4::Translate(Vector3(centre.x, top + 0.004f, centre.z)) *
+                       Matrix4x4::Rotate(Quaternion::Euler(90.0f, 0.0f, 0.0f)) *
+                       Matrix4x4::Scale(Vector3(2.0f * size, 2.0f * size, 1.0f));
+        if (shadow.mesh != nullptr)
+        {
+            shadows.push_back(shadow);
+        }
+    }
+}
+
+void GlRenderer::DrawLetterbox(const GameViewport& viewport, int drawableWidth, int drawableHeight)
+{
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glDepthMask(GL_TRUE);
+    const Color bar = hasBackground ? Color::Lerp(backgroundTop, backgroundBottom, 0.5f) : Color(0.1f, 0.1f, 0.12f);
+    glClearColor(bar.r * LetterboxShade, bar.g * LetterboxShade, bar.b * LetterboxShade, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool covered =
+        viewport.x <= 0 && viewport.y <= 0 && viewport.width >= drawableWidth && viewport.height >= drawableHeight;
+    const GlMesh* quad = meshes.Get(screenQuad);
+    if (covered || !hasBackground || quad == nullptr)
+    {
+        return;
+    }
+    // The bars carry the level's gradient in shade, so a wide window looks framed rather than
+    // cut off.
+    const Matrix4x4 identity;
+    glUseProgram(shaders.Id(GlProgram::Gradient));
+    glUniformMatrix4fv(gradient.model, 1, GL_FALSE, identity.Data());
+    glUniformMatrix4fv(gradient.viewProjection, 1, GL_FALSE, identity.Data());
+    SetColor(gradient.topColor, backgroundTop);
+    SetColor(gradient.bottomColor, backgroundBottom);
+    glUniform1f(gradient.shade, LetterboxShade);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(quad->vertexArray);
+    glDrawElements(GL_TRIANGLES, quad->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderer::DrawBackgrounds(const Matrix4x4& viewProjection)
+{
+    if (backgrounds.empty())
+    {
+        return;
+    }
+    // Behind everything whatever its distance: the background never hides a platform.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(shaders.Id(GlProgram::Gradient));
+    glUniformMatrix4fv(gradient.viewProjection, 1, GL_FALSE, viewProjection.Data());
+    glUniform1f(gradient.shade, 1.0f);
+    for (const DrawItem& item : backgrounds)
+    {
+        glUniformMatrix4fv(gradient.model, 1, GL_FALSE, item.model.Data());
+        SetColor(gradient.topColor, item.color);
+        SetColor(gradient.bottomColor, item.bottomColor);
+        glBindVertexArray(item.mesh->vertexArray);
+        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::SetMeshFrameUniforms(unsigned program, const MeshUniforms& u, const Matrix4x4& viewProjection,
+                                      const Vector3& cameraPosition)
+{
+    glUseProgram(program);
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.Data());
+    SetVector(u.cameraPosition, cameraPosition);
+    // The ambient light takes a little of the level's sky, so the platforms sit in the scene.
+    const Vector3 white(1.0f, 1.0f, 1.0f);
+    const Vector3 top = hasBackground ? Rgb(ToLinear(backgroundTop)) : white;
+    const Vector3 bottom = hasBackground ? Rgb(ToLinear(backgroundBottom)) : white;
+    SetVector(u.lightDirection, LightDirection);
+    SetVector(u.lightColor, Vector3(1.0f, 0.97f, 0.92f) * LightStrength);
+    SetVector(u.skyColor, Mix(white, top, 0.35f) * SkyStrength);
+    SetVector(u.groundColor, Mix(white, bottom, 0.35f) * GroundStrength);
+    SetVector(u.rimColor, Mix(white, top, 0.5f) * RimStrength);
+}
+
+void GlRenderer::DrawMesh(const MeshUniforms& u, const DrawItem& item, const Color& color)
+{
+    float normalMatrix[9];
+    NormalMatrix(item.model, normalMatrix);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.Data());
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normalMatrix);
+    SetColor(u.color, color);
+    glUniform1f(u.unlit, item.kind == ItemKind::Unlit ? 1.0f : 0.0f);
+    // A mirrored object turns its triangles inside out.
+    glFrontFace(Determinant3(item.model) < 0.0f ? GL_CCW : GL_CW);
+    glBindVertexArray(item.mesh->vertexArray);
+    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderer::DrawSprite(const DrawItem& item)
+{
+    glUniformMatrix4fv(sprite.model, 1, GL_FALSE, item.model.Data());
+    SetColor(sprite.color, item.color);
+    glUniform1i(sprite.shape, item.spriteShape);
+    glBindVertexArray(item.mesh->vertexArray);
+    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderer::DrawParticles(World& world, const Matrix4x4& view, const Matrix4x4& projection)
+{
+    instanceData.clear();
+    const double now = world.GetTime().GameTime();
+    for (const ParticleSystem* system : world.ParticleSystems().Items())
+    {
+        if (!system->IsPlaying() || !system->GetGameObject().ActiveInHierarchy())
+        {
+            continue;
+        }
+        system->Simulate(now, simulated);
+        if (simulated.empty())
+        {
+            continue;
+        }
+        const Matrix4x4 toWorld = Matrix4x4::LocalToWorld(system->GetTransform());
+        const float scale = toWorld.MultiplyVector(Vector3(1.0f, 0.0f, 0.0f)).Magnitude();
+        for (const Particle& p : simulated)
+        {
+            const Vector3 at = toWorld.MultiplyPoint3x4(p.position);
+            const float v[FloatsPerParticle] = {at.x,      at.y,      at.z,      p.size * scale,
+                                                p.color.r, p.color.g, p.color.b, p.color.a};
+            instanceData.insert(instanceData.end(), v, v + FloatsPerParticle);
+        }
+    }
+    const size_t count = instanceData.size() / FloatsPerParticle;
+    stats.particles = static_cast<int>(count);
+    if (count == 0)
+    {
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(instanceData.size() * sizeof(float));
+    if (instanceData.size() > particleCapacity)
+    {
+        particleCapacity = std::max(instanceData.size(), particleCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity * sizeof(float)), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData.data());
+
+    glUseProgram(shaders.Id(GlProgram::Particle));
+    glUniformMatrix4fv(particle.view, 1, GL_FALSE, view.Data());
+    glUniformMatrix4fv(particle.projection, 1, GL_FALSE, projection.Data());
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(particleArray);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWidth, int drawableHeight)
+{
+    stats = Stats{};
+    if (!ready)
+    {
+        return;
+    }
+    meshes.Prune();
+    const Camera* camera = FirstCamera(world);
+    const Matrix4x4 view = camera != nullptr ? camera->ViewMatrix() : Matrix4x4();
+    const Matrix4x4 projection = camera != nullptr ? camera->ProjectionMatrix() : Matrix4x4();
+    const Matrix4x4 viewProjection = projection * view;
+    Collect(world, view);
+    CollectShadows();
+
+    DrawLetterbox(viewport, drawableWidth, drawableHeight);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    const Color clear = camera != nullptr ? camera->BackgroundColor() : Color(0.1f, 0.1f, 0.12f);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (camera != nullptr)
+    {
+        const Vector3 eye = camera->GetTransform().Position();
+        DrawBackgrounds(viewProjection);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_BLEND);
+        SetMeshFrameUniforms(shaders.Id(GlProgram::Lit), lit, viewProjection, eye);
+        for (const DrawItem& item : opaque)
+        {
+            DrawMesh(lit, item, item.color);
+        }
+        stats.meshes = static_cast<int>(opaque.size());
+
+        // The outline is the back of each shape pushed outward: only its rim shows past the
+        // silhouette, darker than the surface it surrounds.
+        const float outlineWidth =
+            OutlineShareOfScreen * 2.0f * std::tan(0.5f * camera->FieldOfView() * Mathf::Deg2Rad);
+        SetMeshFrameUniforms(shaders.Id(GlProgram::Outline), outline, viewProjection, eye);
+        glUniform1f(outline.outlineWidth, outlineWidth);
+        glCullFace(GL_FRONT);
+        for (const DrawItem& item : opaque)
+        {
+            if (item.kind != ItemKind::Lit)
+            {
+                continue;
+            }
+            const Color dark(item.color.r * OutlineDarkness, item.color.g * OutlineDarkness,
+                             item.color.b * OutlineDarkness, 1.0f);
+            DrawMesh(outline, item, dark);
+            ++stats.outlines;
+        }
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+
+        // See-through things, far to near, over what is solid and without hiding each other;
+        // shadows first, as they lie on the solid tops.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        if (!shadows.empty())
+        {
+            glDisable(GL_CULL_FACE);
+            glUseProgram(shaders.Id(GlProgram::Sprite));
+            glUniformMatrix4fv(sprite.viewProjection, 1, GL_FALSE, viewProjection.Data());
+            for (const DrawItem& shadow : shadows)
+            {
+                DrawSprite(shadow);
+            }
+            stats.shadows = static_cast<int>(shadows.size());
+        }
+        bool litBound = false;
+        for (const DrawItem& item : transparent)
+        {
+            if (item.kind == ItemKind::Sprite)
+            {
+                glDisable(GL_CULL_FACE);
+                glUseProgram(shaders.Id(GlProgram::Sprite));
+                glUniformMatrix4fv(sprite.viewProjection, 1, GL_FALSE, viewProjection.Data());
+                DrawSprite(item);
+                litBound = false;
+                ++stats.sprites;
+            }
+            else
+            {
+                glEnable(GL_CULL_FACE);
+                if (!litBound)
+                {
+                    SetMeshFrameUniforms(shaders.Id(GlProgram::Lit), lit, viewProjection, eye);
+                    litBound = true;
+                }
+                DrawMesh(lit, item, item.color);
+                ++stats.transparent;
+            }
+        }
+        glFrontFace(GL_CW);
+        glDepthMask(GL_TRUE);
+        DrawParticles(world, view, projection);
+    }
+
+    // The state the user interface is drawn in.
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "desktop/GlMeshCache.h"
+#include "desktop/GlShaders.h"
+#include "desktop/Window.h"
+#include "engine/Bounds.h"
+#include "engine/Color.h"
+#include "engine/Matrix4x4.h"
+#include "engine/ParticleSystem.h"
+
+#include <string>
+#include <vector>
+
+namespace Engine
+{
+class Renderer;
+class World;
+} // namespace Engine
+
+// Draws a world's render state with OpenGL: the letterbox, the background gradient, lit meshes
+// in their own material colours with a darker outline, see-through meshes and sprites back to
+// front, then the particles. What is drawn is read from the world's registries each frame;
+// nothing of the game is known here.
+//
+// After Draw the game viewport and its scissor are set, depth testing and culling are off and
+// alpha blending is on: the state the user interface is drawn in.
+class GlRenderer
+{
+  public:
+    // What the last frame drew, for tests and benchmarks.
+    struct Stats
+    {
+        int meshes = 0;
+        int outlines = 0;
+        int transparent = 0;
+        int sprites = 0;
+        int shadows = 0;
+        int particles = 0;
+    };
+
+    GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+    ~GlRenderer();
+
+    // Builds the shaders and buffers for the current context. False with one message.
+    bool Init(bool openGlEs, std::string& error);
+    void Release();
+    bool IsReady() const { return ready; }
+
+    void Draw(Engine::World& world, const GameViewport& viewport, int drawableWidth, int drawableHeight);
+    // Only clears the drawable area: the cheapest frame there is (the benchmarks' baseline).
+    void Clear(const GameViewport& viewport, int drawableWidth, int drawableHeight);
+
+    const Stats& LastStats() const { return stats; }
+
+  private:
+    enum class ItemKind
+    {
+        Lit,
+        Unlit,
+        Sprite,
+    };
+
+    struct DrawItem
+    {
+        ItemKind kind = ItemKind::Lit;
+        const GlMesh* mesh = nullptr;
+        Engine::Matrix4x4 model;
+        // Linear light for meshes, display colour for sprites.
+        Engine::Color color;
+        // The gradient's lower colour (backgrounds only).
+        Engine::Color bottomColor;
+        int sortingOrder = 0;
+        float depth = 0.0f;
+        int spriteShape = 0;
+        // Creation order, the last tie-breaker of the back-to-front sort.
+        int order = 0;
+        // World box (opaque meshes: where shadows may fall).
+        Engine::Bounds bounds;
+        bool castsShadow = false;
+    };
+
+    struct MeshUniforms
+    {
+        int model = -1;
+        int viewProjection = -1;
+        int normalMatrix = -1;
+        int cameraPosition = -1;
+        int outlineWidth = -1;
+        int color = -1;
+        int lightDirection = -1;
+        int lightColor = -1;
+        int skyColor = -1;
+        int groundColor = -1;
+        int rimColor = -1;
+        int unlit = -1;
+    };
+
+    struct GradientUniforms
+    {
+        int model = -1;
+        int viewProjection = -1;
+        int topColor = -1;
+        int bottomColor = -1;
+        int shade = -1;
+    };
+
+    struct SpriteUniforms
+    {
+        int model = -1;
+        int viewProjection = -1;
+        int color = -1;
+        int shape = -1;
+    };
+
+    struct ParticleUniforms
+    {
+        int view = -1;
+        int projection = -1;
+    };
+
+    void LookUpUniforms();
+    void Collect(Engine::World& world, const Engine::Matrix4x4& view);
+    void CollectShadows();
+    void DrawLetterbox(const GameViewport& viewport, int drawableWidth, int drawableHeight);
+    void DrawBackgrounds(const Engine::Matrix4x4& viewProjection);
+    void SetMeshFrameUniforms(unsigned program, const MeshUniforms& u, const Engine::Matrix4x4& viewProjection,
+                              const Engine::Vector3& cameraPosition);
+    void DrawMesh(const MeshUniforms& u, const DrawItem& item, const Engine::Color& color);
+    void DrawSprite(const DrawItem& item);
+    void DrawParticles(Engine::World& world, const Engine::Matrix4x4& view, const Engine::Matrix4x4& projection);
+
+    GlShaders shaders;
+    GlMeshCache meshes;
+    bool ready = false;
+    MeshUniforms lit;
+    MeshUniforms outline;
+    GradientUniforms gradient;
+    SpriteUniforms sprite;
+    ParticleUniforms particle;
+
+    // Unit rectangles: the sprites' and the letterbox's (drawn in clip space).
+    Engine::MeshPtr spriteQuad;
+    Engine::MeshPtr screenQuad;
+    unsigned particleArray = 0;
+    unsigned particleCorners = 0;
+    unsigned particleInstances = 0;
+    size_t particleCapacity = 0;
+
+    // The level's background colours this frame (display colours); the letterbox and the
+    // ambient light take their tint from them.
+    bool hasBackground = false;
+    Engine::Color backgroundTop;
+    Engine::Color backgroundBottom;
+
+    // Kept between frames so a level in play does not allocate to draw.
+    std::vector<DrawItem> backgrounds;
+    std::vector<DrawItem> opaque;
+    std::vector<DrawItem> transparent;
+    std::vector<DrawItem> shadows;
+    std::vector<Engine::Particle> simulated;
+    std::vector<float> instanceData;
+    Stats stats;
+};

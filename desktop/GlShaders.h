@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+// The renderer's shader programs. Each program has one GLSL source; the version line is put in
+// front when it is built, "#version 330 core" on the desktop and "#version 300 es" for OpenGL
+// ES 3.0 and WebGL 2, so the same text serves every platform the game meets.
+enum class GlProgram
+{
+    Lit,      // meshes: soft hemisphere, one light and a little rim; "unlit" is the same with lighting off
+    Outline,  // the darker silhouette behind lit meshes
+    Gradient, // the level's background
+    Sprite,   // procedural sprites (the landing circle)
+    Particle, // round soft particles, one instance per particle
+    Count
+};
+
+class GlShaders
+{
+  public:
+    GlShaders() = default;
+    GlShaders(const GlShaders&) = delete;
+    GlShaders& operator=(const GlShaders&) = delete;
+    ~GlShaders();
+
+    // Builds every program for the current context. False with one message naming the program
+    // and the driver's complaint; whatever was built is released again.
+    bool Build(bool openGlEs, std::string& error);
+    void Release();
+
+    unsigned Id(GlProgram program) const { return programs[static_cast<int>(program)]; }
+    static const char* Name(GlProgram program);
+
+    // The text put in front of every source.
+    static std::string Header(bool openGlEs);
+    // Builds one program from its vertex and fragment sources (without the version line).
+    // Returns 0 and fills `error` on failure.
+    static unsigned BuildProgram(const char* name, const std::string& vertexSource, const std::string& fragmentSource,
+                                 bool openGlEs, std::string& error);
+    static std::string VertexSource(GlProgram program);
+    static std::string FragmentSource(GlProgram program);
+
+  private:
+    unsigned programs[static_cast<int>(GlProgram::Count)] = {};
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Engine
+{
+struct Image;
+}
+
+// PNG files from 8-bit RGB pictures (rows from the top). Plain C++ and stb_image_write, no
+// window system, so every platform build can use it.
+class PngWriter
+{
+  public:
+    // The PNG bytes of the picture; empty for an empty picture.
+    static std::vector<std::uint8_t> Encode(const Engine::Image& image);
+    // Writes the picture to `path`, replacing an earlier file only once the new one is
+    // complete: a full disk leaves the old screenshot, never half of a new one.
+    static bool Write(const Engine::Image& image, const std::string& path);
+};

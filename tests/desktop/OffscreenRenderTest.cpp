@@ -1,0 +1,289 @@
+#include "app/GameSession.h"
+#include "app/HostOptions.h"
+#include "desktop/DesktopHost.h"
+#include "desktop/GlShaders.h"
+#include "desktop/Window.h"
+#include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
+#include "engine/World.h"
+#include "scenes/DesignerDataLoader.h"
+#include "tests/support/TempFolder.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+using namespace Engine;
+
+// Mesa's drivers keep a little memory per context after it is destroyed (llvmpipe about 1 MB);
+// that is the driver's, not the game's, and would otherwise fail the sanitizer build.
+extern "C" const char* __lsan_default_suppressions() { return "leak:_dri.so\n"; }
+
+namespace
+{
+
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    const unsigned char* At(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
+
+    // The mean colour of a rectangle, 0-255 per channel.
+    Color Mean(int x0, int y0, int w, int h) const
+    {
+        double sum[3] = {0, 0, 0};
+        for (int y = y0; y < y0 + h; ++y)
+        {
+            for (int x = x0; x < x0 + w; ++x)
+            {
+                for (int c = 0; c < 3; ++c)
+                {
+                    sum[c] += At(x, y)[c];
+                }
+            }
+        }
+        const double n = static_cast<double>(w) * h;
+        return {static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n), static_cast<float>(sum[2] / n)};
+    }
+};
+
+Picture LoadPng(const std::string& path)
+{
+    Picture picture;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
+    if (data != nullptr)
+    {
+        picture.rgb.assign(data, data + static_cast<size_t>(picture.width) * picture.height * 3);
+        stbi_image_free(data);
+    }
+    return picture;
+}
+
+Color To255(const Color& c) { return {c.r * 255.0f, c.g * 255.0f, c.b * 255.0f}; }
+
+float Distance(const Color& a, const Color& b)
+{
+    return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+}
+
+std::shared_ptr<const Lumora::DesignerData> ShippedData()
+{
+    Lumora::DesignerDataLoader loader(LUMORA_DATA_DIR);
+    EXPECT_TRUE(loader.Load());
+    return std::make_shared<const Lumora::DesignerData>(loader.Data());
+}
+
+// The GL driver stays loaded for the rest of the test program: SDL unloads it with the last GL
+// window, and what the driver still holds would then show up in the leak checker as ours.
+void KeepGlDriverLoaded()
+{
+    static bool kept = false;
+    if (kept)
+    {
+        return;
+    }
+    kept = true;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+    {
+        SDL_GL_LoadLibrary(nullptr);
+    }
+}
+
+DesktopHostConfig OffscreenConfig()
+{
+    DesktopHostConfig config;
+    config.offscreen = true;
+    config.frameCap = 0;
+    config.vsync = false;
+    config.fixedStep = 1.0f / 60.0f;
+    return config;
+}
+
+// What the world shows at the end of the run, read from its render state.
+struct SceneColours
+{
+    bool hasBackground = false;
+    Color top;
+    Color bottom;
+    // The body colour of every platform in view.
+    std::vector<Color> platforms;
+};
+
+SceneColours ReadSceneColours(World& world)
+{
+    SceneColours colours;
+    for (Renderer* renderer : world.Renderers().Items())
+    {
+        if (!renderer->IsVisible() || !renderer->SharedMaterial())
+        {
+            continue;
+        }
+        const Material& material = *renderer->SharedMaterial();
+        if (material.Shader() == "gradient")
+        {
+            colours.hasBackground = true;
+            colours.top = material.GetColor("_TopColor");
+            colours.bottom = material.GetColor("_TopBottom");
+        }
+        else if (renderer->GetGameObject().Name() == "Platform")
+        {
+            colours.platforms.push_back(material.GetColor());
+        }
+    }
+    return colours;
+}
+
+TEST(OffscreenRender, AnAutoplayedLevelIsDrawnInTheLevelsColours)
+{
+    KeepGlDriverLoaded();
+    TempFolder folder;
+    Lumora::HostOptions options;
+    options.autoplay = true;
+    options.hasSeed = true;
+    options.seed = 1;
+    options.saveDir = folder.Path();
+    GameSession session(options, ShippedData());
+
+    // Straight into a level (the title screen has tests of its own), then a few hundred frames
+    // of play.
+    session.GetWorld().LoadSceneNow("Ingame");
+    DesktopHost host;
+    DesktopHostConfig config = OffscreenConfig();
+    config.maxFrames = 300;
+    config.screenshotFile = folder.File("frame.png");
+    int frames = 0;
+    const int result = host.Run(
+        session.GetWorld(), config,
+        [&](float step)
+        {
+            session.Frame(step);
+            ++frames;
+        },
+        [] { return false; }, nullptr);
+    ASSERT_EQ(result, 0) << host.Error();
+    ASSERT_EQ(frames, 300);
+    EXPECT_EQ(session.GetWorld().ActiveScene().Name(), "Ingame");
+    EXPECT_GT(host.Renderer().LastStats().meshes, 5) << "the level's platforms were not drawn";
+    // The host hands the screen back when it closes: nothing may read a window that is gone.
+    EXPECT_EQ(session.Services().screenCapture, nullptr);
+
+    const Picture picture = LoadPng(config.screenshotFile);
+    ASSERT_EQ(picture.width, 540);
+    ASSERT_EQ(picture.height, 960);
+
+    // Real content: many colours, not a cleared screen.
+    std::vector<int> seen;
+    for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3 * 97)
+    {
+        seen.push_back((picture.rgb[i] << 16) | (picture.rgb[i + 1] << 8) | picture.rgb[i + 2]);
+    }
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    EXPECT_GT(seen.size(), 100u);
+
+    // The background: the screen's corners show the level's gradient, its top colour above and
+    // its bottom colour below (the quad reaches a little past the screen on either side).
+    const SceneColours colours = ReadSceneColours(session.GetWorld());
+    ASSERT_TRUE(colours.hasBackground);
+    const Color top = To255(colours.top);
+    const Color bottom = To255(colours.bottom);
+    const Color seenTop = picture.Mean(4, 4, 40, 20);
+    const Color seenBottom = picture.Mean(4, picture.height - 24, 40, 20);
+    const float spread = Distance(top, bottom);
+    EXPECT_LT(Distance(seenTop, top), 6.0f + 0.2f * spread);
+    EXPECT_LT(Distance(seenBottom, bottom), 6.0f + 0.2f * spread);
+    EXPECT_LT(Distance(seenTop, top), Distance(seenTop, bottom)) << "the gradient is upside down";
+    EXPECT_LT(Distance(seenBottom, bottom), Distance(seenBottom, top)) << "the gradient is upside down";
+
+    // The platforms in their current colour: their lit tops come out close to the designer's
+    // colour.
+    ASSERT_FALSE(colours.platforms.empty());
+    const Color platform =
+        To255(*std::max_element(colours.platforms.begin(), colours.platforms.end(),
+                                [&](const Color& a, const Color& b)
+                                {
+                                    return std::count(colours.platforms.begin(), colours.platforms.end(), a) <
+                                           std::count(colours.platforms.begin(), colours.platforms.end(), b);
+                                }));
+    int close = 0;
+    for (int y = 0; y < picture.height; ++y)
+    {
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const unsigned char* p = picture.At(x, y);
+            close += Distance(Color(p[0], p[1], p[2]), platform) < 24.0f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(close, 500) << "no platform in its colour " << platform.r << "," << platform.g << "," << platform.b;
+}
+
+TEST(OffscreenRender, TheShadersAlsoBuildForOpenGlEs)
+{
+    // The browser build gets the same sources with "#version 300 es" in front.
+    KeepGlDriverLoaded();
+    Window window;
+    Window::Options options;
+    options.offscreen = true;
+    options.vsync = false;
+    options.openGlEs = true;
+    std::string error;
+    if (!window.Open(options, error))
+    {
+        GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << error;
+    }
+    GlShaders shaders;
+    ASSERT_TRUE(shaders.Build(true, error)) << error;
+    for (int i = 0; i < static_cast<int>(GlProgram::Count); ++i)
+    {
+        EXPECT_NE(shaders.Id(static_cast<GlProgram>(i)), 0u) << GlShaders::Name(static_cast<GlProgram>(i));
+    }
+}
+
+TEST(OffscreenRender, NoUsableVideoDriverIsOneClearMessageAndNoFrames)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+    {
+        GTEST_SKIP() << "an earlier test of this program already chose the video driver";
+    }
+    const char* previous = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    World world;
+    DesktopHost host;
+    int frames = 0;
+    testing::internal::CaptureStderr();
+    const int result = host.Run(
+        world, OffscreenConfig(), [&](float) { ++frames; }, nullptr, nullptr);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    if (previous != nullptr)
+    {
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    }
+    else
+    {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_NE(printed.find("--headless"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << printed;
+    EXPECT_EQ(world.Services().screenCapture, nullptr);
+}
+
+} // namespace
