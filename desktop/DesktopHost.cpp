@@ -120,6 +120,7 @@ bool DesktopHost::PumpEvents(const std::function<void()>& onBack)
 void DesktopHost::Present()
 {
     window.SwapBuffers();
+    renderer.FrameShown();
     redrawWanted = false;
 }
 

@@ -130,6 +130,11 @@ bool GlRenderer::Init(bool openGlEs, std::string& error)
 
 void GlRenderer::Release()
 {
+    if (frameFence != nullptr)
+    {
+        glDeleteSync(static_cast<GLsync>(frameFence));
+        frameFence = nullptr;
+    }
     meshes.Release();
     shaders.Release();
     if (particleArray != 0)
@@ -180,6 +185,21 @@ void GlRenderer::LookUpUniforms()
     const unsigned p = shaders.Id(GlProgram::Particle);
     particle.view = glGetUniformLocation(p, "uView");
     particle.projection = glGetUniformLocation(p, "uProjection");
+}
+
+void GlRenderer::FrameShown()
+{
+    if (!ready)
+    {
+        return;
+    }
+    if (frameFence != nullptr)
+    {
+        // A second at most: a wedged driver must not hang the game for good.
+        glClientWaitSync(static_cast<GLsync>(frameFence), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(static_cast<GLsync>(frameFence));
+    }
+    frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void GlRenderer::Clear(const GameViewport& viewport, int drawableWidth, int drawableHeight)

@@ -52,6 +52,11 @@ class GlRenderer
     // Only clears the drawable area: the cheapest frame there is (the benchmarks' baseline).
     void Clear(const GameViewport& viewport, int drawableWidth, int drawableHeight);
 
+    // Called after each frame is shown: waits until the frame before it is done, so at most one
+    // frame is queued in the driver. An offscreen surface (and a driver without vsync) never
+    // makes the swap wait, and frames piling up there take memory without bound.
+    void FrameShown();
+
     const Stats& LastStats() const { return stats; }
 
   private:
@@ -147,6 +152,8 @@ class GlRenderer
     unsigned particleCorners = 0;
     unsigned particleInstances = 0;
     size_t particleCapacity = 0;
+    // The fence after the last shown frame (a GLsync).
+    void* frameFence = nullptr;
 
     // The level's background colours this frame (display colours); the letterbox and the
     // ambient light take their tint from them.
