@@ -23,7 +23,8 @@ GameContent::GameContent(std::shared_ptr<const DesignerData> designerData)
     coinMaterial = std::make_shared<Material>("lit", "Coin");
     coinMaterial->SetColor(Color(1.0f, 0.80f, 0.25f, 1.0f));
     centerMaterial = std::make_shared<Material>("lit", "PlatformCenter");
-    centerMaterial->SetColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    // The bull's-eye stands out from every colour pair: a warm gold the ball aims for.
+    centerMaterial->SetColor(Color(1.0f, 0.80f, 0.36f, 1.0f));
     groundMaterial = std::make_shared<Material>("lit", "Ground");
     groundMaterial->SetColor(Color(0.93f, 0.90f, 0.98f, 1.0f));
 }

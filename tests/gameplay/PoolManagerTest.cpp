@@ -139,8 +139,8 @@ TEST_F(PoolManagerTest, ARecycledPlatformComesBackAtTheTopInTheSameFrame)
 TEST_F(PoolManagerTest, TwoPlatformsInTheBoxAreRecycledOnePerFrame)
 {
     StartEmptyLevel();
-    // The box rides 11.5 below the camera and is 10 high.
-    const float boxY = Camera::Main()->GetTransform().Position().y - 11.5f;
+    // The box is 10 high, centred on the recycler that rides with the camera.
+    const float boxY = Camera::Main()->GetGameObject().FindChild("ObjectResetter")->GetTransform().Position().y;
     PlatformController* a = Pool().GetPlatformControl(PlatformType::SQUARE, PlatformSize::BIG);
     a->GetTransform().SetPosition(Vector3(-3.0f, boxY + 1.0f, 0.0f));
     a->GetGameObject().SetActive(true);
