@@ -39,7 +39,7 @@ namespace
 // has left behind goes back to the pool as it scrolls out of sight.
 const Vector3 CameraStart(0.0f, 4.5f, -15.0f);
 constexpr float CameraPitch = 12.0f;
-const Vector3 RecyclerOffset(0.0f, -19.5f, 0.0f);
+const Vector3 RecyclerOffset(0.0f, -17.5f, 0.0f);
 
 MeshRenderer* AddMesh(GameObject& object, const MeshPtr& mesh, const MaterialPtr& material)
 {
