@@ -202,7 +202,7 @@ void ClearAndPresent(benchmark::State& state)
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(ClearAndPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ClearAndPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 void FullFrameOfALevelInPlay(benchmark::State& state)
 {
@@ -240,7 +240,7 @@ void FullFrameOfALevelInPlay(benchmark::State& state)
         state.counters["vs_clear"] = perFrame / clearSecondsPerFrame;
     }
 }
-BENCHMARK(FullFrameOfALevelInPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FullFrameOfALevelInPlay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 // From nothing to the first frame shown: designer data, the session's world and scene, the
 // window and context, the shaders, one frame. (Process start and library loading are measured
