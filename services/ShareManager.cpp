@@ -104,6 +104,10 @@ std::string ShareManager::FacebookAddress() const
 
 void ShareManager::TwitterShare()
 {
+    if (GameTrace::Enabled())
+    {
+        GameTrace::Emit("share", {{"kind", std::string("twitter")}});
+    }
     if (UrlOpener* opener = World::Current().Services().urlOpener)
     {
         opener->OpenUrl(TwitterAddress());
@@ -112,6 +116,10 @@ void ShareManager::TwitterShare()
 
 void ShareManager::FacebookShare()
 {
+    if (GameTrace::Enabled())
+    {
+        GameTrace::Emit("share", {{"kind", std::string("facebook")}});
+    }
     if (UrlOpener* opener = World::Current().Services().urlOpener)
     {
         opener->OpenUrl(FacebookAddress());
