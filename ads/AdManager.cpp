@@ -5,13 +5,8 @@
 namespace Lumora
 {
 
-bool AdManager::IsRewardedVideoAdReady() const
-{
-    return false;
-}
+bool AdManager::IsRewardedVideoAdReady() const { return false; }
 
-void AdManager::ShowRewardedVideoAd()
-{
-}
+void AdManager::ShowRewardedVideoAd() {}
 
 } // namespace Lumora

@@ -9,7 +9,7 @@ namespace Lumora
 // configured every ad simply reports not ready, which is what the level asks about.
 class AdManager : public Engine::Behaviour
 {
-public:
+  public:
     bool IsRewardedVideoAdReady() const;
     void ShowRewardedVideoAd();
 };

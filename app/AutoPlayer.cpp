@@ -2,9 +2,9 @@
 
 #include "engine/Button.h"
 #include "engine/Camera.h"
-#include "engine/RectTransform.h"
 #include "engine/GameObject.h"
 #include "engine/Mathf.h"
+#include "engine/RectTransform.h"
 #include "engine/World.h"
 #include "gameplay/IngameManager.h"
 #include "gameplay/PlatformController.h"
@@ -41,10 +41,7 @@ const PlatformController* NextPlatform(const IngameManager& level, float targetY
     }
     return best;
 }
-bool IsUp(const GameObject* screen)
-{
-    return screen != nullptr && screen->ActiveInHierarchy();
-}
+bool IsUp(const GameObject* screen) { return screen != nullptr && screen->ActiveInHierarchy(); }
 
 // A button a person can tap: on screen, done growing in, and accepting taps.
 Button* Tappable(const GameObject* root, const std::string& name)

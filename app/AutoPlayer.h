@@ -18,10 +18,10 @@ class PlatformController;
 // again near the edge of the screen. Called once before every frame.
 class AutoPlayer
 {
-public:
+  public:
     void BeforeFrame(Engine::World& world);
 
-private:
+  private:
     void SteerBall(Engine::World& world);
     // Picks the next button to tap on whatever screen is up; null when there is nothing to do.
     Engine::Button* ChooseButton();

@@ -8,9 +8,9 @@
 #include "desktop/UiPass.h"
 #include "scenes/DesignerData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>

@@ -13,6 +13,6 @@ class DesignerData;
 // interface, SDL2_mixer sound and the desktop stand-ins of the phone's share sheet and browser.
 class DesktopRunner
 {
-public:
+  public:
     static int Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data);
 };

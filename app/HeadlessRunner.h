@@ -6,6 +6,6 @@ class GameSession;
 // until --frames or --levels says stop (or forever, which only makes sense with a trace).
 class HeadlessRunner
 {
-public:
+  public:
     static int Run(GameSession& session);
 };

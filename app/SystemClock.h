@@ -5,6 +5,6 @@
 // The machine's local date and time.
 class SystemClock : public Engine::LocalClock
 {
-public:
+  public:
     Engine::LocalDateTime Now() const override;
 };

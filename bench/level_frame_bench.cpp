@@ -14,9 +14,8 @@
 #include "scenes/GameContent.h"
 #include "scenes/SceneCatalog.h"
 
-#include <benchmark/benchmark.h>
-
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -103,7 +102,6 @@ struct LevelInPlay
             stableFrames = poolSize == lastPoolSize ? stableFrames + 1 : 0;
             lastPoolSize = poolSize;
         }
-
     }
 
     // A ball that misses a platform is revived at once, the way a watched video revives it, so
@@ -170,7 +168,8 @@ static void BM_ShippedLevelFrame(benchmark::State& state)
     world.Settings().SetInt("LUMORA_SAVED_LEVEL", 60);
     SceneCatalog::Register(world, std::make_shared<GameContent>(std::make_shared<const DesignerData>(loader.Data())));
     AutoPlayer player;
-    auto frame = [&] {
+    auto frame = [&]
+    {
         player.BeforeFrame(world);
         world.Step(1.0f / 60.0f);
     };

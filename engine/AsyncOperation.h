@@ -6,11 +6,11 @@ namespace Engine
 // Progress of a scene load running in the background.
 class AsyncOperation
 {
-public:
+  public:
     float Progress() const { return progress; }
     bool IsDone() const { return done; }
 
-private:
+  private:
     friend class World;
     float progress = 0.0f;
     bool done = false;

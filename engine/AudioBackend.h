@@ -12,7 +12,7 @@ class AudioClip;
 // mixes any number of them. Every call is made on the main thread.
 class AudioBackend
 {
-public:
+  public:
     using VoiceId = int;
 
     virtual ~AudioBackend() = default;

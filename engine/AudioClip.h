@@ -10,7 +10,7 @@ namespace Engine
 // build synthesises every clip itself); the game only passes clips around.
 class AudioClip
 {
-public:
+  public:
     explicit AudioClip(std::string clipName, float lengthSeconds = 0.0f)
         : name(std::move(clipName)), length(lengthSeconds)
     {
@@ -19,7 +19,7 @@ public:
     const std::string& Name() const { return name; }
     float Length() const { return length; }
 
-private:
+  private:
     std::string name;
     float length;
 };

@@ -6,15 +6,9 @@
 namespace Engine
 {
 
-Behaviour::Behaviour()
-{
-    World::Current().RegisterBehaviour(*this);
-}
+Behaviour::Behaviour() { World::Current().RegisterBehaviour(*this); }
 
-Behaviour::~Behaviour()
-{
-    World::Current().UnregisterBehaviour(*this);
-}
+Behaviour::~Behaviour() { World::Current().UnregisterBehaviour(*this); }
 
 void Behaviour::SetEnabled(bool value)
 {
@@ -43,14 +37,8 @@ RoutineHandle Behaviour::StartCoroutine(Routine routine)
     return World::Current().Routines().Start(*this, std::move(routine));
 }
 
-void Behaviour::StopCoroutine(RoutineHandle handle)
-{
-    World::Current().Routines().Stop(handle);
-}
+void Behaviour::StopCoroutine(RoutineHandle handle) { World::Current().Routines().Stop(handle); }
 
-void Behaviour::StopAllCoroutines()
-{
-    World::Current().Routines().StopAllOf(*this);
-}
+void Behaviour::StopAllCoroutines() { World::Current().Routines().StopAllOf(*this); }
 
 } // namespace Engine

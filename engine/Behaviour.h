@@ -10,7 +10,7 @@ namespace Engine
 // frame: Start (once, before the first Update), Update; routines resume afterwards.
 class Behaviour : public Component
 {
-public:
+  public:
     bool Enabled() const { return enabled; }
     void SetEnabled(bool value);
     bool IsActiveAndEnabled() const;
@@ -22,7 +22,7 @@ public:
     void StopCoroutine(RoutineHandle handle);
     void StopAllCoroutines();
 
-protected:
+  protected:
     Behaviour();
     ~Behaviour() override;
 
@@ -30,7 +30,7 @@ protected:
     virtual void Update() {}
     bool IsEnabledSelf() const override { return enabled; }
 
-private:
+  private:
     friend class World;
     bool enabled = true;
     bool started = false;

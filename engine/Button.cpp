@@ -31,10 +31,7 @@ std::function<void(const Button&)>& ClickObserver()
 }
 } // namespace
 
-void Button::SetClickObserver(std::function<void(const Button&)> observer)
-{
-    ClickObserver() = std::move(observer);
-}
+void Button::SetClickObserver(std::function<void(const Button&)> observer) { ClickObserver() = std::move(observer); }
 
 void Button::Click()
 {

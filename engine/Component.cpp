@@ -5,14 +5,8 @@
 namespace Engine
 {
 
-Transform& Component::GetTransform() const
-{
-    return gameObject->GetTransform();
-}
+Transform& Component::GetTransform() const { return gameObject->GetTransform(); }
 
-std::shared_ptr<LifeToken> Component::Token() const
-{
-    return gameObject->life;
-}
+std::shared_ptr<LifeToken> Component::Token() const { return gameObject->life; }
 
 } // namespace Engine

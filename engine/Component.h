@@ -11,7 +11,7 @@ class Transform;
 // Anything attached to an object. Components live exactly as long as their object.
 class Component
 {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -26,7 +26,7 @@ public:
         return component != nullptr ? Ref<T>(component, component->Token()) : Ref<T>();
     }
 
-protected:
+  protected:
     // Life cycle, called by the engine. A plain component only hears about creation, activity
     // and destruction; behaviours add the per-frame steps.
     virtual void Awake() {}
@@ -36,7 +36,7 @@ protected:
     // True when the engine should send this component OnEnable and OnDisable.
     virtual bool IsEnabledSelf() const { return true; }
 
-private:
+  private:
     friend class GameObject;
     friend class Behaviour;
     friend class World;

@@ -13,7 +13,7 @@ namespace Engine
 // unsubscribe while the event is being raised; a handler removed during a raise is not called.
 template <class... Args> class Event
 {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     void Subscribe(const void* owner, Handler handler) { handlers.push_back({owner, std::move(handler), true}); }
@@ -62,7 +62,7 @@ public:
         return n;
     }
 
-private:
+  private:
     struct Entry
     {
         const void* owner;

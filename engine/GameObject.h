@@ -21,7 +21,7 @@ class World;
 // through the world (World::CreateGameObject) and belong to a scene.
 class GameObject
 {
-public:
+  public:
     GameObject(World& world, Scene& scene, std::string name);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -103,7 +103,7 @@ public:
     // Finds a descendant by a path of names separated by '/'.
     GameObject* FindChild(const std::string& path) const;
 
-private:
+  private:
     friend class Transform;
     friend class Behaviour;
     friend class World;

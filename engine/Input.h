@@ -9,7 +9,7 @@ namespace Engine
 // position is in window pixels with the origin at the bottom left.
 class InputState
 {
-public:
+  public:
     // Set by the host (window, test or built-in player) before the frame.
     void SetPointer(bool held, float x, float y)
     {
@@ -30,7 +30,7 @@ public:
     bool Held() const { return held; }
     const Vector3& Position() const { return position; }
 
-private:
+  private:
     bool nextHeld = false;
     Vector3 nextPosition;
     bool held = false;
@@ -42,7 +42,7 @@ private:
 // Behaviour-side reads of the current world's pointer.
 class Input
 {
-public:
+  public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static bool GetMouseButton(int button);

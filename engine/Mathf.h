@@ -10,7 +10,7 @@ namespace Engine
 // of the game expects; LerpUnclamped does not.
 class Mathf
 {
-public:
+  public:
     static constexpr float PI = 3.14159265358979f;
     static constexpr float Deg2Rad = PI / 180.0f;
     static constexpr float Rad2Deg = 180.0f / PI;
@@ -20,7 +20,10 @@ public:
     static float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
     static float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
     static int RoundToInt(float value) { return static_cast<int>(std::lround(value)); }
-    static bool Approximately(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max({1.0f, std::fabs(a), std::fabs(b)}); }
+    static bool Approximately(float a, float b)
+    {
+        return std::fabs(a - b) <= 1e-5f * std::max({1.0f, std::fabs(a), std::fabs(b)});
+    }
 
     // The critically damped spring used for the camera and the steering. `velocity` is the
     // caller's state and carries over between calls.

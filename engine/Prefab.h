@@ -18,7 +18,7 @@ class Transform;
 // once it is complete, so they can find each other in Awake.
 class Prefab
 {
-public:
+  public:
     using Builder = std::function<void(GameObject& root)>;
 
     Prefab() = default;
@@ -42,7 +42,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Data
     {
         std::string name;

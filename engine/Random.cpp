@@ -15,10 +15,7 @@ std::uint64_t SplitMix(std::uint64_t& x)
     return z ^ (z >> 31);
 }
 
-std::uint32_t Rotl(std::uint32_t x, int k)
-{
-    return (x << k) | (x >> (32 - k));
-}
+std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 } // namespace
 
 void RandomState::Seed(std::uint64_t seed)
@@ -77,8 +74,14 @@ float RandomState::Range(float minInclusive, float maxInclusive)
 }
 
 void Random::InitState(std::uint64_t seed) { World::Current().GetRandom().Seed(seed); }
-int Random::Range(int minInclusive, int maxExclusive) { return World::Current().GetRandom().Range(minInclusive, maxExclusive); }
-float Random::Range(float minInclusive, float maxInclusive) { return World::Current().GetRandom().Range(minInclusive, maxInclusive); }
+int Random::Range(int minInclusive, int maxExclusive)
+{
+    return World::Current().GetRandom().Range(minInclusive, maxExclusive);
+}
+float Random::Range(float minInclusive, float maxInclusive)
+{
+    return World::Current().GetRandom().Range(minInclusive, maxInclusive);
+}
 float Random::Value() { return World::Current().GetRandom().Value(); }
 
 } // namespace Engine

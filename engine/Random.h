@@ -10,7 +10,7 @@ namespace Engine
 // Value() is a float in [0, 1]. Seeded, so the same seed gives the same run.
 class Random
 {
-public:
+  public:
     static void InitState(std::uint64_t seed);
     static int Range(int minInclusive, int maxExclusive);
     static float Range(float minInclusive, float maxInclusive);
@@ -20,7 +20,7 @@ public:
 // The generator behind Random (xoshiro128**), one per world.
 class RandomState
 {
-public:
+  public:
     explicit RandomState(std::uint64_t seed = 1) { Seed(seed); }
     void Seed(std::uint64_t seed);
     std::uint32_t Next();
@@ -28,7 +28,7 @@ public:
     float Range(float minInclusive, float maxInclusive);
     float Value();
 
-private:
+  private:
     std::uint32_t s[4] = {};
 };
 

@@ -17,7 +17,7 @@ struct LifeToken
 // while the reference is held.
 template <class T> class Ref
 {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target, std::shared_ptr<LifeToken> token) : ptr(target), life(std::move(token)) {}
@@ -34,7 +34,7 @@ public:
         life.reset();
     }
 
-private:
+  private:
     T* ptr = nullptr;
     std::shared_ptr<LifeToken> life;
 };

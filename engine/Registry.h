@@ -10,13 +10,13 @@ namespace Engine
 // that order). Components add themselves when made and remove themselves when freed.
 template <class T> class Registry
 {
-public:
+  public:
     void Add(T* item) { items.push_back(item); }
     void Remove(T* item) { items.erase(std::remove(items.begin(), items.end(), item), items.end()); }
     const std::vector<T*>& Items() const { return items; }
     size_t Count() const { return items.size(); }
 
-private:
+  private:
     std::vector<T*> items;
 };
 

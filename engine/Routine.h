@@ -27,7 +27,7 @@ enum class RoutineWaitKind
 // The coroutine starts suspended; Behaviour::StartCoroutine runs it to its first wait.
 class Routine
 {
-public:
+  public:
     struct promise_type
     {
         RoutineWaitKind waitKind = RoutineWaitKind::None;
@@ -63,7 +63,7 @@ public:
     // Hands the coroutine over to the scheduler, which destroys it when it ends or is stopped.
     Handle Release() { return std::exchange(handle, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : handle(h) {}
     void Reset()
     {

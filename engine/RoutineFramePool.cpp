@@ -55,7 +55,7 @@ void* RoutineFramePool::Allocate(std::size_t size)
         return block;
     }
     ++state.heapBlocks;
-    return ::operator new(index * Granule);
+    return ::operator new(index* Granule);
 }
 
 void RoutineFramePool::Release(void* memory, std::size_t size)
@@ -72,9 +72,6 @@ void RoutineFramePool::Release(void* memory, std::size_t size)
     head = block;
 }
 
-std::size_t RoutineFramePool::HeapBlocks()
-{
-    return State().heapBlocks;
-}
+std::size_t RoutineFramePool::HeapBlocks() { return State().heapBlocks; }
 
 } // namespace Engine

@@ -11,14 +11,14 @@ namespace Engine
 // heap. Single-threaded, like everything that runs routines.
 class RoutineFramePool
 {
-public:
+  public:
     static void* Allocate(std::size_t size);
     static void Release(void* memory, std::size_t size);
 
     // Blocks handed out from the heap so far (for the allocation benchmarks).
     static std::size_t HeapBlocks();
 
-private:
+  private:
     static constexpr std::size_t Granule = 64;
     static constexpr std::size_t Classes = 32; // frames up to 2 KiB are pooled
 };

@@ -15,7 +15,7 @@ class TimeState;
 // of the frame: after Update (next frame and timed waits) and after drawing (end of frame).
 class RoutineScheduler
 {
-public:
+  public:
     // Room for the routines of a busy level from the start, so running them never grows the list.
     explicit RoutineScheduler(const TimeState& time) : time(time) { entries.reserve(512); }
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -35,7 +35,7 @@ public:
     // Called by a wait when its routine suspends.
     void RecordWait(Routine::Handle handle, RoutineWaitKind kind, double seconds) const;
 
-private:
+  private:
     struct Entry
     {
         Routine::Handle handle;

@@ -12,13 +12,13 @@ class Transform;
 // kept by the world; a scene only knows which roots belong to it.
 class Scene
 {
-public:
+  public:
     explicit Scene(std::string sceneName) : name(std::move(sceneName)) {}
 
     const std::string& Name() const { return name; }
     const std::vector<Transform*>& Roots() const { return roots; }
 
-private:
+  private:
     friend class Transform;
     friend class GameObject;
     friend class World;

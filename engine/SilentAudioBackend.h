@@ -9,7 +9,7 @@ namespace Engine
 // until stopped, as a looping source would, and one-shots end at once.
 class SilentAudioBackend : public AudioBackend
 {
-public:
+  public:
     VoiceId Play(const AudioClip&, bool loop, float) override { return loop ? ++lastVoice : 0; }
     void Stop(VoiceId) override {}
     void Pause(VoiceId) override {}
@@ -17,7 +17,7 @@ public:
     void SetVolume(VoiceId, float) override {}
     bool IsPlaying(VoiceId voice) const override { return voice != 0; }
 
-private:
+  private:
     VoiceId lastVoice = 0;
 };
 

@@ -8,7 +8,7 @@ namespace Engine
 // The current world's clocks, read the way behaviours expect: Time::DeltaTime() and so on.
 class Time
 {
-public:
+  public:
     static float DeltaTime();
     static float UnscaledDeltaTime();
     static float TimeScale();

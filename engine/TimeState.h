@@ -9,7 +9,7 @@ namespace Engine
 // advances by the measured (or fixed, when headless) step whatever the scale.
 class TimeState
 {
-public:
+  public:
     float DeltaTime() const { return deltaTime; }
     float UnscaledDeltaTime() const { return unscaledDeltaTime; }
     float TimeScale() const { return timeScale; }
@@ -30,7 +30,7 @@ public:
         realTime += static_cast<double>(realStep);
     }
 
-private:
+  private:
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
     float timeScale = 1.0f;

@@ -110,10 +110,7 @@ void Transform::SetSiblingIndex(int index)
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), this);
 }
 
-void Transform::SetAsLastSibling()
-{
-    SetSiblingIndex(static_cast<int>(Siblings().size()));
-}
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(Siblings().size())); }
 
 bool Transform::IsChildOf(const Transform* other) const
 {

@@ -15,7 +15,7 @@ class GameObject;
 // when asked, so they always reflect the tree as it is right now.
 class Transform
 {
-public:
+  public:
     explicit Transform(GameObject& owner) : gameObject(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -66,7 +66,7 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     bool IsChildOf(const Transform* other) const;
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     std::vector<Transform*>& Siblings() const;

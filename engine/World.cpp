@@ -49,10 +49,7 @@ World& World::Current()
     return *currentWorld;
 }
 
-bool World::HasCurrent()
-{
-    return currentWorld != nullptr;
-}
+bool World::HasCurrent() { return currentWorld != nullptr; }
 
 AudioBackend& World::Audio()
 {
@@ -171,20 +168,11 @@ std::size_t World::ObjectCount() const
     return n;
 }
 
-void World::RegisterScene(const std::string& name, SceneBuilder builder)
-{
-    sceneBuilders[name] = std::move(builder);
-}
+void World::RegisterScene(const std::string& name, SceneBuilder builder) { sceneBuilders[name] = std::move(builder); }
 
-bool World::HasScene(const std::string& name) const
-{
-    return sceneBuilders.count(name) != 0;
-}
+bool World::HasScene(const std::string& name) const { return sceneBuilders.count(name) != 0; }
 
-void World::LoadScene(const std::string& name)
-{
-    requestedScene = name;
-}
+void World::LoadScene(const std::string& name) { requestedScene = name; }
 
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name)
 {
@@ -193,10 +181,7 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name)
     return asyncOperation;
 }
 
-void World::LoadSceneNow(const std::string& name)
-{
-    SwapScene(name);
-}
+void World::LoadSceneNow(const std::string& name) { SwapScene(name); }
 
 void World::SwapScene(const std::string& name)
 {

@@ -4,8 +4,8 @@
 #include "engine/Input.h"
 #include "engine/PlatformServices.h"
 #include "engine/Quaternion.h"
-#include "engine/Ref.h"
 #include "engine/Random.h"
+#include "engine/Ref.h"
 #include "engine/Registry.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Scene.h"
@@ -50,7 +50,7 @@ struct WorldOptions
 // recently created one that is still alive.
 class World
 {
-public:
+  public:
     using SceneBuilder = std::function<void(World&)>;
     using FrameDrawer = std::function<void()>;
 
@@ -120,7 +120,7 @@ public:
     void ScheduleFree() { freePending = true; }
     bool IsBuilding() const { return buildDepth > 0; }
 
-private:
+  private:
     void BeginBuild() { ++buildDepth; }
     void EndBuild();
     void ProcessSceneRequests();

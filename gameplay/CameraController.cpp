@@ -13,10 +13,7 @@ namespace
 Ref<CameraController> instance;
 }
 
-CameraController* CameraController::Instance()
-{
-    return instance.Get();
-}
+CameraController* CameraController::Instance() { return instance.Get(); }
 
 void CameraController::Awake()
 {

@@ -8,17 +8,17 @@
 // a ball that misses a platform drop out of view.
 class CameraController : public Engine::Behaviour
 {
-public:
+  public:
     static CameraController* Instance();
     void SetSmoothTime(float seconds) { smoothTime = seconds; }
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
     void Start() override;
     void Update() override;
 
-private:
+  private:
     float smoothTime = 0.2f;
     Engine::Vector3 velocity;
     float originalDistance = 0.0f;

@@ -13,10 +13,7 @@ namespace
 Ref<EffectManager> instance;
 }
 
-EffectManager* EffectManager::Instance()
-{
-    return instance.Get();
-}
+EffectManager* EffectManager::Instance() { return instance.Get(); }
 
 void EffectManager::Awake()
 {

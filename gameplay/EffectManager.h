@@ -18,7 +18,7 @@ class SpriteFader;
 // hit, the sparkle of a collected coin and the circle of a landing.
 class EffectManager : public Engine::Behaviour
 {
-public:
+  public:
     static EffectManager* Instance();
 
     void PlayColorSplashEffect(const Engine::Vector3& position);
@@ -36,11 +36,11 @@ public:
     const std::vector<Engine::ParticleSystem*>& ListCollectCoinEffect() const { return listCollectCoinEffect; }
     const std::vector<SpriteFader*>& ListCircleFade() const { return listCircleFade; }
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     void PlayParticle(std::vector<Engine::ParticleSystem*>& list, const Engine::Prefab& effectTemplate,
                       const Engine::Vector3& position);
     Engine::Routine CRPlayParticle(Engine::ParticleSystem* effect);

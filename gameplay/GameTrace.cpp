@@ -77,15 +77,9 @@ void AppendValue(std::string& out, const GameTrace::Value& value)
 }
 } // namespace
 
-void GameTrace::SetSink(Sink sink)
-{
-    TheSink() = std::move(sink);
-}
+void GameTrace::SetSink(Sink sink) { TheSink() = std::move(sink); }
 
-bool GameTrace::Enabled()
-{
-    return static_cast<bool>(TheSink());
-}
+bool GameTrace::Enabled() { return static_cast<bool>(TheSink()); }
 
 void GameTrace::Emit(const char* event, std::initializer_list<std::pair<const char*, Value>> fields)
 {

@@ -13,7 +13,7 @@ namespace Lumora
 // the game pays nothing for it in ordinary play.
 class GameTrace
 {
-public:
+  public:
     using Value = std::variant<int, double, bool, std::string>;
     using Sink = std::function<void(const std::string& line)>;
 

@@ -50,10 +50,7 @@ const char* IngameStateName(Lumora::IngameState state)
     return "unknown";
 }
 
-float HeightOf(const PlatformController* platform)
-{
-    return platform->GetTransform().Position().y;
-}
+float HeightOf(const PlatformController* platform) { return platform->GetTransform().Position().y; }
 
 PlayingViewController* PlayingScreen()
 {
@@ -66,10 +63,7 @@ PlayingViewController* PlayingScreen()
 }
 } // namespace
 
-IngameManager* IngameManager::Instance()
-{
-    return instance.Get();
-}
+IngameManager* IngameManager::Instance() { return instance.Get(); }
 
 void IngameManager::Awake()
 {
@@ -482,25 +476,13 @@ void IngameManager::ReturnSweepBuffer(std::vector<PlatformController*> buffer)
     sweepBuffers.push_back(std::move(buffer));
 }
 
-void IngameManager::PlayBackgroundMusic(float delay)
-{
-    StartCoroutine(CRPlayBGMusic(delay));
-}
+void IngameManager::PlayBackgroundMusic(float delay) { StartCoroutine(CRPlayBGMusic(delay)); }
 
-void IngameManager::StopBackgroundMusic(float delay)
-{
-    StartCoroutine(CRStopBGMusic(delay));
-}
+void IngameManager::StopBackgroundMusic(float delay) { StartCoroutine(CRStopBGMusic(delay)); }
 
-void IngameManager::PauseBackgroundMusic(float delay)
-{
-    StartCoroutine(CRPauseBGMusic(delay));
-}
+void IngameManager::PauseBackgroundMusic(float delay) { StartCoroutine(CRPauseBGMusic(delay)); }
 
-void IngameManager::ResumeBackgroundMusic(float delay)
-{
-    StartCoroutine(CRResumeBGMusic(delay));
-}
+void IngameManager::ResumeBackgroundMusic(float delay) { StartCoroutine(CRResumeBGMusic(delay)); }
 
 Routine IngameManager::CRPlayBGMusic(float delay)
 {

@@ -24,7 +24,7 @@ class PlatformController;
 // change, answers the ball's landing queries and recolours the column every few landings.
 class IngameManager : public Engine::Behaviour
 {
-public:
+  public:
     static IngameManager* Instance();
     static Engine::Event<Lumora::IngameState> GameStateChanged;
 
@@ -77,12 +77,12 @@ public:
     int StepCount() const { return stepCount; }
     int JumpSteps() const { return jumpSteps; }
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
     void Start() override;
 
-private:
+  private:
     void SetIngameState(Lumora::IngameState state);
     void BuildPlan(const Lumora::LevelConfig& config);
     void UpdateProgressBar();

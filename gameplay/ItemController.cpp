@@ -18,10 +18,7 @@ void ItemController::Start()
     rotatingSpeed = Random::Range(minRotatingSpeed, maxRotatingSpeed);
 }
 
-void ItemController::Update()
-{
-    GetTransform().RotateAround(Vector3::Up(), rotatingSpeed * Time::DeltaTime());
-}
+void ItemController::Update() { GetTransform().RotateAround(Vector3::Up(), rotatingSpeed * Time::DeltaTime()); }
 
 void ItemController::HandleCollidePlayer()
 {

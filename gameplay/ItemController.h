@@ -11,7 +11,7 @@ class Renderer;
 // counts, sounds, sparkles and goes back to the pool.
 class ItemController : public Engine::Behaviour
 {
-public:
+  public:
     void HandleCollidePlayer();
     void DisableObject();
 
@@ -23,11 +23,11 @@ public:
     void SetMeshRender(Engine::Renderer* renderer) { meshRender = renderer; }
     float RotatingSpeed() const { return rotatingSpeed; }
 
-protected:
+  protected:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     float minRotatingSpeed = 150.0f;
     float maxRotatingSpeed = 350.0f;
     Engine::Renderer* meshRender = nullptr;

@@ -17,14 +17,14 @@ class GameObject;
 // the plan at the top. One platform per frame.
 class ObjectResetter : public Engine::Behaviour
 {
-public:
+  public:
     void SetPlatformLayer(int layerMask) { platformLayer = layerMask; }
     const Engine::Vector3& HalfExtents() const { return halfExtents; }
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     int platformLayer = 0;
     Engine::Ref<Engine::GameObject> currentPlatform;
     Engine::Vector3 halfExtents{50.0f, 5.0f, 50.0f};

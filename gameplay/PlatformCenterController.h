@@ -12,16 +12,16 @@ class Collider;
 // it is restored whenever its platform goes back to the pool.
 class PlatformCenterController : public Engine::Behaviour
 {
-public:
+  public:
     void HandleCollidePlayer();
 
     void SetMeshRenderer(Engine::Renderer* renderer) { meshRenderer = renderer; }
     void SetMeshCollider(Engine::Collider* collider) { meshCollider = collider; }
 
-protected:
+  protected:
     void OnDisable() override;
 
-private:
+  private:
     Engine::Renderer& MeshRenderer();
     Engine::Collider& MeshCollider();
     Engine::Routine CRFadingAndScale();

@@ -21,10 +21,7 @@
 using namespace Engine;
 using namespace Lumora;
 
-int PlatformController::MaxCoins(Lumora::PlatformSize size)
-{
-    return size == Lumora::PlatformSize::SMALL ? 3 : 7;
-}
+int PlatformController::MaxCoins(Lumora::PlatformSize size) { return size == Lumora::PlatformSize::SMALL ? 3 : 7; }
 
 float PlatformController::BodyHeight() const
 {

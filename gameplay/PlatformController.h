@@ -23,7 +23,7 @@ class PlatformInnerController;
 // coins, dips when landed on and cross-fades when the column changes colour.
 class PlatformController : public Engine::Behaviour
 {
-public:
+  public:
     Lumora::PlatformType PlatformType() const { return platformType; }
     Lumora::PlatformSize PlatformSize() const { return platformSize; }
 
@@ -48,7 +48,7 @@ public:
     // Most coins a platform of this size carries.
     static int MaxCoins(Lumora::PlatformSize size);
 
-private:
+  private:
     float BodyHeight() const;
     Engine::Routine CRMoving(float leftCorner, float rightCorner, float movingSpeed, Lumora::LerpType lerpType);
     Engine::Routine CRBouncing();

@@ -17,15 +17,9 @@ Renderer& PlatformInnerController::MeshRenderer()
     return *meshRenderer;
 }
 
-void PlatformInnerController::SetColor(const Color& newColor)
-{
-    MeshRenderer().GetMaterial().SetColor(newColor);
-}
+void PlatformInnerController::SetColor(const Color& newColor) { MeshRenderer().GetMaterial().SetColor(newColor); }
 
-void PlatformInnerController::ChangeColor(const Color& newColor)
-{
-    StartCoroutine(CRChangingColor(newColor));
-}
+void PlatformInnerController::ChangeColor(const Color& newColor) { StartCoroutine(CRChangingColor(newColor)); }
 
 Routine PlatformInnerController::CRChangingColor(Color newColor)
 {

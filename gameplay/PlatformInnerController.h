@@ -11,13 +11,13 @@ class Renderer;
 // The inner part of a platform: a second mesh with the inner colour of the colour pair.
 class PlatformInnerController : public Engine::Behaviour
 {
-public:
+  public:
     void SetColor(const Engine::Color& newColor);
     void ChangeColor(const Engine::Color& newColor);
 
     void SetMeshRenderer(Engine::Renderer* renderer) { meshRenderer = renderer; }
 
-private:
+  private:
     Engine::Renderer& MeshRenderer();
     Engine::Routine CRChangingColor(Engine::Color newColor);
 

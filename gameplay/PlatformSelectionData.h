@@ -13,7 +13,7 @@ namespace Lumora
 // One shape of the pool's catalogue with its platform templates, one per size.
 class PlatformSelectionData
 {
-public:
+  public:
     struct Template
     {
         PlatformSize size = PlatformSize::SMALL;
@@ -29,7 +29,7 @@ public:
     Lumora::PlatformType PlatformType() const { return platformType; }
     const std::vector<Template>& ListPlatformControl() const { return listPlatformControl; }
 
-private:
+  private:
     Lumora::PlatformType platformType = PlatformType::SQUARE;
     std::vector<Template> listPlatformControl;
 };

@@ -49,10 +49,7 @@ const char* PlayerStateName(Lumora::PlayerState state)
 }
 } // namespace
 
-PlayerController* PlayerController::Instance()
-{
-    return instance.Get();
-}
+PlayerController* PlayerController::Instance() { return instance.Get(); }
 
 void PlayerController::Awake()
 {
@@ -76,10 +73,7 @@ void PlayerController::OnEnable()
     IngameManager::GameStateChanged.Subscribe(this, [this](IngameState state) { GameManager_GameStateChanged(state); });
 }
 
-void PlayerController::OnDisable()
-{
-    IngameManager::GameStateChanged.Unsubscribe(this);
-}
+void PlayerController::OnDisable() { IngameManager::GameStateChanged.Unsubscribe(this); }
 
 void PlayerController::SetPlayerState(Lumora::PlayerState state)
 {

@@ -21,7 +21,7 @@ class Transform;
 // platforms. While the level is played the player steers it sideways by dragging.
 class PlayerController : public Engine::Behaviour
 {
-public:
+  public:
     static PlayerController* Instance();
     static Engine::Event<Lumora::PlayerState> PlayerStateChanged;
 
@@ -50,7 +50,7 @@ public:
     }
     int BounceIndex() const { return bounceIndex; }
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
     void OnEnable() override;
@@ -58,7 +58,7 @@ protected:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void SetPlayerState(Lumora::PlayerState state);
     void GameManager_GameStateChanged(Lumora::IngameState state);
     void PlayerLiving();

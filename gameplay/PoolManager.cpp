@@ -15,10 +15,7 @@ namespace
 Ref<PoolManager> instance;
 }
 
-PoolManager* PoolManager::Instance()
-{
-    return instance.Get();
-}
+PoolManager* PoolManager::Instance() { return instance.Get(); }
 
 void PoolManager::Awake()
 {

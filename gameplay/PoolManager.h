@@ -14,7 +14,7 @@ class PlatformController;
 // when none is free. Clones are never destroyed, so a level reaches a steady state quickly.
 class PoolManager : public Engine::Behaviour
 {
-public:
+  public:
     static PoolManager* Instance();
 
     // Null when the catalogue has no template for the request (designer data is checked for
@@ -31,11 +31,11 @@ public:
     const std::vector<PlatformController*>& ListPlatformControl() const { return listPlatformControl; }
     const std::vector<ItemController*>& ListCoinControl() const { return listCoinControl; }
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     Engine::Prefab coinControlTemplate;
     std::vector<Lumora::PlatformSelectionData> listPlatformSelectionData;
     std::vector<ItemController*> listCoinControl;

@@ -12,7 +12,7 @@ class SpriteRenderer;
 // the pool.
 class SpriteFader : public Engine::Behaviour
 {
-public:
+  public:
     void StartFade();
     // Ends a fade at once, as if it had run out: scale 0, full colour, detached and free again.
     // The platform it rides on calls it when the platform goes back to the pool, so a circle
@@ -20,7 +20,7 @@ public:
     void FinishFade();
     void SetSpriteRenderer(Engine::SpriteRenderer* renderer) { spriteRenderer = renderer; }
 
-private:
+  private:
     Engine::Routine CRFadingAndScale();
 
     Engine::SpriteRenderer* spriteRenderer = nullptr;

@@ -10,8 +10,7 @@ namespace Lumora
 {
 
 GameContent::GameContent(std::shared_ptr<const DesignerData> designerData)
-    : data(std::move(designerData)),
-      levels(std::shared_ptr<const std::vector<LevelConfig>>(data, &data->levels))
+    : data(std::move(designerData)), levels(std::shared_ptr<const std::vector<LevelConfig>>(data, &data->levels))
 {
     ballMesh = MeshFactory::Sphere(0.5f, 16, 24);
     coinMesh = MeshFactory::Cylinder(0.28f, 0.08f, 24);

@@ -17,7 +17,7 @@ namespace Lumora
 // made from it once, shared by every clone (colours always go to a renderer's own instance).
 class GameContent
 {
-public:
+  public:
     explicit GameContent(std::shared_ptr<const DesignerData> data);
 
     const DesignerData& Data() const { return *data; }
@@ -40,7 +40,7 @@ public:
 
     static int SidesOf(PlatformType type);
 
-private:
+  private:
     std::shared_ptr<const DesignerData> data;
     std::shared_ptr<const std::vector<LevelConfig>> levels;
     mutable std::map<std::string, Engine::MeshPtr> platformMeshes;

@@ -17,7 +17,7 @@ class GameContent;
 // canvas.
 class HomeViewBuilder
 {
-public:
+  public:
     static ViewController* Build(Engine::World& world, Engine::GameObject& canvas, const GameContent& content);
 };
 

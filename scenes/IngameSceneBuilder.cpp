@@ -57,54 +57,59 @@ Prefab PlatformPrefab(const GameContent& content, const DesignerData::PlatformTe
     const MaterialPtr material = content.PlatformMaterial();
     const MaterialPtr centerMaterial = content.CenterMaterial();
     const MeshPtr centerMesh = content.CenterMesh();
-    return Prefab("Platform", [=](GameObject& root) {
-        World& world = root.GetWorld();
-        // The root's height is the landing height; the body is centred on it.
-        root.SetLayer(Layers::Platform);
-        // Inner part, centre, up to seven coins and a landing circle ride on a platform.
-        root.GetTransform().ReserveChildren(12);
-        MeshRenderer* bodyRenderer = AddMesh(root, body, material);
-        root.AddComponent<PrismCollider>(sides, t.bodyRadius, t.bodyHeight);
+    return Prefab(
+        "Platform",
+        [=](GameObject& root)
+        {
+            World& world = root.GetWorld();
+            // The root's height is the landing height; the body is centred on it.
+            root.SetLayer(Layers::Platform);
+            // Inner part, centre, up to seven coins and a landing circle ride on a platform.
+            root.GetTransform().ReserveChildren(12);
+            MeshRenderer* bodyRenderer = AddMesh(root, body, material);
+            root.AddComponent<PrismCollider>(sides, t.bodyRadius, t.bodyHeight);
 
-        GameObject* innerObject = world.CreateGameObject("Inner", &root.GetTransform());
-        innerObject->GetTransform().SetLocalPosition(Vector3(0.0f, (t.bodyHeight + t.innerHeight) * 0.25f, 0.0f));
-        MeshRenderer* innerRenderer = AddMesh(*innerObject, inner, material);
-        PlatformInnerController* innerControl = innerObject->AddComponent<PlatformInnerController>();
-        innerControl->SetMeshRenderer(innerRenderer);
+            GameObject* innerObject = world.CreateGameObject("Inner", &root.GetTransform());
+            innerObject->GetTransform().SetLocalPosition(Vector3(0.0f, (t.bodyHeight + t.innerHeight) * 0.25f, 0.0f));
+            MeshRenderer* innerRenderer = AddMesh(*innerObject, inner, material);
+            PlatformInnerController* innerControl = innerObject->AddComponent<PlatformInnerController>();
+            innerControl->SetMeshRenderer(innerRenderer);
 
-        GameObject* centerObject = world.CreateGameObject("Center", &root.GetTransform());
-        centerObject->SetLayer(Layers::PlatformCenter);
-        const float top = t.bodyHeight * 0.5f + t.innerHeight * 0.5f;
-        centerObject->GetTransform().SetLocalPosition(Vector3(0.0f, top, 0.0f));
-        centerObject->GetTransform().SetLocalScale(Vector3::One());
-        GameObject* centerModel = world.CreateGameObject("Model", &centerObject->GetTransform());
-        centerModel->GetTransform().SetLocalScale(Vector3(t.centerRadius, 1.0f, t.centerRadius));
-        MeshRenderer* centerRenderer = AddMesh(*centerModel, centerMesh, centerMaterial);
-        PrismCollider* centerCollider = centerObject->AddComponent<PrismCollider>(24, t.centerRadius, 0.1f);
-        PlatformCenterController* center = centerObject->AddComponent<PlatformCenterController>();
-        center->SetMeshRenderer(centerRenderer);
-        center->SetMeshCollider(centerCollider);
+            GameObject* centerObject = world.CreateGameObject("Center", &root.GetTransform());
+            centerObject->SetLayer(Layers::PlatformCenter);
+            const float top = t.bodyHeight * 0.5f + t.innerHeight * 0.5f;
+            centerObject->GetTransform().SetLocalPosition(Vector3(0.0f, top, 0.0f));
+            centerObject->GetTransform().SetLocalScale(Vector3::One());
+            GameObject* centerModel = world.CreateGameObject("Model", &centerObject->GetTransform());
+            centerModel->GetTransform().SetLocalScale(Vector3(t.centerRadius, 1.0f, t.centerRadius));
+            MeshRenderer* centerRenderer = AddMesh(*centerModel, centerMesh, centerMaterial);
+            PrismCollider* centerCollider = centerObject->AddComponent<PrismCollider>(24, t.centerRadius, 0.1f);
+            PlatformCenterController* center = centerObject->AddComponent<PlatformCenterController>();
+            center->SetMeshRenderer(centerRenderer);
+            center->SetMeshCollider(centerCollider);
 
-        PlatformController* platform = root.AddComponent<PlatformController>();
-        platform->SetShape(t.platformType, t.platformSize);
-        platform->SetMeshRenderer(bodyRenderer);
-        platform->SetPlatformInnerControl(innerControl);
-    });
+            PlatformController* platform = root.AddComponent<PlatformController>();
+            platform->SetShape(t.platformType, t.platformSize);
+            platform->SetMeshRenderer(bodyRenderer);
+            platform->SetPlatformInnerControl(innerControl);
+        });
 }
 
 Prefab CoinPrefab(const GameContent& content)
 {
     const MeshPtr mesh = content.CoinMesh();
     const MaterialPtr material = content.CoinMaterial();
-    return Prefab("Coin", [=](GameObject& root) {
-        root.SetLayer(Layers::Coin);
-        root.AddComponent<SphereCollider>(0.3f);
-        // The disc stands upright and spins about the world's vertical axis.
-        GameObject* model = root.GetWorld().CreateGameObject("Model", &root.GetTransform());
-        model->GetTransform().SetLocalEulerAngles(Vector3(90.0f, 0.0f, 0.0f));
-        MeshRenderer* renderer = AddMesh(*model, mesh, material);
-        root.AddComponent<ItemController>()->SetMeshRender(renderer);
-    });
+    return Prefab("Coin",
+                  [=](GameObject& root)
+                  {
+                      root.SetLayer(Layers::Coin);
+                      root.AddComponent<SphereCollider>(0.3f);
+                      // The disc stands upright and spins about the world's vertical axis.
+                      GameObject* model = root.GetWorld().CreateGameObject("Model", &root.GetTransform());
+                      model->GetTransform().SetLocalEulerAngles(Vector3(90.0f, 0.0f, 0.0f));
+                      MeshRenderer* renderer = AddMesh(*model, mesh, material);
+                      root.AddComponent<ItemController>()->SetMeshRender(renderer);
+                  });
 }
 
 ParticleSystemSettings Burst(int count, float lifetime, float speedMin, float speedMax, float sizeMin, float sizeMax,
@@ -132,12 +137,14 @@ Prefab ParticlePrefab(const char* name, ParticleSystemSettings settings)
 
 Prefab CircleFadePrefab()
 {
-    return Prefab("CircleFade", [](GameObject& root) {
-        SpriteRenderer* sprite = root.AddComponent<SpriteRenderer>("circle", Vector2(1.6f, 1.6f));
-        sprite->SetColor(Color(1.0f, 1.0f, 1.0f, 0.85f));
-        root.AddComponent<SpriteFader>()->SetSpriteRenderer(sprite);
-        root.GetTransform().SetLocalScale(Vector3::Zero());
-    });
+    return Prefab("CircleFade",
+                  [](GameObject& root)
+                  {
+                      SpriteRenderer* sprite = root.AddComponent<SpriteRenderer>("circle", Vector2(1.6f, 1.6f));
+                      sprite->SetColor(Color(1.0f, 1.0f, 1.0f, 0.85f));
+                      root.AddComponent<SpriteFader>()->SetSpriteRenderer(sprite);
+                      root.GetTransform().SetLocalScale(Vector3::Zero());
+                  });
 }
 } // namespace
 
@@ -221,8 +228,8 @@ void IngameSceneBuilder::Build(World& world, const GameContent& content)
     {
         GameObject* burst = world.CreateGameObject("Confetti", &completed->GetTransform());
         burst->GetTransform().SetLocalPosition(Vector3(i == 0 ? -1.5f : 1.5f, 0.5f, 0.0f));
-        completedEffects.push_back(burst->AddComponent<ParticleSystem>(
-            Burst(60, 1.6f, 5.0f, 9.0f, 0.1f, 0.22f, ParticleShape::UpwardBurst, confetti, Vector3(0.0f, -9.0f, 0.0f))));
+        completedEffects.push_back(burst->AddComponent<ParticleSystem>(Burst(
+            60, 1.6f, 5.0f, 9.0f, 0.1f, 0.22f, ParticleShape::UpwardBurst, confetti, Vector3(0.0f, -9.0f, 0.0f))));
     }
 
     GameObject* managerObject = world.CreateGameObject("IngameManager");

@@ -15,7 +15,7 @@ class GameContent;
 // size, the coin, the three effects and the completion effects.
 class IngameSceneBuilder
 {
-public:
+  public:
     static void Build(Engine::World& world, const GameContent& content);
 };
 

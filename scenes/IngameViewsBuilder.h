@@ -16,7 +16,7 @@ class GameContent;
 // The revive and end-of-level sub-screens of the in-game screen.
 class IngameViewsBuilder
 {
-public:
+  public:
     struct SubScreens
     {
         ViewController* revive = nullptr;

@@ -7,7 +7,7 @@ namespace Lumora
 // own layers; the title-screen ball lands on the ground.
 class Layers
 {
-public:
+  public:
     static constexpr int Default = 0;
     static constexpr int Platform = 8;
     static constexpr int PlatformCenter = 9;

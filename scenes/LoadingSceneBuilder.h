@@ -14,7 +14,7 @@ class GameContent;
 // loading screen belongs to the long-lived screen manager.
 class LoadingSceneBuilder
 {
-public:
+  public:
     static void Build(Engine::World& world, const GameContent& content);
 };
 

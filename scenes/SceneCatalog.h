@@ -16,7 +16,7 @@ class GameContent;
 // title, loading and character scenes.
 class SceneCatalog
 {
-public:
+  public:
     static void Register(Engine::World& world, std::shared_ptr<const GameContent> content);
 };
 

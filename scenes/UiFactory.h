@@ -22,7 +22,7 @@ namespace Lumora
 // would place them in an editor.
 class UiFactory
 {
-public:
+  public:
     static Engine::RectTransform* Rect(Engine::World& world, Engine::GameObject& parent, const std::string& name,
                                        Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size);
     // A rectangle that fills its parent.

@@ -14,7 +14,7 @@ class GameContent;
 // the first copy survives.
 class ViewsBuilder
 {
-public:
+  public:
     static void Build(Engine::World& world, const GameContent& content);
 };
 

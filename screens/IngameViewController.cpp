@@ -29,10 +29,7 @@ void IngameViewController::OnShow()
     IngameManager::GameStateChanged.Subscribe(this, [this](IngameState state) { GameManager_GameStateChanged(state); });
 }
 
-void IngameViewController::OnDisable()
-{
-    IngameManager::GameStateChanged.Unsubscribe(this);
-}
+void IngameViewController::OnDisable() { IngameManager::GameStateChanged.Unsubscribe(this); }
 
 void IngameViewController::GameManager_GameStateChanged(IngameState state)
 {

@@ -10,7 +10,7 @@ class ViewController;
 // and end-of-level sub-screens.
 class IngameViewController : public ViewController
 {
-public:
+  public:
     void OnShow() override;
     PlayingViewController* PlayingViewControl() const { return playingViewControl; }
 
@@ -21,10 +21,10 @@ public:
         endGameViewControl = endGame;
     }
 
-protected:
+  protected:
     void OnDisable() override;
 
-private:
+  private:
     void GameManager_GameStateChanged(Lumora::IngameState state);
     Engine::Routine CRShowReviveView();
     Engine::Routine CRShowEndGameView();

@@ -3,10 +3,7 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 
-void LoadingViewController::OnShow()
-{
-    SetLoadingAmount(0.5f);
-}
+void LoadingViewController::OnShow() { SetLoadingAmount(0.5f); }
 
 void LoadingViewController::SetLoadingText(const std::string& text)
 {

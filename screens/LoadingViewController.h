@@ -13,7 +13,7 @@ class UiText;
 // The loading screen: a progress bar and a pulsing "LOADING..." text.
 class LoadingViewController : public ViewController
 {
-public:
+  public:
     void OnShow() override;
     void SetLoadingText(const std::string& text);
     void SetLoadingAmount(float amount);
@@ -24,7 +24,7 @@ public:
         loadingSliderImg = slider;
     }
 
-private:
+  private:
     Engine::UiText* loadingTxt = nullptr;
     Engine::UiImage* loadingSliderImg = nullptr;
 };

@@ -12,7 +12,7 @@ class UiText;
 // The playing sub-screen: the level's progress bar on the left and "LEVEL: n" at the top.
 class PlayingViewController : public ViewController
 {
-public:
+  public:
     void OnShow() override;
     void UpdateLevelProgressUI(int currentPassedPlatform, int totalPlatform);
 
@@ -29,10 +29,10 @@ public:
         currentLevelTxt = levelText;
     }
 
-protected:
+  protected:
     void OnDisable() override;
 
-private:
+  private:
     Engine::Routine CRUpdatingLevelProgress(float newAmount);
 
     Engine::RectTransform* leftBarTrans = nullptr;

@@ -22,15 +22,9 @@ LoadingViewController* LoadingScreen()
 }
 } // namespace
 
-void SceneLoader::SetTargetScene(const std::string& sceneName)
-{
-    Target() = sceneName;
-}
+void SceneLoader::SetTargetScene(const std::string& sceneName) { Target() = sceneName; }
 
-const std::string& SceneLoader::TargetScene()
-{
-    return Target();
-}
+const std::string& SceneLoader::TargetScene() { return Target(); }
 
 void SceneLoader::Start()
 {

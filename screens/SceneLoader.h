@@ -8,13 +8,13 @@
 // the loading screen shows the progress.
 class SceneLoader : public Engine::Behaviour
 {
-public:
+  public:
     static void SetTargetScene(const std::string& sceneName);
     static const std::string& TargetScene();
 
-protected:
+  protected:
     void Start() override;
 
-private:
+  private:
     Engine::Routine LoadingScene();
 };

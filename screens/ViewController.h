@@ -5,6 +5,6 @@
 // A screen under the screen manager: shown by activating its object and calling OnShow.
 class ViewController : public Engine::Behaviour
 {
-public:
+  public:
     virtual void OnShow() {}
 };

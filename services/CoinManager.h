@@ -11,7 +11,7 @@ namespace Lumora
 // current level run (memory only).
 class CoinManager : public Engine::Behaviour
 {
-public:
+  public:
     int TotalCoins() const;
     void AddTotalCoins(int amount);
     void RemoveTotalCoins(int amount);
@@ -29,7 +29,7 @@ public:
     // overflowing, so a huge grant can never turn into a debt.
     static int SaturatingAdd(int a, std::int64_t b);
 
-private:
+  private:
     void StoreTotalCoins(int amount);
 
     static constexpr const char* PPK_TOTALCOINS = "TOTALCOINS";

@@ -13,10 +13,7 @@ namespace
 Ref<ServicesManager> instance;
 }
 
-ServicesManager* ServicesManager::Instance()
-{
-    return instance.Get();
-}
+ServicesManager* ServicesManager::Instance() { return instance.Get(); }
 
 void ServicesManager::Awake()
 {

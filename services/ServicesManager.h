@@ -18,7 +18,7 @@ class SoundManager;
 // that a later scene brings along is destroyed at once together with its services.
 class ServicesManager : public Engine::Behaviour
 {
-public:
+  public:
     static ServicesManager* Instance();
 
     Lumora::CoinManager* CoinManager() const { return coinManager; }
@@ -41,10 +41,10 @@ public:
     };
     void SetReferences(const References& references);
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     Lumora::CoinManager* coinManager = nullptr;
     Lumora::SoundManager* soundManager = nullptr;
     Lumora::ShareManager* shareManager = nullptr;

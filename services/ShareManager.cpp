@@ -14,10 +14,7 @@ using namespace Engine;
 namespace Lumora
 {
 
-void ShareManager::CreateScreenshot()
-{
-    StartCoroutine(CRTakeScreenshot());
-}
+void ShareManager::CreateScreenshot() { StartCoroutine(CRTakeScreenshot()); }
 
 Routine ShareManager::CRTakeScreenshot()
 {
@@ -85,15 +82,15 @@ std::string ShareManager::EscapeUrl(const std::string& value)
 
 std::string ShareManager::TwitterAddress() const
 {
-    return settings.titterAddress + "?text=" + EscapeUrl(settings.textToDisplay) + "&lang=" +
-           EscapeUrl(settings.tweetLanguage);
+    return settings.titterAddress + "?text=" + EscapeUrl(settings.textToDisplay) +
+           "&lang=" + EscapeUrl(settings.tweetLanguage);
 }
 
 std::string ShareManager::FacebookAddress() const
 {
     // Every value is escaped: a caption with "&" or "#" would otherwise cut the address short.
-    std::string address = settings.facebookFeedAddress + "?app_id=" + EscapeUrl(settings.fbAppID) +
-                          "&link=" + EscapeUrl(settings.appUrl);
+    std::string address =
+        settings.facebookFeedAddress + "?app_id=" + EscapeUrl(settings.fbAppID) + "&link=" + EscapeUrl(settings.appUrl);
     if (!settings.pictureUrl.empty())
     {
         address += "&picture=" + EscapeUrl(settings.pictureUrl);

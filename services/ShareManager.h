@@ -11,7 +11,7 @@ namespace Lumora
 // sheet with a message and the store address, and prepared Twitter and Facebook posts.
 class ShareManager : public Engine::Behaviour
 {
-public:
+  public:
     struct Settings
     {
         std::string shareText = "Can you beat my score!!!";
@@ -43,7 +43,7 @@ public:
     // Percent-encoding for a URL query value (RFC 3986 unreserved characters stay as they are).
     static std::string EscapeUrl(const std::string& value);
 
-private:
+  private:
     Engine::Routine CRTakeScreenshot();
 
     Settings settings;

@@ -56,15 +56,9 @@ void SoundManager::PlayMusic(const SoundClip& clip, float volumeUpTime)
     StartCoroutine(CRVolumeUp(volumeUpTime));
 }
 
-void SoundManager::PauseMusic()
-{
-    musicSource->Pause();
-}
+void SoundManager::PauseMusic() { musicSource->Pause(); }
 
-void SoundManager::ResumeMusic()
-{
-    musicSource->UnPause();
-}
+void SoundManager::ResumeMusic() { musicSource->UnPause(); }
 
 void SoundManager::StopMusic(float volumeDownTime)
 {

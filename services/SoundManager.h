@@ -17,7 +17,7 @@ namespace Lumora
 // the two switches (sound and music), keeps them stored and applies them by muting the sources.
 class SoundManager : public Engine::Behaviour
 {
-public:
+  public:
     bool IsSoundOff() const;
     bool IsMusicOff() const;
     void PlayOneSound(const SoundClip& clip);
@@ -50,10 +50,10 @@ public:
     // The music's volume once it has faded in.
     static constexpr float MusicVolume = 0.3f;
 
-protected:
+  protected:
     void Start() override;
 
-private:
+  private:
     Engine::Routine CRVolumeUp(float time);
     Engine::Routine CRVolumeDown(float time);
 

@@ -4,7 +4,6 @@
 #include "engine/World.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -16,11 +15,11 @@ std::vector<std::string> journal;
 
 class Recorder : public Behaviour
 {
-public:
+  public:
     explicit Recorder(std::string tag) : tag(std::move(tag)) {}
     std::string tag;
 
-protected:
+  protected:
     void Awake() override { journal.push_back(tag + ".Awake"); }
     void OnEnable() override { journal.push_back(tag + ".OnEnable"); }
     void Start() override
@@ -32,7 +31,7 @@ protected:
     void OnDisable() override { journal.push_back(tag + ".OnDisable"); }
     void OnDestroy() override { journal.push_back(tag + ".OnDestroy"); }
 
-private:
+  private:
     Routine CRTick()
     {
         journal.push_back(tag + ".routine-start");
@@ -56,7 +55,7 @@ TEST(WorldFrame, RunsLifeCycleInFrameOrder)
     a->SetActive(false);
     world.DestroyImmediate(a);
     const std::vector<std::string> expected = {
-        "a.Awake", "a.OnEnable", "a.Start", "a.routine-start", "a.Update", "draw",
-        "a.Update", "a.routine-next", "draw", "a.routine-end-of-frame", "a.OnDisable", "a.OnDestroy"};
+        "a.Awake",  "a.OnEnable",     "a.Start", "a.routine-start",        "a.Update",    "draw",
+        "a.Update", "a.routine-next", "draw",    "a.routine-end-of-frame", "a.OnDisable", "a.OnDestroy"};
     EXPECT_EQ(journal, expected);
 }
