@@ -35,11 +35,13 @@ namespace Lumora
 namespace
 {
 // Where the camera sits relative to the ball at the start, and the recycler relative to the
-// camera: the box's top stays just below the bottom edge of the view, so a platform the ball
-// has left behind goes back to the pool as it scrolls out of sight.
+// camera. The camera looks down only a little, so the platform the ball stands on is low on the
+// screen and the column ahead fills the view. The box's top stays just below the platform the
+// ball last landed on: every platform it has left behind drops into it, so a ball that misses
+// the next platform has nothing left to land on and falls out of view.
 const Vector3 CameraStart(0.0f, 4.5f, -15.0f);
-constexpr float CameraPitch = 12.0f;
-const Vector3 RecyclerOffset(0.0f, -17.5f, 0.0f);
+constexpr float CameraPitch = 4.0f;
+const Vector3 RecyclerOffset(0.0f, -11.5f, 0.0f);
 
 MeshRenderer* AddMesh(GameObject& object, const MeshPtr& mesh, const MaterialPtr& material)
 {

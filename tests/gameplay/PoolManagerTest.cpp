@@ -101,14 +101,12 @@ TEST_F(PoolManagerTest, ALevelWhoseFirstPlatformsHaveNoTemplateStillPlacesTheRes
 
 TEST_F(PoolManagerTest, ARecycledPlatformComesBackAtTheTopInTheSameFrame)
 {
-    // Six in play: enough that the box, which waits until a platform has scrolled out of
-    // sight, takes the first one back before the ball reaches the top of the window.
-    DesignerData data = StillLevel({10});
-    data.ingameManager.startPlatforms = 6;
+    DesignerData data = StillLevel({8});
+    data.ingameManager.startPlatforms = 3;
     StartLevel(data);
-    ASSERT_EQ(Pool().ListPlatformControl().size(), 6u);
+    ASSERT_EQ(Pool().ListPlatformControl().size(), 3u);
     int recycled = 0;
-    for (int frame = 0; frame < 900 && Manager().ListPlatformControl().size() < 10; ++frame)
+    for (int frame = 0; frame < 900 && Manager().ListPlatformControl().size() < 8; ++frame)
     {
         const std::vector<PlatformController*> before = Manager().ListPlatformControl();
         std::set<PlatformController*> inPlayBefore;
@@ -134,8 +132,8 @@ TEST_F(PoolManagerTest, ARecycledPlatformComesBackAtTheTopInTheSameFrame)
         EXPECT_FALSE(Free(top));
         EXPECT_FLOAT_EQ(Height(top), Height(before.back()) + 3.0f);
     }
-    EXPECT_EQ(recycled, 4);
-    EXPECT_EQ(Pool().ListPlatformControl().size(), 6u) << "six clones serve the whole level";
+    EXPECT_EQ(recycled, 5);
+    EXPECT_EQ(Pool().ListPlatformControl().size(), 3u) << "three clones serve the whole level";
 }
 
 TEST_F(PoolManagerTest, TwoPlatformsInTheBoxAreRecycledOnePerFrame)
