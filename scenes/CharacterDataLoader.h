@@ -8,6 +8,8 @@
 namespace Lumora
 {
 
+class JsonDocument;
+
 // Loads the character catalogue (characters.json of the designer data folder) and checks it,
 // reporting every problem in one pass, one line each, the way the rest of the designer data is
 // reported:
@@ -37,7 +39,8 @@ class CharacterDataLoader
     static bool IsReservedName(const std::string& name);
 
   private:
-    void Report(const std::string& pointer, const std::string& reason);
+    void Check(JsonDocument& document);
+    bool Finish(const JsonDocument& document);
 
     std::string dataDir;
     std::string label;

@@ -5,6 +5,7 @@
 #include "gameplay/PlatformType.h"
 #include "scenes/CharacterData.h"
 #include "services/DailyRewardItem.h"
+#include "services/ShareManager.h"
 
 #include <cstdint>
 #include <vector>
@@ -63,6 +64,8 @@ class DesignerData
     std::vector<CharacterData> characters;
     // The daily reward calendar in calendar order (rewards.json, read by RewardDataLoader).
     std::vector<DailyRewardItem> dailyRewards;
+    // The texts and web addresses of the sharing service (share.json, read by ShareDataLoader).
+    ShareManager::Settings share;
 
     // The first template of that shape and size, as the pool would pick it; nullptr when none.
     const PlatformTemplate* FindPlatformTemplate(PlatformType type, PlatformSize size) const;

@@ -3,14 +3,13 @@
 #include "engine/AudioClip.h"
 #include "gameplay/LerpTypeNames.h"
 #include "scenes/CharacterDataLoader.h"
+#include "scenes/JsonDocument.h"
 #include "scenes/RewardDataLoader.h"
+#include "scenes/ShareDataLoader.h"
 
-#include <cctype>
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -38,156 +37,13 @@ std::string Number(double value)
 
 std::string Whole(std::int64_t value) { return std::to_string(value); }
 
-// A value as the designer wrote it, cut short so one line stays readable.
-std::string Shown(const json& value)
-{
-    std::string text = value.dump(-1, ' ', true);
-    if (text.size() > 40)
-    {
-        text = text.substr(0, 37) + "...";
-    }
-    return text;
-}
-
-// A field name as a JSON pointer step.
-std::string PointerStep(const std::string& key)
-{
-    std::string step;
-    for (char c : key)
-    {
-        if (c == '~')
-        {
-            step += "~0";
-        }
-        else if (c == '/')
-        {
-            step += "~1";
-        }
-        else
-        {
-            step += c;
-        }
-    }
-    return step;
-}
-
-// The problem lines of one file.
-class FileReport
-{
-  public:
-    explicit FileReport(std::string fileLabel) : label(std::move(fileLabel)) {}
-
-    void Add(const std::string& pointer, const std::string& reason)
-    {
-        lines.push_back(pointer.empty() ? label + ": " + reason : label + ": " + pointer + ": " + reason);
-    }
-
-    bool Clean() const { return lines.empty(); }
-    const std::string& Label() const { return label; }
-    const std::vector<std::string>& Lines() const { return lines; }
-
-  private:
-    std::string label;
-    std::vector<std::string> lines;
-};
-
-// Parses a file, reporting malformed JSON with its line and column and every field that an object
-// gives twice (the parser would silently keep only the last one). False only for malformed JSON.
-bool ParseJson(const std::string& text, FileReport& report, json& root)
-{
-    struct Frame
-    {
-        bool isArray = false;
-        std::size_t index = 0;
-        std::string key;
-        std::set<std::string> keys;
-    };
-    std::vector<Frame> frames;
-    std::vector<std::string> repeated;
-
-    auto pathOfCurrent = [&frames]()
-    {
-        std::string path;
-        for (const Frame& frame : frames)
-        {
-            path += "/" + (frame.isArray ? std::to_string(frame.index) : PointerStep(frame.key));
-        }
-        return path;
-    };
-    auto elementDone = [&frames]()
-    {
-        if (!frames.empty() && frames.back().isArray)
-        {
-            ++frames.back().index;
-        }
-    };
-    json::parser_callback_t callback = [&](int, json::parse_event_t event, json& parsed)
-    {
-        switch (event)
-        {
-        case json::parse_event_t::object_start:
-            frames.push_back(Frame{});
-            break;
-        case json::parse_event_t::array_start:
-            frames.push_back(Frame{true, 0, {}, {}});
-            break;
-        case json::parse_event_t::key:
-            frames.back().key = parsed.get<std::string>();
-            if (!frames.back().keys.insert(frames.back().key).second)
-            {
-                repeated.push_back(pathOfCurrent());
-            }
-            break;
-        case json::parse_event_t::object_end:
-        case json::parse_event_t::array_end:
-            frames.pop_back();
-            elementDone();
-            break;
-        case json::parse_event_t::value:
-            elementDone();
-            break;
-        }
-        return true;
-    };
-
-    try
-    {
-        root = json::parse(text, callback);
-    }
-    catch (const json::parse_error& error)
-    {
-        // The parser's own text reads "[json.exception...] parse error at line L, column C: detail".
-        const std::string what = error.what();
-        const std::string marker = "parse error at ";
-        const std::size_t at = what.find(marker);
-        std::string where = "at byte " + std::to_string(error.byte);
-        std::string detail = what;
-        if (at != std::string::npos)
-        {
-            const std::size_t colon = what.find(": ", at);
-            if (colon != std::string::npos)
-            {
-                where = what.substr(at + marker.size(), colon - at - marker.size());
-                detail = what.substr(colon + 2);
-            }
-        }
-        report.Add("", where + ": malformed JSON (" + detail + ")");
-        return false;
-    }
-    for (const std::string& path : repeated)
-    {
-        report.Add(path, "given twice; only one value may be given");
-    }
-    return true;
-}
-
-bool IsRecord(FileReport& report, const json& value, const std::string& pointer)
+bool IsRecord(JsonDocument& report, const json& value, const std::string& pointer)
 {
     if (value.is_object())
     {
         return true;
     }
-    report.Add(pointer, Shown(value) + " is not an object");
+    report.AddProblem(pointer, JsonDocument::Shown(value) + " is not an object");
     return false;
 }
 
@@ -198,7 +54,7 @@ bool IsRecord(FileReport& report, const json& value, const std::string& pointer)
 class RecordReader
 {
   public:
-    RecordReader(FileReport& fileReport, const json& record, std::string recordPointer)
+    RecordReader(JsonDocument& fileReport, const json& record, std::string recordPointer)
         : report(fileReport), object(record), pointer(std::move(recordPointer))
     {
     }
@@ -209,13 +65,13 @@ class RecordReader
 
     void Fail(const char* key, const std::string& reason)
     {
-        report.Add(At(key), reason);
+        report.AddProblem(At(key), reason);
         ++failures;
     }
 
     void FailRecord(const std::string& reason)
     {
-        report.Add(pointer, reason);
+        report.AddProblem(pointer, reason);
         ++failures;
     }
 
@@ -276,7 +132,7 @@ class RecordReader
                 reason = " is out of range for a whole number (-2147483648 to 2147483647)";
             }
         }
-        Fail(key, Shown(*value) + (reason != nullptr ? reason : " is not a whole number"));
+        Fail(key, JsonDocument::Shown(*value) + (reason != nullptr ? reason : " is not a whole number"));
         return false;
     }
 
@@ -289,13 +145,13 @@ class RecordReader
         }
         if (!value->is_number())
         {
-            Fail(key, Shown(*value) + " is not a number");
+            Fail(key, JsonDocument::Shown(*value) + " is not a number");
             return false;
         }
         const double number = value->get<double>();
         if (!std::isfinite(number) || std::fabs(number) > FLT_MAX)
         {
-            Fail(key, Shown(*value) + " is out of range for a number");
+            Fail(key, JsonDocument::Shown(*value) + " is out of range for a number");
             return false;
         }
         out = static_cast<float>(number);
@@ -309,11 +165,11 @@ class RecordReader
         {
             return true;
         }
-        if (ToColour(*value, out))
+        if (JsonDocument::ToColour(*value, out))
         {
             return true;
         }
-        Fail(key, Shown(*value) + " is not a colour (write \"#RRGGBB\" or \"#RRGGBBAA\")");
+        Fail(key, JsonDocument::Shown(*value) + " is not a colour (write \"#RRGGBB\" or \"#RRGGBBAA\")");
         return false;
     }
 
@@ -328,7 +184,7 @@ class RecordReader
         {
             return true;
         }
-        Fail(key, Shown(*value) + " is not a platform type");
+        Fail(key, JsonDocument::Shown(*value) + " is not a platform type");
         return false;
     }
 
@@ -343,7 +199,7 @@ class RecordReader
         {
             return true;
         }
-        Fail(key, Shown(*value) + " is not a platform size");
+        Fail(key, JsonDocument::Shown(*value) + " is not a platform size");
         return false;
     }
 
@@ -358,7 +214,7 @@ class RecordReader
         {
             return true;
         }
-        Fail(key, Shown(*value) + " is not an easing curve");
+        Fail(key, JsonDocument::Shown(*value) + " is not an easing curve");
         return false;
     }
 
@@ -375,7 +231,7 @@ class RecordReader
             out = SoundClip(std::make_shared<const Engine::AudioClip>(value->get<std::string>()));
             return true;
         }
-        Fail(key, Shown(*value) + " is not a clip name");
+        Fail(key, JsonDocument::Shown(*value) + " is not a clip name");
         return false;
     }
 
@@ -389,7 +245,7 @@ class RecordReader
         }
         if (!value->is_array())
         {
-            Fail(key, Shown(*value) + " is not a list");
+            Fail(key, JsonDocument::Shown(*value) + " is not a list");
             return nullptr;
         }
         return value;
@@ -417,7 +273,7 @@ class RecordReader
         {
             if (known.count(item.key()) == 0)
             {
-                report.Add(pointer + "/" + PointerStep(item.key()), "unknown field");
+                report.AddProblem(pointer + "/" + JsonDocument::PointerStep(item.key()), "unknown field");
                 ++failures;
             }
         }
@@ -431,34 +287,7 @@ class RecordReader
         return found == object.end() ? nullptr : &*found;
     }
 
-    static bool ToColour(const json& value, Engine::Color& out)
-    {
-        if (!value.is_string())
-        {
-            return false;
-        }
-        const std::string& text = value.get_ref<const std::string&>();
-        if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
-        {
-            return false;
-        }
-        for (std::size_t i = 1; i < text.size(); ++i)
-        {
-            if (std::isxdigit(static_cast<unsigned char>(text[i])) == 0)
-            {
-                return false;
-            }
-        }
-        float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i)
-        {
-            channels[i] = static_cast<float>(std::stoul(text.substr(1 + i * 2, 2), nullptr, 16)) / 255.0f;
-        }
-        out = Engine::Color(channels[0], channels[1], channels[2], channels[3]);
-        return true;
-    }
-
-    FileReport& report;
+    JsonDocument& report;
     const json& object;
     std::string pointer;
     std::set<std::string> known;
@@ -494,7 +323,7 @@ struct GroupUse
     PlatformSize size;
 };
 
-PlatformColorsConfig ReadColorsConfig(FileReport& report, const json& value, const std::string& pointer)
+PlatformColorsConfig ReadColorsConfig(JsonDocument& report, const json& value, const std::string& pointer)
 {
     PlatformColorsConfig::Fields fields;
     if (IsRecord(report, value, pointer))
@@ -507,7 +336,7 @@ PlatformColorsConfig ReadColorsConfig(FileReport& report, const json& value, con
     return PlatformColorsConfig(fields);
 }
 
-PlatformConfig ReadPlatformConfig(FileReport& report, const json& value, const std::string& pointer,
+PlatformConfig ReadPlatformConfig(JsonDocument& report, const json& value, const std::string& pointer,
                                   std::vector<GroupUse>& uses)
 {
     PlatformConfig::Fields f;
@@ -592,7 +421,7 @@ PlatformConfig ReadPlatformConfig(FileReport& report, const json& value, const s
 // Reads the level table and checks that, in table order, the records serve every level from 1
 // up without a gap or an overlap: the saved level only ever grows, and a level without a record
 // would have no platform at all.
-void ReadLevels(FileReport& report, const json& root, std::vector<LevelConfig>& levels, std::vector<GroupUse>& uses)
+void ReadLevels(JsonDocument& report, const json& root, std::vector<LevelConfig>& levels, std::vector<GroupUse>& uses)
 {
     if (!IsRecord(report, root, ""))
     {
@@ -605,13 +434,13 @@ void ReadLevels(FileReport& report, const json& root, std::vector<LevelConfig>& 
     {
         if (!file.Has("levels"))
         {
-            report.Add("/levels", "has no record; every level from 1 up needs one");
+            report.AddProblem("/levels", "has no record; every level from 1 up needs one");
         }
         return;
     }
     if (table->empty())
     {
-        report.Add("/levels", "has no record; every level from 1 up needs one");
+        report.AddProblem("/levels", "has no record; every level from 1 up needs one");
         return;
     }
 
@@ -703,27 +532,27 @@ void ReadLevels(FileReport& report, const json& root, std::vector<LevelConfig>& 
         const std::string at = "/levels/" + std::to_string(i) + "/minLevel";
         if (chainKnown && range.minLevel > next)
         {
-            report.Add(at,
-                       Whole(range.minLevel) + " leaves " + LevelSpan(next, range.minLevel - 1) + " without a record");
+            report.AddProblem(at, Whole(range.minLevel) + " leaves " + LevelSpan(next, range.minLevel - 1) +
+                                      " without a record");
         }
         else if (chainKnown && range.minLevel < next)
         {
-            report.Add(at, i == 0 ? Whole(range.minLevel) + " is below 1; levels start at 1"
-                                  : Whole(range.minLevel) + " overlaps the record before, which serves up to " +
-                                        LevelSpan(next - 1, next - 1));
+            report.AddProblem(at, i == 0 ? Whole(range.minLevel) + " is below 1; levels start at 1"
+                                         : Whole(range.minLevel) + " overlaps the record before, which serves up to " +
+                                               LevelSpan(next - 1, next - 1));
         }
         next = range.maxLevel;
         chainKnown = true;
     }
     if (chainKnown && ranges.back().known && next != EveryLevel)
     {
-        report.Add("/levels/" + std::to_string(ranges.size() - 1) + "/maxLevel",
-                   Whole(next) + " leaves every level from " + Whole(next) +
-                       " up without a record; end the last record at " + std::to_string(EveryLevel));
+        report.AddProblem("/levels/" + std::to_string(ranges.size() - 1) + "/maxLevel",
+                          Whole(next) + " leaves every level from " + Whole(next) +
+                              " up without a record; end the last record at " + std::to_string(EveryLevel));
     }
 }
 
-void ReadPlatforms(FileReport& report, const json& root, std::vector<DesignerData::PlatformTemplate>& platforms)
+void ReadPlatforms(JsonDocument& report, const json& root, std::vector<DesignerData::PlatformTemplate>& platforms)
 {
     if (!IsRecord(report, root, ""))
     {
@@ -738,7 +567,7 @@ void ReadPlatforms(FileReport& report, const json& root, std::vector<DesignerDat
     }
     if (list == nullptr || list->empty())
     {
-        report.Add("/platforms", "has no template; the pool needs one for every shape and size that levels use");
+        report.AddProblem("/platforms", "has no template; the pool needs one for every shape and size that levels use");
         return;
     }
     for (std::size_t i = 0; i < list->size(); ++i)
@@ -806,7 +635,7 @@ void ReadPlatforms(FileReport& report, const json& root, std::vector<DesignerDat
     }
 }
 
-void ReadIngame(FileReport& report, const json& root, DesignerData& data)
+void ReadIngame(JsonDocument& report, const json& root, DesignerData& data)
 {
     if (!IsRecord(report, root, ""))
     {
@@ -902,9 +731,12 @@ bool DesignerDataLoader::Load()
         problems.assign(1, dataDir + ": is not a data folder");
         return false;
     }
-    const Text levels = ReadFile("levels.json");
-    const Text platforms = ReadFile("platforms.json");
-    const Text ingame = ReadFile("ingame.json");
+    JsonDocument levels(label + "/levels.json");
+    JsonDocument platforms(label + "/platforms.json");
+    JsonDocument ingame(label + "/ingame.json");
+    levels.Load(Path("levels.json"));
+    platforms.Load(Path("platforms.json"));
+    ingame.Load(Path("ingame.json"));
     Check(levels, platforms, ingame);
     CharacterDataLoader characters(dataDir);
     characters.Load();
@@ -914,83 +746,50 @@ bool DesignerDataLoader::Load()
     rewards.Load();
     data.dailyRewards = rewards.Items();
     problems.insert(problems.end(), rewards.Problems().begin(), rewards.Problems().end());
+    ShareDataLoader share(dataDir);
+    share.Load();
+    data.share = share.Settings();
+    problems.insert(problems.end(), share.Problems().begin(), share.Problems().end());
     return problems.empty();
 }
 
 bool DesignerDataLoader::LoadTexts(const std::string& levelsText, const std::string& platformsText,
                                    const std::string& ingameText)
 {
-    return Check(Text{true, levelsText}, Text{true, platformsText}, Text{true, ingameText});
+    JsonDocument levels(label + "/levels.json");
+    JsonDocument platforms(label + "/platforms.json");
+    JsonDocument ingame(label + "/ingame.json");
+    levels.Parse(levelsText);
+    platforms.Parse(platformsText);
+    ingame.Parse(ingameText);
+    return Check(levels, platforms, ingame);
 }
 
-DesignerDataLoader::Text DesignerDataLoader::ReadFile(const char* fileName)
+std::string DesignerDataLoader::Path(const char* fileName) const
 {
-    Text text;
-    const std::string path = (std::filesystem::path(dataDir) / fileName).string();
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-    {
-        text.content = std::strerror(EISDIR);
-        return text;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-    {
-        text.content = std::strerror(errno);
-        return text;
-    }
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-    {
-        text.content.append(buffer, count);
-    }
-    text.read = std::ferror(file) == 0;
-    if (!text.read)
-    {
-        text.content = std::strerror(errno);
-    }
-    std::fclose(file);
-    return text;
+    return (std::filesystem::path(dataDir) / fileName).string();
 }
 
-bool DesignerDataLoader::Check(const Text& levels, const Text& platforms, const Text& ingame)
+// Each document has read and parsed its file already; what went wrong there is in its problems.
+bool DesignerDataLoader::Check(JsonDocument& levels, JsonDocument& platforms, JsonDocument& ingame)
 {
     data = DesignerData{};
     problems.clear();
 
-    FileReport levelsReport(label + "/levels.json");
-    FileReport platformsReport(label + "/platforms.json");
-    FileReport ingameReport(label + "/ingame.json");
-    json root;
-
-    // An unreadable file keeps the reason in place of its content.
     std::vector<GroupUse> uses;
     bool platformsRead = false;
-    if (!levels.read)
+    if (levels.Parsed())
     {
-        levelsReport.Add("", "cannot be read (" + levels.content + ")");
+        ReadLevels(levels, levels.Root(), data.levels, uses);
     }
-    else if (ParseJson(levels.content, levelsReport, root))
+    if (platforms.Parsed())
     {
-        ReadLevels(levelsReport, root, data.levels, uses);
+        ReadPlatforms(platforms, platforms.Root(), data.platforms);
+        platformsRead = platforms.Clean();
     }
-    if (!platforms.read)
+    if (ingame.Parsed())
     {
-        platformsReport.Add("", "cannot be read (" + platforms.content + ")");
-    }
-    else if (ParseJson(platforms.content, platformsReport, root))
-    {
-        ReadPlatforms(platformsReport, root, data.platforms);
-        platformsRead = platformsReport.Clean();
-    }
-    if (!ingame.read)
-    {
-        ingameReport.Add("", "cannot be read (" + ingame.content + ")");
-    }
-    else if (ParseJson(ingame.content, ingameReport, root))
-    {
-        ReadIngame(ingameReport, root, data);
+        ReadIngame(ingame, ingame.Root(), data);
     }
 
     // Only a catalogue read without a fault can tell which templates are missing.
@@ -1000,16 +799,15 @@ bool DesignerDataLoader::Check(const Text& levels, const Text& platforms, const 
         {
             if (data.FindPlatformTemplate(use.type, use.size) == nullptr)
             {
-                levelsReport.Add(use.pointer, std::string("no ") + PlatformTypeName(use.type) + " " +
-                                                  PlatformSizeName(use.size) + " template in " +
-                                                  platformsReport.Label());
+                levels.AddProblem(use.pointer, std::string("no ") + PlatformTypeName(use.type) + " " +
+                                                   PlatformSizeName(use.size) + " template in " + platforms.Label());
             }
         }
     }
 
-    for (const FileReport* report : {&levelsReport, &platformsReport, &ingameReport})
+    for (const JsonDocument* document : {&levels, &platforms, &ingame})
     {
-        problems.insert(problems.end(), report->Lines().begin(), report->Lines().end());
+        problems.insert(problems.end(), document->Problems().begin(), document->Problems().end());
     }
     return problems.empty();
 }

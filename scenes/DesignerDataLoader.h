@@ -8,8 +8,11 @@
 namespace Lumora
 {
 
-// Loads the designer data folder (levels.json, platforms.json, ingame.json) into typed records and
-// checks every field on the way. All problems are collected in one pass, one line each, such as
+class JsonDocument;
+
+// Loads the designer data folder (levels.json, platforms.json, ingame.json, and through their own
+// loaders characters.json, rewards.json and share.json) into typed records and checks every field
+// on the way. All problems are collected in one pass, one line each, such as
 //   data/levels.json: /levels/3/listPlatformConfig/0/platformType: "PENTAGON" is not a platform type
 // where "data" is the name of the folder, the middle part a JSON pointer to the field and the end
 // the reason. A field that is left out keeps the default of the record it fills.
@@ -31,14 +34,8 @@ class DesignerDataLoader
     static std::string FolderLabel(const std::string& dataDir);
 
   private:
-    struct Text
-    {
-        bool read = false;
-        std::string content;
-    };
-
-    bool Check(const Text& levels, const Text& platforms, const Text& ingame);
-    Text ReadFile(const char* fileName);
+    bool Check(JsonDocument& levels, JsonDocument& platforms, JsonDocument& ingame);
+    std::string Path(const char* fileName) const;
 
     std::string dataDir;
     std::string label;

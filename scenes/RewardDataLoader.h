@@ -8,6 +8,8 @@
 namespace Lumora
 {
 
+class JsonDocument;
+
 // Loads the daily reward calendar (rewards.json of the designer data folder) and checks it. All
 // problems are collected in one pass, one line each, in the form DesignerDataLoader uses:
 //   data/rewards.json: /dailyRewardItems/2/rewardedCoins: -5 is below 0
@@ -30,8 +32,8 @@ class RewardDataLoader
     static constexpr const char* FileName = "rewards.json";
 
   private:
-    void Check(const std::string& text);
-    void Add(const std::string& pointer, const std::string& reason);
+    void Check(JsonDocument& document);
+    bool Finish(const JsonDocument& document);
 
     std::string dataDir;
     std::string fileLabel;

@@ -61,6 +61,7 @@ void ServicesBuilder::Build(World& world, const GameContent& content)
     refs.soundManager = sound;
 
     refs.shareManager = AddService<ShareManager>(world, *registry, "ShareManager");
+    refs.shareManager->SetSettings(content.Data().share);
     refs.adManager = AddService<AdManager>(world, *registry, "AdManager");
     refs.rewardCoinManager = AddService<RewardCoinManager>(world, *registry, "RewardCoinManager");
 
