@@ -17,10 +17,10 @@ class ShareManager : public Engine::Behaviour
         std::string shareText = "Can you beat my score!!!";
         std::string shareSubject = "Share With";
         std::string appUrl;
-        std::string titterAddress;
+        std::string titterAddress = "https://twitter.com/intent/tweet";
         std::string textToDisplay = "Hey Guys! Check out my score: ";
         std::string tweetLanguage = "en";
-        std::string facebookFeedAddress;
+        std::string facebookFeedAddress = "https://www.facebook.com/dialog/feed";
         std::string fbAppID;
         std::string caption = "Check out My New Score: ";
         std::string pictureUrl;
