@@ -62,7 +62,7 @@ TEST(ShareDataLoader, ReadsGivenFieldsAndLeavesTheOthersAtTheirDefaults)
     EXPECT_EQ(s.shareText, "");
     EXPECT_EQ(s.tweetLanguage, "fr");
     EXPECT_EQ(s.shareSubject, ShareManager::Settings().shareSubject);
-    EXPECT_EQ(s.titterAddress, "");
+    EXPECT_EQ(s.titterAddress, ShareManager::Settings().titterAddress);
 }
 
 TEST(ShareDataLoader, ReportsEachProblemOnItsOwnLine)
@@ -124,7 +124,7 @@ TEST(ShareDataLoader, ReportsEachProblemOnItsOwnLine)
         ShareDataLoader loader("data");
         EXPECT_FALSE(loader.LoadText(c.text)) << c.text;
         EXPECT_EQ(loader.Problems(), c.problems) << c.text;
-        EXPECT_EQ(loader.Settings().titterAddress, "") << "nothing is kept from a file with a problem";
+        EXPECT_EQ(loader.Settings().appUrl, "") << "nothing is kept from a file with a problem";
     }
 }
 
