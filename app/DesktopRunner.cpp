@@ -17,6 +17,8 @@
 
 int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data)
 {
+    // The font's letters are baked while the window and the graphics start.
+    UiPass::Prepare();
     DesktopHostConfig config;
     config.width = options.width;
     config.height = options.height;

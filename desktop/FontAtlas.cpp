@@ -15,6 +15,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -30,15 +31,24 @@ constexpr char32_t ExtraMarks[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
     {
         error = "cannot open the font file \"" + path + "\": " + std::strerror(errno);
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad() || out.empty())
+    // One read of the whole file: a font is a megabyte or so, and reading it a character at a
+    // time took longer than baking a dozen letters.
+    const std::streamoff size = in.tellg();
+    if (size > 0)
     {
+        out.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
+    }
+    if (size <= 0 || !in)
+    {
+        out.clear();
         error = "cannot read the font file \"" + path + "\"";
         return false;
     }
@@ -54,6 +64,274 @@ struct Bitmap
     int height = 0;
     std::vector<std::uint8_t> texels;
 };
+
+// One straight piece of an outline, in the letter's bitmap pixels (y down).
+struct Segment
+{
+    float x0 = 0.0f;
+    float y0 = 0.0f;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+};
+
+// How far a flattened curve may stray from the true one, in bitmap pixels: a twentieth of a
+// pixel is about one step of the 8-bit field.
+constexpr float FlatnessPixels = 0.05f;
+
+class OutlineFlattener
+{
+  public:
+    explicit OutlineFlattener(std::vector<Segment>& out) : segments(out) {}
+
+    void MoveTo(float x, float y)
+    {
+        Close();
+        startX = penX = x;
+        startY = penY = y;
+        open = true;
+    }
+
+    void LineTo(float x, float y)
+    {
+        if (x != penX || y != penY)
+        {
+            segments.push_back({penX, penY, x, y});
+        }
+        penX = x;
+        penY = y;
+    }
+
+    void QuadTo(float cx, float cy, float x, float y)
+    {
+        // The chord of a quadratic strays at most |p0 - 2c + p1| / (4 n^2) from the curve.
+        const float bend = std::hypot(penX - 2.0f * cx + x, penY - 2.0f * cy + y);
+        const int pieces = Pieces(bend / (4.0f * FlatnessPixels));
+        const float x0 = penX;
+        const float y0 = penY;
+        for (int i = 1; i <= pieces; ++i)
+        {
+            const float t = static_cast<float>(i) / static_cast<float>(pieces);
+            const float u = 1.0f - t;
+            LineTo(u * u * x0 + 2.0f * u * t * cx + t * t * x, u * u * y0 + 2.0f * u * t * cy + t * t * y);
+        }
+    }
+
+    void CubicTo(float c0x, float c0y, float c1x, float c1y, float x, float y)
+    {
+        // The second derivative of a cubic is at most 6 times its larger control bend.
+        const float bend = std::max(std::hypot(penX - 2.0f * c0x + c1x, penY - 2.0f * c0y + c1y),
+                                    std::hypot(c0x - 2.0f * c1x + x, c0y - 2.0f * c1y + y));
+        const int pieces = Pieces(6.0f * bend / (8.0f * FlatnessPixels));
+        const float x0 = penX;
+        const float y0 = penY;
+        for (int i = 1; i <= pieces; ++i)
+        {
+            const float t = static_cast<float>(i) / static_cast<float>(pieces);
+            const float u = 1.0f - t;
+            const float a = u * u * u;
+            const float b = 3.0f * u * u * t;
+            const float c = 3.0f * u * t * t;
+            const float d = t * t * t;
+            LineTo(a * x0 + b * c0x + c * c1x + d * x, a * y0 + b * c0y + c * c1y + d * y);
+        }
+    }
+
+    // Fonts close their contours themselves; one that does not is closed here, as the
+    // rasteriser would.
+    void Close()
+    {
+        if (open)
+        {
+            LineTo(startX, startY);
+        }
+        open = false;
+    }
+
+  private:
+    static int Pieces(float squared) { return std::clamp(static_cast<int>(std::ceil(std::sqrt(squared))), 1, 64); }
+
+    std::vector<Segment>& segments;
+    float startX = 0.0f;
+    float startY = 0.0f;
+    float penX = 0.0f;
+    float penY = 0.0f;
+    bool open = false;
+};
+
+// Scratch space of the field bake, kept from letter to letter.
+struct FieldScratch
+{
+    std::vector<Segment> segments;
+    std::vector<float> nearest;
+    std::vector<std::pair<float, int>> crossings;
+};
+
+// The signed distance field of one letter, with the same box, sampling points and value scale
+// as stbtt_GetGlyphSDF. That routine measures every texel against every curve of the letter,
+// which is exact but slow (most of a second for the game's letters); here the outline is
+// flattened to short lines once, each line only visits the texels within the field's reach,
+// and inside or outside comes from one scan of each texel row. Returns false for a letter
+// without ink.
+bool BakeField(const stbtt_fontinfo& info, int glyphIndex, float scale, FieldScratch& scratch, Bitmap& bitmap,
+               int& xoff, int& yoff)
+{
+    int ix0 = 0;
+    int iy0 = 0;
+    int ix1 = 0;
+    int iy1 = 0;
+    stbtt_GetGlyphBitmapBoxSubpixel(&info, glyphIndex, scale, scale, 0.0f, 0.0f, &ix0, &iy0, &ix1, &iy1);
+    if (ix0 == ix1 || iy0 == iy1)
+    {
+        return false;
+    }
+    constexpr int Reach = FontAtlas::FieldReach;
+    ix0 -= Reach;
+    iy0 -= Reach;
+    ix1 += Reach;
+    iy1 += Reach;
+    const int w = ix1 - ix0;
+    const int h = iy1 - iy0;
+
+    // Font units (y up) to the bitmap's pixels (y down, origin at its corner).
+    const float ox = static_cast<float>(ix0);
+    const float oy = static_cast<float>(iy0);
+    auto px = [&](float fx) { return fx * scale - ox; };
+    auto py = [&](float fy) { return -fy * scale - oy; };
+
+    stbtt_vertex* vertices = nullptr;
+    const int count = stbtt_GetGlyphShape(&info, glyphIndex, &vertices);
+    scratch.segments.clear();
+    OutlineFlattener outline(scratch.segments);
+    for (int i = 0; i < count; ++i)
+    {
+        const stbtt_vertex& v = vertices[i];
+        const float x = px(v.x);
+        const float y = py(v.y);
+        switch (v.type)
+        {
+        case STBTT_vmove:
+            outline.MoveTo(x, y);
+            break;
+        case STBTT_vline:
+            outline.LineTo(x, y);
+            break;
+        case STBTT_vcurve:
+            outline.QuadTo(px(v.cx), py(v.cy), x, y);
+            break;
+        case STBTT_vcubic:
+            outline.CubicTo(px(v.cx), py(v.cy), px(v.cx1), py(v.cy1), x, y);
+            break;
+        default:
+            break;
+        }
+    }
+    outline.Close();
+    stbtt_FreeShape(&info, vertices);
+
+    // Squared distance from each texel centre to the nearest line, as far as the field reaches;
+    // texels beyond it saturate whatever their exact distance. Each line visits only the
+    // texels of its capsule: per row, the part of the line within reach vertically, widened
+    // by what is left of the reach past the line's end.
+    const float reach = static_cast<float>(Reach);
+    const float reach2 = reach * reach;
+    const std::size_t texels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    scratch.nearest.assign(texels, reach2);
+    for (const Segment& s : scratch.segments)
+    {
+        const float dx = s.x1 - s.x0;
+        const float dy = s.y1 - s.y0;
+        const float length2 = dx * dx + dy * dy;
+        const float inverse = length2 > 0.0f ? 1.0f / length2 : 0.0f;
+        const float top = std::min(s.y0, s.y1);
+        const float bottom = std::max(s.y0, s.y1);
+        const int rowFirst = std::max(0, static_cast<int>(std::floor(top - reach)));
+        const int rowLast = std::min(h - 1, static_cast<int>(std::ceil(bottom + reach)));
+        for (int row = rowFirst; row <= rowLast; ++row)
+        {
+            const float centre = static_cast<float>(row) + 0.5f;
+            const float gap = std::max({0.0f, top - centre, centre - bottom});
+            if (gap >= reach)
+            {
+                continue;
+            }
+            float left = std::min(s.x0, s.x1);
+            float right = std::max(s.x0, s.x1);
+            if (dy != 0.0f)
+            {
+                const float ta = std::clamp((centre - reach - s.y0) / dy, 0.0f, 1.0f);
+                const float tb = std::clamp((centre + reach - s.y0) / dy, 0.0f, 1.0f);
+                left = s.x0 + dx * std::min(ta, tb);
+                right = s.x0 + dx * std::max(ta, tb);
+                if (left > right)
+                {
+                    std::swap(left, right);
+                }
+            }
+            const float half = std::sqrt(reach2 - gap * gap);
+            const int colFirst = std::max(0, static_cast<int>(std::floor(left - half - 0.5f)));
+            const int colLast = std::min(w - 1, static_cast<int>(std::ceil(right + half - 0.5f)));
+            const float cy = centre - s.y0;
+            float* out = scratch.nearest.data() + static_cast<std::ptrdiff_t>(row) * w;
+            const float along = cy * dy;
+            const float startX = 0.5f - s.x0;
+            // Branch-free and on local copies (the row could alias the line for all the
+            // compiler knows), so several texels are done at once.
+            for (int col = colFirst; col <= colLast; ++col)
+            {
+                const float cx = static_cast<float>(col) + startX;
+                float t = (cx * dx + along) * inverse;
+                t = t > 0.0f ? t : 0.0f;
+                t = t < 1.0f ? t : 1.0f;
+                const float ex = cx - t * dx;
+                const float ey = cy - t * dy;
+                const float d2 = ex * ex + ey * ey;
+                const float before = out[col];
+                out[col] = d2 < before ? d2 : before;
+            }
+        }
+    }
+
+    // Inside where the outline winds around the texel centre (the non-zero rule TrueType
+    // fills by), found from where the lines cross the row's centre line.
+    bitmap.width = w;
+    bitmap.height = h;
+    bitmap.texels.resize(texels);
+    constexpr float Slope = 128.0f / static_cast<float>(Reach);
+    for (int row = 0; row < h; ++row)
+    {
+        const float cy = static_cast<float>(row) + 0.5f;
+        scratch.crossings.clear();
+        for (const Segment& s : scratch.segments)
+        {
+            if ((s.y0 <= cy) != (s.y1 <= cy))
+            {
+                const float x = s.x0 + (cy - s.y0) / (s.y1 - s.y0) * (s.x1 - s.x0);
+                scratch.crossings.emplace_back(x, s.y1 > s.y0 ? 1 : -1);
+            }
+        }
+        std::sort(scratch.crossings.begin(), scratch.crossings.end());
+        std::size_t next = 0;
+        int winding = 0;
+        const float* distances = scratch.nearest.data() + static_cast<std::ptrdiff_t>(row) * w;
+        std::uint8_t* out = bitmap.texels.data() + static_cast<std::ptrdiff_t>(row) * w;
+        for (int col = 0; col < w; ++col)
+        {
+            const float cx = static_cast<float>(col) + 0.5f;
+            while (next < scratch.crossings.size() && scratch.crossings[next].first < cx)
+            {
+                winding += scratch.crossings[next].second;
+                ++next;
+            }
+            const float distance = std::sqrt(distances[col]);
+            const float value = 128.0f + Slope * (winding != 0 ? distance : -distance);
+            // Truncated, as stb_truetype does, so the edge keeps the value the shader expects.
+            out[col] = static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
+        }
+    }
+    xoff = ix0;
+    yoff = iy0;
+    return true;
+}
 
 bool Pack(std::vector<Bitmap>& bitmaps, std::vector<stbrp_rect>& rects, int atlasWidth, int atlasHeight)
 {
@@ -75,12 +353,44 @@ bool Pack(std::vector<Bitmap>& bitmaps, std::vector<stbrp_rect>& rects, int atla
 
 FontAtlas::~FontAtlas() { ReleaseTexture(); }
 
+FontAtlas::FontAtlas(FontAtlas&& other) noexcept { *this = std::move(other); }
+
+FontAtlas& FontAtlas::operator=(FontAtlas&& other) noexcept
+{
+    if (this == &other)
+    {
+        return *this;
+    }
+    ReleaseTexture();
+    regularFile = std::move(other.regularFile);
+    boldFile = std::move(other.boldFile);
+    for (int f = 0; f < 2; ++f)
+    {
+        faces[f] = std::move(other.faces[f]);
+    }
+    pixels = std::move(other.pixels);
+    mips = std::move(other.mips);
+    width = other.width;
+    height = other.height;
+    built = other.built;
+    texture = other.texture;
+    other.pixels.clear();
+    other.mips.clear();
+    other.width = other.height = 0;
+    other.built = false;
+    other.texture = 0;
+    return *this;
+}
+
 bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPath, std::string& error)
 {
     built = false;
     pixels.clear();
+    mips.clear();
     width = height = 0;
     ReleaseTexture();
+    regularFile = regularPath;
+    boldFile = boldPath;
 
     const std::string* paths[2] = {&regularPath, &boldPath};
     std::vector<unsigned char> files[2];
@@ -111,6 +421,7 @@ bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPat
     codepoints.insert(codepoints.end(), std::begin(ExtraMarks), std::end(ExtraMarks));
 
     std::vector<Bitmap> bitmaps;
+    FieldScratch scratch;
     for (int f = 0; f < 2; ++f)
     {
         const stbtt_fontinfo& info = infos[f];
@@ -143,29 +454,21 @@ bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPat
             stbtt_GetGlyphHMetrics(&info, glyphIndex, &advance, &bearing);
             glyph.advance = static_cast<float>(advance) * em;
 
-            int w = 0;
-            int h = 0;
+            Bitmap bitmap;
             int xoff = 0;
             int yoff = 0;
-            unsigned char* sdf =
-                stbtt_GetGlyphSDF(&info, scale, glyphIndex, FieldReach, 128, FieldSlopeTexel, &w, &h, &xoff, &yoff);
             const int slot = static_cast<int>(face.glyphs.size());
-            if (sdf != nullptr && w > 0 && h > 0)
+            if (BakeField(info, glyphIndex, scale, scratch, bitmap, xoff, yoff))
             {
                 glyph.visible = true;
                 glyph.x0 = static_cast<float>(xoff) / BakeEmPixels;
-                glyph.x1 = static_cast<float>(xoff + w) / BakeEmPixels;
+                glyph.x1 = static_cast<float>(xoff + bitmap.width) / BakeEmPixels;
                 glyph.y1 = static_cast<float>(-yoff) / BakeEmPixels;
-                glyph.y0 = static_cast<float>(-(yoff + h)) / BakeEmPixels;
-                Bitmap bitmap;
+                glyph.y0 = static_cast<float>(-(yoff + bitmap.height)) / BakeEmPixels;
                 bitmap.face = f;
                 bitmap.glyph = slot;
-                bitmap.width = w;
-                bitmap.height = h;
-                bitmap.texels.assign(sdf, sdf + static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
                 bitmaps.push_back(std::move(bitmap));
             }
-            stbtt_FreeSDF(sdf, nullptr);
 
             face.glyphs.push_back(glyph);
             glyphIndexOf.push_back(glyphIndex);
@@ -217,8 +520,16 @@ bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPat
         }
     }
 
+    // The texture ends at the last row in use: the power of two was only the packer's room, and
+    // the space below the letters would be a quarter of a megabyte or more of nothing. A height
+    // of whole sixteens halves evenly for the mip levels any text is drawn from.
+    int usedHeight = 0;
+    for (const stbrp_rect& rect : rects)
+    {
+        usedHeight = std::max(usedHeight, rect.y + rect.h);
+    }
     width = atlasWidth;
-    height = atlasHeight;
+    height = std::max(16, (usedHeight + 15) / 16 * 16);
     pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     for (const stbrp_rect& rect : rects)
     {
@@ -234,8 +545,43 @@ bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPat
         glyph.u1 = static_cast<float>(rect.x + bitmap.width) / static_cast<float>(width);
         glyph.v1 = static_cast<float>(rect.y + bitmap.height) / static_cast<float>(height);
     }
+    MakeMips();
     built = true;
     return true;
+}
+
+void FontAtlas::MakeMips()
+{
+    // Each level averages 2 x 2 texels of the one above, as glGenerateMipmap's box filter does;
+    // a level of odd size leaves its last row or column out.
+    mips.clear();
+    const std::vector<std::uint8_t>* above = &pixels;
+    int aboveWidth = width;
+    int aboveHeight = height;
+    while (aboveWidth > 1 || aboveHeight > 1)
+    {
+        const int w = std::max(1, aboveWidth / 2);
+        const int h = std::max(1, aboveHeight / 2);
+        std::vector<std::uint8_t> level(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        for (int y = 0; y < h; ++y)
+        {
+            const int y0 = std::min(2 * y, aboveHeight - 1);
+            const int y1 = std::min(2 * y + 1, aboveHeight - 1);
+            const std::uint8_t* row0 = above->data() + static_cast<std::ptrdiff_t>(y0) * aboveWidth;
+            const std::uint8_t* row1 = above->data() + static_cast<std::ptrdiff_t>(y1) * aboveWidth;
+            std::uint8_t* out = level.data() + static_cast<std::ptrdiff_t>(y) * w;
+            for (int x = 0; x < w; ++x)
+            {
+                const int x0 = std::min(2 * x, aboveWidth - 1);
+                const int x1 = std::min(2 * x + 1, aboveWidth - 1);
+                out[x] = static_cast<std::uint8_t>((row0[x0] + row0[x1] + row1[x0] + row1[x1] + 2) / 4);
+            }
+        }
+        mips.push_back(std::move(level));
+        above = &mips.back();
+        aboveWidth = w;
+        aboveHeight = h;
+    }
 }
 
 unsigned int FontAtlas::Texture()
@@ -244,20 +590,44 @@ unsigned int FontAtlas::Texture()
     {
         return texture;
     }
+    if (pixels.empty())
+    {
+        // The texels went with the last texture: bake them again (the same files give the same
+        // atlas, so every letter keeps its place).
+        const std::string regular = regularFile;
+        const std::string bold = boldFile;
+        std::string error;
+        if (!Build(regular, bold, error))
+        {
+            return 0;
+        }
+    }
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Small labels shrink the field several times over; the mip levels keep their edges calm.
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // They were made with the texels (glGenerateMipmap costs a software renderer more than the
+    // whole bake).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+    for (std::size_t i = 0; i < mips.size(); ++i)
+    {
+        const GLint level = static_cast<GLint>(i + 1);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_R8, std::max(1, width >> level), std::max(1, height >> level), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, mips[i].data());
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(mips.size()));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
     texture = name;
+    // The driver keeps its own copy; ours would only take a megabyte for the rest of the run.
+    std::vector<std::uint8_t>().swap(pixels);
+    std::vector<std::vector<std::uint8_t>>().swap(mips);
     return texture;
 }
 

@@ -29,7 +29,8 @@ struct FontGlyph
 // of a small window and the 150 px titles of a large one.
 //
 // Building reads plain files and fills memory only; the GL texture is made on first use, so the
-// atlas can be built and measured without a window.
+// atlas can be built (on any thread) and measured without a window. Once the texture is made the
+// atlas drops its own copy of the texels; a texture released for a new context is baked again.
 class FontAtlas
 {
   public:
@@ -47,6 +48,10 @@ class FontAtlas
     FontAtlas() = default;
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
+    // An atlas built on a worker thread is moved to the renderer that draws with it; the texture,
+    // if one was made, goes along.
+    FontAtlas(FontAtlas&& other) noexcept;
+    FontAtlas& operator=(FontAtlas&& other) noexcept;
     // Deletes the texture: needs the GL context it was made in to be current, if one was made.
     ~FontAtlas();
 
@@ -57,14 +62,16 @@ class FontAtlas
 
     int Width() const { return width; }
     int Height() const { return height; }
-    // One byte per texel: 128 on the outline, more inside, less outside.
+    // One byte per texel: 128 on the outline, more inside, less outside. Empty once the texture
+    // is made.
     const std::vector<std::uint8_t>& Pixels() const { return pixels; }
     // How much a texel value changes per texel of distance from the outline, in 0..1 units.
     static float FieldSlope() { return FieldSlopeTexel / 255.0f; }
 
     // The GL texture (single red channel), uploaded on the first call; 0 if not built.
     unsigned int Texture();
-    // Deletes the texture (while its context is current); the next Texture() uploads again.
+    // Deletes the texture (while its context is current); the next Texture() bakes the letters
+    // again from the same files and uploads them.
     void ReleaseTexture();
 
     // The letter, '?' for one the atlas does not hold, or nothing for a control character.
@@ -110,9 +117,14 @@ class FontAtlas
 
     static int Index(Weight weight) { return weight == Weight::Bold ? 1 : 0; }
     int Find(const Face& face, char32_t codepoint) const;
+    void MakeMips();
 
+    std::string regularFile;
+    std::string boldFile;
     Face faces[2];
     std::vector<std::uint8_t> pixels;
+    // Levels 1 onwards of the mip chain, made with the texels.
+    std::vector<std::vector<std::uint8_t>> mips;
     int width = 0;
     int height = 0;
     bool built = false;

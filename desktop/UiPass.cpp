@@ -1,13 +1,56 @@
 #include "desktop/UiPass.h"
 
+#include "desktop/FontAtlas.h"
 #include "desktop/FontLocator.h"
 #include "desktop/UiRenderer.h"
 
 #include <iostream>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 namespace
 {
 
+// What the font worker found and made; read only after the worker is joined.
+struct PreparedFonts
+{
+    bool found = false;
+    std::string locateMessage;
+    bool built = false;
+    std::string buildError;
+    FontAtlas atlas;
+};
+
+void PrepareFonts(PreparedFonts& out)
+{
+    FontFiles files;
+    out.found = FontLocator::Locate(files, out.locateMessage);
+    if (out.found)
+    {
+        out.built = out.atlas.Build(files.regular, files.bold, out.buildError);
+    }
+}
+
+// The worker and its result. A worker still running when the program ends (the window never
+// opened) is waited for here rather than left to abort the process.
+struct FontWorker
+{
+    std::thread thread;
+    std::unique_ptr<PreparedFonts> result;
+
+    ~FontWorker() { Join(); }
+
+    void Join()
+    {
+        if (thread.joinable())
+        {
+            thread.join();
+        }
+    }
+};
+
+FontWorker worker;
 // Deleted only by Release: at exit the context may already be gone, and GL calls without one
 // are not safe, so a renderer never released is left to the end of the process.
 UiRenderer* renderer = nullptr;
@@ -23,22 +66,33 @@ void Report(const std::string& message)
 
 UiRenderer& Make()
 {
+    std::unique_ptr<PreparedFonts> fonts;
+    if (worker.result != nullptr)
+    {
+        worker.Join();
+        fonts = std::move(worker.result);
+    }
+    else
+    {
+        fonts = std::make_unique<PreparedFonts>();
+        PrepareFonts(*fonts);
+    }
     renderer = new UiRenderer();
-    FontFiles files;
-    std::string message;
-    const bool found = FontLocator::Locate(files, message);
     // A set-but-unusable LUMORA_FONT is worth a word even when another font is found; the
     // messages are said once per run, not once per context.
     if (!reported)
     {
-        Report(message);
+        Report(fonts->locateMessage);
     }
-    if (found)
+    if (fonts->found)
     {
-        std::string error;
-        if (!renderer->LoadFonts(files, error) && !reported)
+        if (fonts->built)
         {
-            Report("the text cannot be drawn: " + error + ". " + FontLocator::MissingFontMessage());
+            renderer->UseFonts(std::move(fonts->atlas));
+        }
+        else if (!reported)
+        {
+            Report("the text cannot be drawn: " + fonts->buildError + ". " + FontLocator::MissingFontMessage());
         }
     }
     reported = true;
@@ -46,6 +100,25 @@ UiRenderer& Make()
 }
 
 } // namespace
+
+void UiPass::Prepare()
+{
+    if (renderer != nullptr || worker.result != nullptr)
+    {
+        return;
+    }
+    worker.result = std::make_unique<PreparedFonts>();
+    PreparedFonts* target = worker.result.get();
+    try
+    {
+        worker.thread = std::thread([target] { PrepareFonts(*target); });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the first Draw bakes the letters itself.
+        worker.result.reset();
+    }
+}
 
 void UiPass::Draw(Engine::World& world, int vpX, int vpY, int vpW, int vpH)
 {

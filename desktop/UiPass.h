@@ -13,6 +13,10 @@ class UiRenderer;
 class UiPass
 {
   public:
+    // Finds the font and bakes its letters on a worker thread, so the first frame does not wait
+    // for them: call it before the window opens. The first Draw takes the result (waiting for
+    // the worker if it is not done yet). Calling it again before that Draw does nothing.
+    static void Prepare();
     // Draws the canvases of `world` into the viewport (framebuffer pixels, origin lower left).
     static void Draw(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
     // Frees the GL objects; call it while the context is still current, before it is destroyed.

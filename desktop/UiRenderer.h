@@ -40,6 +40,8 @@ class UiRenderer
     // Builds the font atlas from the two files. Without a font the interface is still drawn,
     // only its texts are missing.
     bool LoadFonts(const FontFiles& files, std::string& error);
+    // Takes an atlas already built (on a worker thread, while the window opened).
+    void UseFonts(FontAtlas&& atlas) { fonts = std::move(atlas); }
     const FontAtlas& Fonts() const { return fonts; }
 
     // Draws every canvas of `world` into the viewport (framebuffer pixels, origin at the lower

@@ -3,11 +3,19 @@
 #include "desktop/FontLocator.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
 
 namespace
 {
@@ -25,7 +33,6 @@ class FontAtlasTest : public ::testing::Test
   protected:
     static void SetUpTestSuite()
     {
-        FontFiles files;
         std::string message;
         if (!FontLocator::Locate(nullptr, FontLocator::KnownFiles(), {}, files, message))
         {
@@ -50,10 +57,12 @@ class FontAtlasTest : public ::testing::Test
     }
 
     static FontAtlas* atlas;
+    static FontFiles files;
     static bool boldIsOwnFile;
 };
 
 FontAtlas* FontAtlasTest::atlas = nullptr;
+FontFiles FontAtlasTest::files;
 bool FontAtlasTest::boldIsOwnFile = false;
 
 TEST_F(FontAtlasTest, BuildsEveryLetterOfLatin1InBothWeights)
@@ -112,6 +121,78 @@ TEST_F(FontAtlasTest, GlyphsPointAtTheirInkInTheDistanceField)
         }
     }
     EXPECT_GT(ink, 100);
+}
+
+TEST_F(FontAtlasTest, TheFieldMatchesStbTruetypesExactOneTexelForTexel)
+{
+    // stb_truetype's own field measures every texel against the true curves; the atlas bakes
+    // from flattened outlines in a fraction of the time and must not drift from it. Letters with
+    // tight curves, crossings, holes, accents and marks beyond Latin-1, in both weights.
+    const std::u32string letters = U"Ag@&S%8\u00E9\u00DF\u20AC\u2605";
+    const std::string* paths[2] = {&files.regular, &files.bold};
+    for (int f = 0; f < 2; ++f)
+    {
+        std::ifstream in(*paths[f], std::ios::binary);
+        const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        stbtt_fontinfo info;
+        ASSERT_NE(stbtt_InitFont(&info, file.data(), stbtt_GetFontOffsetForIndex(file.data(), 0)), 0);
+        const float scale = stbtt_ScaleForMappingEmToPixels(&info, FontAtlas::BakeEmPixels);
+        const Weight weight = f == 0 ? Weight::Regular : Weight::Bold;
+        for (char32_t c : letters)
+        {
+            const FontGlyph& glyph = atlas->Glyph(weight, c);
+            ASSERT_TRUE(glyph.visible) << static_cast<int>(c);
+            int w = 0;
+            int h = 0;
+            int xoff = 0;
+            int yoff = 0;
+            unsigned char* exact = stbtt_GetCodepointSDF(&info, scale, static_cast<int>(c), FontAtlas::FieldReach, 128,
+                                                         128.0f / FontAtlas::FieldReach, &w, &h, &xoff, &yoff);
+            ASSERT_NE(exact, nullptr);
+            const int x0 = static_cast<int>(std::lround(glyph.u0 * static_cast<float>(atlas->Width())));
+            const int y0 = static_cast<int>(std::lround(glyph.v0 * static_cast<float>(atlas->Height())));
+            EXPECT_EQ(static_cast<int>(std::lround(glyph.u1 * static_cast<float>(atlas->Width()))) - x0, w);
+            EXPECT_EQ(static_cast<int>(std::lround(glyph.v1 * static_cast<float>(atlas->Height()))) - y0, h);
+            EXPECT_NEAR(glyph.x0 * FontAtlas::BakeEmPixels, static_cast<float>(xoff), 1e-3f);
+            int worst = 0;
+            for (int y = 0; y < h; ++y)
+            {
+                for (int x = 0; x < w; ++x)
+                {
+                    const int baked = atlas->Pixels()[static_cast<std::size_t>((y0 + y) * atlas->Width() + x0 + x)];
+                    worst = std::max(worst, std::abs(baked - static_cast<int>(exact[y * w + x])));
+                }
+            }
+            EXPECT_LE(worst, 1) << "code point " << static_cast<int>(c) << " weight " << f;
+            stbtt_FreeSDF(exact, nullptr);
+        }
+    }
+}
+
+TEST_F(FontAtlasTest, AMovedAtlasTakesEveryLetterAlong)
+{
+    FontAtlas source;
+    std::string error;
+    ASSERT_TRUE(source.Build(files.regular, files.bold, error)) << error;
+    const FontGlyph before = source.Glyph(Weight::Bold, U'Q');
+    const std::size_t texels = source.Pixels().size();
+
+    FontAtlas moved(std::move(source));
+    EXPECT_TRUE(moved.IsBuilt());
+    EXPECT_FALSE(source.IsBuilt());
+    EXPECT_TRUE(source.Pixels().empty());
+    EXPECT_EQ(moved.Pixels().size(), texels);
+    const FontGlyph& after = moved.Glyph(Weight::Bold, U'Q');
+    EXPECT_FLOAT_EQ(after.u0, before.u0);
+    EXPECT_FLOAT_EQ(after.v1, before.v1);
+    EXPECT_FLOAT_EQ(after.advance, before.advance);
+
+    FontAtlas assigned;
+    assigned = std::move(moved);
+    EXPECT_TRUE(assigned.IsBuilt());
+    EXPECT_FALSE(moved.IsBuilt());
+    EXPECT_FLOAT_EQ(assigned.MeasureWidth("Quick", Weight::Regular, 20.0f),
+                    atlas->MeasureWidth("Quick", Weight::Regular, 20.0f));
 }
 
 TEST_F(FontAtlasTest, MeasuresTextLikeTheFontDoes)

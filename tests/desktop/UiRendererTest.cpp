@@ -601,3 +601,60 @@ TEST_F(UiRendererTest, TheShadersAlsoCompileAsGlslEs)
 }
 
 } // namespace
+
+TEST_F(UiRendererTest, TheAtlasUploadsItsMipChainAndBakesAgainForANewTexture)
+{
+    FontFiles files;
+    std::string message;
+    if (!FontLocator::Locate(files, message))
+    {
+        GTEST_SKIP() << FontLocator::MissingFontMessage();
+    }
+    FontAtlas atlas;
+    std::string error;
+    ASSERT_TRUE(atlas.Build(files.regular, files.bold, error)) << error;
+    const std::vector<std::uint8_t> texels = atlas.Pixels();
+    const int w = atlas.Width();
+    const int h = atlas.Height();
+
+    auto level = [](GLuint texture, int index, int width, int height)
+    {
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, index, GL_RED, GL_UNSIGNED_BYTE, out.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        return out;
+    };
+    const GLuint first = atlas.Texture();
+    ASSERT_NE(first, 0u);
+    EXPECT_TRUE(atlas.Pixels().empty()) << "the driver's copy is the only one kept";
+    EXPECT_EQ(level(first, 0, w, h), texels);
+    // Every level down to one texel is there, each the 2 x 2 average of the one above.
+    GLint maxLevel = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+    EXPECT_GE(std::max(w, h) >> maxLevel, 1);
+    EXPECT_LT(std::max(w, h) >> maxLevel, 2);
+    const std::vector<std::uint8_t> half = level(first, 1, w / 2, h / 2);
+    for (int y = 0; y < h / 2; y += 37)
+    {
+        for (int x = 0; x < w / 2; x += 29)
+        {
+            const int sum = texels[static_cast<std::size_t>(2 * y * w + 2 * x)] +
+                            texels[static_cast<std::size_t>(2 * y * w + 2 * x + 1)] +
+                            texels[static_cast<std::size_t>((2 * y + 1) * w + 2 * x)] +
+                            texels[static_cast<std::size_t>((2 * y + 1) * w + 2 * x + 1)];
+            EXPECT_NEAR(half[static_cast<std::size_t>(y * (w / 2) + x)], sum / 4.0, 1.0) << x << "," << y;
+        }
+    }
+    GLint complete = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, maxLevel, GL_TEXTURE_WIDTH, &complete);
+    EXPECT_EQ(complete, 1);
+
+    // A released texture (a new context) is baked and uploaded again, letter for letter.
+    atlas.ReleaseTexture();
+    const GLuint second = atlas.Texture();
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(level(second, 0, w, h), texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
