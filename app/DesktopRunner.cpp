@@ -17,6 +17,21 @@
 
 int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data)
 {
+    // Without a display and without a chosen video driver there is no window to open: say so
+    // before anything else starts (the sound device would only add its own complaints).
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    auto unset = [](const char* name)
+    {
+        const char* value = std::getenv(name);
+        return value == nullptr || value[0] == '\0';
+    };
+    if (unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+    {
+        std::fprintf(stderr, "lumora: cannot open a window: no display was found (DISPLAY and WAYLAND_DISPLAY are "
+                             "not set). Run with --headless, or set SDL_VIDEODRIVER=offscreen to render without a "
+                             "display.\n");
+        return 1;
+    }
     // The font's letters are baked while the window and the graphics start.
     UiPass::Prepare();
     DesktopHostConfig config;
@@ -24,7 +39,6 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
     config.height = options.height;
     config.screenshotFile = options.screenshotFile;
     config.maxFrames = options.frames;
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
     config.offscreen = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
     if (config.offscreen && options.hasSeed)
     {
