@@ -46,6 +46,10 @@ float ToLinear(float c) { return std::pow(std::clamp(c, 0.0f, 1.0f), 2.2f); }
 
 Color ToLinear(const Color& c) { return {ToLinear(c.r), ToLinear(c.g), ToLinear(c.b), c.a}; }
 
+float ToDisplay(float c) { return std::pow(std::clamp(c, 0.0f, 1.0f), 1.0f / 2.2f); }
+
+Color ToDisplay(const Color& c) { return {ToDisplay(c.r), ToDisplay(c.g), ToDisplay(c.b), c.a}; }
+
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 Vector3 Mix(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
@@ -589,8 +593,8 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
             {
                 continue;
             }
-            const Color dark(item.color.r * OutlineDarkness, item.color.g * OutlineDarkness,
-                             item.color.b * OutlineDarkness, 1.0f);
+            const Color dark = ToDisplay(Color(item.color.r * OutlineDarkness, item.color.g * OutlineDarkness,
+                                               item.color.b * OutlineDarkness, 1.0f));
             DrawMesh(outline, item, dark);
             ++stats.outlines;
         }

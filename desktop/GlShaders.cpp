@@ -69,10 +69,19 @@ void main()
     float wrapped = clamp((dot(n, uLightDirection) + 0.4) / 1.4, 0.0, 1.0);
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 halfway = normalize(uLightDirection + toEye);
-    float specular = pow(max(dot(n, halfway), 0.0), 40.0) * 0.10;
+    // Whole powers by multiplying: a software renderer's pow() is a logarithm and an
+    // exponential, and these two ran on every pixel of every platform.
+    float h2 = max(dot(n, halfway), 0.0);
+    h2 *= h2;
+    float h8 = h2 * h2;
+    h8 *= h8;
+    float h32 = h8 * h8;
+    h32 *= h32;
+    float specular = h32 * h8 * 0.10;
     float facing = max(dot(n, toEye), 0.0);
     // Rim light comes from the sky: it lifts the silhouette's upper edges, not the undersides.
-    float rim = pow(1.0 - facing, 4.0) * clamp(n.y * 0.5 + 0.5, 0.0, 1.0);
+    float away = (1.0 - facing) * (1.0 - facing);
+    float rim = away * away * clamp(n.y * 0.5 + 0.5, 0.0, 1.0);
 
     vec3 lit = albedo * (ambient + uLightColor * wrapped);
     // Shade keeps its colour: a pastel in shadow turns deeper, not grey.
@@ -86,48 +95,51 @@ void main()
 }
 )";
 
+// The outline's colour arrives already encoded for the display: it is one colour per mesh, so
+// the encoding is done once on the CPU rather than for every pixel.
 const char* const OutlineFragment = R"(
 uniform vec4 uColor;
 layout(location = 0) out vec4 fragColor;
 
 void main()
 {
-    fragColor = vec4(pow(clamp(uColor.rgb, 0.0, 1.0), vec3(1.0 / 2.2)), uColor.a);
+    fragColor = uColor;
 }
 )";
 
+// The background covers every pixel of the screen, so its fragment shader is kept to the least:
+// the colour is mixed at the corners (a straight mix along the quad is the same per pixel) and
+// the dither is interleaved gradient noise, a few multiplies instead of a sine.
 const char* const GradientVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in vec2 aUv;
 
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
-
-out vec2 vUv;
-
-void main()
-{
-    vUv = aUv;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
-}
-)";
-
-const char* const GradientFragment = R"(
-in vec2 vUv;
-
 // Display colours, as the designer picked them.
 uniform vec4 uTopColor;
 uniform vec4 uBottomColor;
 uniform float uShade;
 
+out vec3 vColor;
+
+void main()
+{
+    vColor = mix(uBottomColor.rgb, uTopColor.rgb, clamp(aUv.y, 0.0, 1.0)) * uShade;
+    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const GradientFragment = R"(
+in vec3 vColor;
+
 layout(location = 0) out vec4 fragColor;
 
 void main()
 {
-    vec3 color = mix(uBottomColor.rgb, uTopColor.rgb, clamp(vUv.y, 0.0, 1.0)) * uShade;
     // A wide, gentle gradient shows 8-bit bands; a speck of noise hides them.
-    float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
-    fragColor = vec4(color + noise / 255.0, 1.0);
+    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5;
+    fragColor = vec4(vColor + noise / 255.0, 1.0);
 }
 )";
 
@@ -344,6 +356,10 @@ unsigned GlShaders::BuildProgram(const char* name, const std::string& vertexSour
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
     glLinkProgram(program);
+    // Detached, the shader objects really go, and with them the compiler's copy of their code
+    // (an attached shader lives as long as its program).
+    glDetachShader(program, vertex);
+    glDetachShader(program, fragment);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     GLint ok = GL_FALSE;
