@@ -60,7 +60,6 @@ uniform float u_radius;
 uniform vec4 u_color;
 uniform int u_icon;
 uniform vec4 u_fill;
-uniform int u_mode;
 uniform float u_softness;
 uniform float u_lip;
 
@@ -76,6 +75,7 @@ float sdBox(vec2 p, vec2 b)
 
 float sdRoundBox(vec2 p, vec2 b, float r) { return sdBox(p, b - vec2(r)) - r; }
 
+#ifdef SHAPE_ICONS
 float sdSegment(vec2 p, vec2 a, vec2 b)
 {
     vec2 pa = p - a;
@@ -321,6 +321,9 @@ vec4 icon(int id, vec2 p, float k)
     return vec4(1.0, 1.0, 1.0, cover(d, k));
 }
 
+#endif
+
+#ifdef SHAPE_FILL
 // How much of the pixel the fill amount leaves showing.
 float fillMask(vec2 px)
 {
@@ -364,41 +367,42 @@ float fillMask(vec2 px)
     float arc = 2.0 * PI * length(v);
     return clamp((amount - f) * arc + 0.5, 0.0, 1.0) * clamp(f * arc + 0.5, 0.0, 1.0);
 }
+#endif
 
 void main()
 {
     vec2 p = v_px - u_rect.xy;
     vec2 h = u_rect.zw;
-    if (u_mode == 1)
-    {
-        float sd = sdRoundBox(p, h, u_radius);
-        float a = u_color.a * (1.0 - smoothstep(-u_softness, u_softness, sd));
-        o_color = vec4(0.0, 0.0, 0.0, a);
-        return;
-    }
-    vec4 ink;
-    if (u_icon <= 1)
-    {
-        ink = vec4(1.0, 1.0, 1.0, cover(sdRoundBox(p, h, u_radius), 1.0));
-        if (u_radius > 0.0)
-        {
-            // Light from above: rounded panels and buttons look moulded rather than printed.
-            ink.rgb *= mix(0.95, 1.045, clamp(p.y / max(h.y, 1.0) * 0.5 + 0.5, 0.0, 1.0));
-        }
-        if (u_lip > 0.0)
-        {
-            ink.rgb *= mix(1.0, 0.8, clamp(u_lip - h.y - p.y + 0.5, 0.0, 1.0));
-        }
-    }
-    else
-    {
-        float side = max(min(h.x, h.y), 0.5);
-        ink = icon(u_icon, p / side, side);
-    }
-    float a = ink.a * fillMask(v_px) * u_color.a;
+#ifdef SHAPE_SHADOW
+    float sd = sdRoundBox(p, h, u_radius);
+    float a = u_color.a * (1.0 - smoothstep(-u_softness, u_softness, sd));
+    o_color = vec4(0.0, 0.0, 0.0, a);
+#else
+#ifdef SHAPE_ICONS
+    float side = max(min(h.x, h.y), 0.5);
+    vec4 ink = icon(u_icon, p / side, side);
     // The coin keeps its own gold: a tint only darkens it, as a pressed or disabled look does.
     vec3 tint = u_icon == 3 ? vec3(max(max(u_color.r, u_color.g), u_color.b)) : u_color.rgb;
+#else
+    vec4 ink = vec4(1.0, 1.0, 1.0, cover(sdRoundBox(p, h, u_radius), 1.0));
+    if (u_radius > 0.0)
+    {
+        // Light from above: rounded panels and buttons look moulded rather than printed.
+        ink.rgb *= mix(0.95, 1.045, clamp(p.y / max(h.y, 1.0) * 0.5 + 0.5, 0.0, 1.0));
+    }
+    if (u_lip > 0.0)
+    {
+        ink.rgb *= mix(1.0, 0.8, clamp(u_lip - h.y - p.y + 0.5, 0.0, 1.0));
+    }
+    vec3 tint = u_color.rgb;
+#endif
+#ifdef SHAPE_FILL
+    float a = ink.a * fillMask(v_px) * u_color.a;
+#else
+    float a = ink.a * u_color.a;
+#endif
     o_color = vec4(min(ink.rgb * tint, vec3(1.0)) * a, a);
+#endif
 }
 )";
 
@@ -470,6 +474,10 @@ GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentS
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
     glLinkProgram(program);
+    // Detached, the shader objects really go, and with them the compiler's copy of their code
+    // (an attached shader lives as long as its program).
+    glDetachShader(program, vertex);
+    glDetachShader(program, fragment);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     GLint ok = GL_FALSE;
@@ -609,6 +617,18 @@ std::string UiRenderer::ShaderText(Shader shader, bool gles)
         text += ShapeVertexBody;
         break;
     case Shader::ShapeFragment:
+        text += "#define SHAPE_ICONS 1\n#define SHAPE_FILL 1\n";
+        text += ShapeFragmentBody;
+        break;
+    case Shader::ShapePlainFragment:
+        text += ShapeFragmentBody;
+        break;
+    case Shader::ShapeFillFragment:
+        text += "#define SHAPE_FILL 1\n";
+        text += ShapeFragmentBody;
+        break;
+    case Shader::ShapeShadowFragment:
+        text += "#define SHAPE_SHADOW 1\n";
         text += ShapeFragmentBody;
         break;
     case Shader::TextVertex:
@@ -641,23 +661,34 @@ bool UiRenderer::EnsureGl()
 #else
     const bool gles = false;
 #endif
-    shapeProgram = LinkProgram(ShaderText(Shader::ShapeVertex, gles), ShaderText(Shader::ShapeFragment, gles), problem);
+    const Shader fragments[ShapeKinds] = {Shader::ShapePlainFragment, Shader::ShapeFillFragment, Shader::ShapeFragment,
+                                          Shader::ShapeShadowFragment};
+    const std::string vertex = ShaderText(Shader::ShapeVertex, gles);
+    for (int kind = 0; kind < ShapeKinds; ++kind)
+    {
+        ShapeProgram& shape = shapes[kind];
+        shape.id = LinkProgram(vertex, ShaderText(fragments[kind], gles), problem);
+        if (shape.id == 0)
+        {
+            ReleaseGl();
+            return false;
+        }
+        shape.viewSize = glGetUniformLocation(shape.id, "u_viewSize");
+        shape.quad = glGetUniformLocation(shape.id, "u_quad");
+        shape.rect = glGetUniformLocation(shape.id, "u_rect");
+        shape.radius = glGetUniformLocation(shape.id, "u_radius");
+        shape.color = glGetUniformLocation(shape.id, "u_color");
+        shape.icon = glGetUniformLocation(shape.id, "u_icon");
+        shape.fill = glGetUniformLocation(shape.id, "u_fill");
+        shape.softness = glGetUniformLocation(shape.id, "u_softness");
+        shape.lip = glGetUniformLocation(shape.id, "u_lip");
+    }
     textProgram = LinkProgram(ShaderText(Shader::TextVertex, gles), ShaderText(Shader::TextFragment, gles), problem);
-    if (shapeProgram == 0 || textProgram == 0)
+    if (textProgram == 0)
     {
         ReleaseGl();
         return false;
     }
-    shapeViewSize = glGetUniformLocation(shapeProgram, "u_viewSize");
-    shapeQuad = glGetUniformLocation(shapeProgram, "u_quad");
-    shapeRect = glGetUniformLocation(shapeProgram, "u_rect");
-    shapeRadius = glGetUniformLocation(shapeProgram, "u_radius");
-    shapeColor = glGetUniformLocation(shapeProgram, "u_color");
-    shapeIcon = glGetUniformLocation(shapeProgram, "u_icon");
-    shapeFill = glGetUniformLocation(shapeProgram, "u_fill");
-    shapeMode = glGetUniformLocation(shapeProgram, "u_mode");
-    shapeSoftness = glGetUniformLocation(shapeProgram, "u_softness");
-    shapeLip = glGetUniformLocation(shapeProgram, "u_lip");
     textViewSize = glGetUniformLocation(textProgram, "u_viewSize");
     textOffset = glGetUniformLocation(textProgram, "u_offset");
     textAtlas = glGetUniformLocation(textProgram, "u_atlas");
@@ -691,9 +722,13 @@ bool UiRenderer::EnsureGl()
 void UiRenderer::ReleaseGl()
 {
     fonts.ReleaseTexture();
-    if (shapeProgram != 0)
+    for (ShapeProgram& shape : shapes)
     {
-        glDeleteProgram(shapeProgram);
+        if (shape.id != 0)
+        {
+            glDeleteProgram(shape.id);
+        }
+        shape = ShapeProgram{};
     }
     if (textProgram != 0)
     {
@@ -715,7 +750,7 @@ void UiRenderer::ReleaseGl()
             glDeleteVertexArrays(1, &array);
         }
     }
-    shapeProgram = textProgram = 0;
+    textProgram = 0;
     quadBuffer = textBuffer = 0;
     shapeArray = textArray = 0;
     glReady = false;
@@ -832,9 +867,17 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
     pressed = nullptr;
 }
 
-void UiRenderer::DrawShapeQuad(const UiRect& quad)
+const UiRenderer::ShapeProgram& UiRenderer::UseShape(ShapeKind kind)
 {
-    glUniform4f(shapeQuad, quad.x, quad.y, quad.width, quad.height);
+    const ShapeProgram& shape = shapes[kind];
+    glUseProgram(shape.id);
+    glUniform2f(shape.viewSize, static_cast<float>(viewWidth), static_cast<float>(viewHeight));
+    return shape;
+}
+
+void UiRenderer::DrawShapeQuad(const ShapeProgram& shape, const UiRect& quad)
+{
+    glUniform4f(shape.quad, quad.x, quad.y, quad.width, quad.height);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
@@ -863,23 +906,20 @@ void UiRenderer::DrawImage(const UiImage& image, const Placement& placement)
     const bool plainShape = icon <= CircleIcon;
     const bool whole = method == UiImage::FillMethod::None;
 
-    glUseProgram(shapeProgram);
     glBindVertexArray(shapeArray);
-    glUniform2f(shapeViewSize, static_cast<float>(viewWidth), static_cast<float>(viewHeight));
-    glUniform1f(shapeRadius, radius);
-    glUniform1i(shapeIcon, icon);
 
     // Solid rounded panels and buttons float a little above what lies behind them.
     if (plainShape && whole && radius > 0.0f && image.color.a >= 0.95f && std::min(r.width, r.height) >= 40.0f * unit)
     {
         const float softness = std::clamp(std::min(r.width, r.height) * 0.06f, 4.0f * unit, 22.0f * unit);
         const float drop = softness * 0.45f;
-        glUniform1i(shapeMode, 1);
-        glUniform1f(shapeSoftness, softness);
-        glUniform4f(shapeRect, r.x + halfW, r.y + halfH - drop, halfW, halfH);
-        glUniform4f(shapeColor, 0.0f, 0.0f, 0.0f, 0.24f * color.a);
+        const ShapeProgram& shadow = UseShape(ShadowShape);
+        glUniform1f(shadow.radius, radius);
+        glUniform1f(shadow.softness, softness);
+        glUniform4f(shadow.rect, r.x + halfW, r.y + halfH - drop, halfW, halfH);
+        glUniform4f(shadow.color, 0.0f, 0.0f, 0.0f, 0.24f * color.a);
         const float reach = softness * 1.2f;
-        DrawShapeQuad({r.x - reach, r.y - drop - reach, r.width + 2.0f * reach, r.height + 2.0f * reach});
+        DrawShapeQuad(shadow, {r.x - reach, r.y - drop - reach, r.width + 2.0f * reach, r.height + 2.0f * reach});
     }
 
     float lip = 0.0f;
@@ -891,14 +931,16 @@ void UiRenderer::DrawImage(const UiImage& image, const Placement& placement)
             lip = std::min(r.height * 0.09f, 10.0f * unit);
         }
     }
-    glUniform1i(shapeMode, 0);
-    glUniform1f(shapeLip, lip);
-    glUniform4f(shapeRect, r.x + halfW, r.y + halfH, halfW, halfH);
-    glUniform4f(shapeColor, color.r, color.g, color.b, color.a);
-    glUniform4f(shapeFill, static_cast<float>(method), image.FillAmount(), static_cast<float>(image.fillOrigin),
+    const ShapeProgram& shape = UseShape(!plainShape ? IconShape : whole ? PlainShape : FillShape);
+    glUniform1f(shape.radius, radius);
+    glUniform1i(shape.icon, icon);
+    glUniform1f(shape.lip, lip);
+    glUniform4f(shape.rect, r.x + halfW, r.y + halfH, halfW, halfH);
+    glUniform4f(shape.color, color.r, color.g, color.b, color.a);
+    glUniform4f(shape.fill, static_cast<float>(method), image.FillAmount(), static_cast<float>(image.fillOrigin),
                 image.fillClockwise ? 1.0f : 0.0f);
     // One pixel beyond the rectangle leaves room for the soft edge.
-    DrawShapeQuad({r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f});
+    DrawShapeQuad(shape, {r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f});
 }
 
 void UiRenderer::DrawText(const UiText& text, const Placement& placement)

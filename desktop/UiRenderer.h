@@ -62,10 +62,16 @@ class UiRenderer
     static int IconId(std::string_view name);
 
     // The shaders' text with the version line of desktop GLSL 3.30 core or of GLSL ES 3.00.
+    // The shape shader comes in four cuts of one source, each with only the code its images
+    // need: a software renderer runs every branch of a shader on every pixel, so one shader with
+    // all of them made a plain panel pay for two dozen icons.
     enum class Shader
     {
         ShapeVertex,
-        ShapeFragment,
+        ShapeFragment, // icons (with fills)
+        ShapePlainFragment,
+        ShapeFillFragment,
+        ShapeShadowFragment,
         TextVertex,
         TextFragment,
     };
@@ -87,31 +93,44 @@ class UiRenderer
     void DrawImage(const Engine::UiImage& image, const Placement& placement);
     void DrawText(const Engine::UiText& text, const Placement& placement);
     void DrawGlyphRun(Engine::Color color, float fieldPerPixel, float softness, float offsetY);
-    void DrawShapeQuad(const Engine::UiRect& quad);
+    // The cuts of the shape shader and their uniforms.
+    enum ShapeKind
+    {
+        PlainShape,
+        FillShape,
+        IconShape,
+        ShadowShape,
+        ShapeKinds,
+    };
+    struct ShapeProgram
+    {
+        unsigned int id = 0;
+        int viewSize = -1;
+        int quad = -1;
+        int rect = -1;
+        int radius = -1;
+        int color = -1;
+        int icon = -1;
+        int fill = -1;
+        int softness = -1;
+        int lip = -1;
+    };
+
+    const ShapeProgram& UseShape(ShapeKind kind);
+    void DrawShapeQuad(const ShapeProgram& program, const Engine::UiRect& quad);
     Engine::UiRect ToViewport(const Engine::UiRect& screenRect) const;
 
     FontAtlas fonts;
     std::string problem;
     bool glReady = false;
 
-    unsigned int shapeProgram = 0;
+    ShapeProgram shapes[ShapeKinds];
     unsigned int textProgram = 0;
     unsigned int shapeArray = 0;
     unsigned int textArray = 0;
     unsigned int quadBuffer = 0;
     unsigned int textBuffer = 0;
 
-    // Uniform locations of the shape program.
-    int shapeViewSize = -1;
-    int shapeQuad = -1;
-    int shapeRect = -1;
-    int shapeRadius = -1;
-    int shapeColor = -1;
-    int shapeIcon = -1;
-    int shapeFill = -1;
-    int shapeMode = -1;
-    int shapeSoftness = -1;
-    int shapeLip = -1;
     // Uniform locations of the text program.
     int textViewSize = -1;
     int textOffset = -1;
