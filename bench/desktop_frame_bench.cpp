@@ -1,6 +1,7 @@
 // The drawn frame at the game's window size (540 x 960) on Mesa's software renderer, offscreen:
-// a full frame of a level in play (simulation, 3D drawing, present) against a bare
-// clear-and-present loop of the same window, and the time from nothing to the first frame.
+// a full frame of a level in play (simulation, 3D drawing, the interface over it, present)
+// against a bare clear-and-present loop of the same window, and the time from nothing to the
+// first frame.
 // Both loops finish the GPU's work each frame, so a queued frame is never counted as done.
 //
 //   frames/s  = frames per second of that loop
@@ -13,6 +14,7 @@
 // The counting allocator below pairs malloc with free on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include "desktop/DesktopHost.h"
+#include "desktop/UiPass.h"
 #include "engine/World.h"
 #include "gameplay/IngameManager.h"
 #include "scenes/DesignerDataLoader.h"
@@ -140,6 +142,10 @@ struct Rig
     {
         Lumora::SceneCatalog::Register(world, std::make_shared<Lumora::GameContent>(LongLevelData()));
         world.LoadSceneNow("Ingame");
+        // The level's interface (its label and progress bar) is part of every frame the player
+        // sees.
+        host.SetUiDrawer([this](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
+        host.SetGlReleaseHook([] { UiPass::Release(); });
         ok = host.Open(world, BenchConfig());
         if (!ok)
         {
@@ -155,7 +161,10 @@ struct Rig
         glFinish();
     }
 
-    // A ball that misses a platform is revived at once, the way a watched video revives it.
+    // A ball that misses a platform is revived, the way a watched video revives it. Not at
+    // once: the level shows its end panel 0.3 s after the miss whatever happened since, and a
+    // ball revived sooner would play on under that panel for good. Reviving just after it
+    // appears takes it away again, as in the game.
     void Frame()
     {
         player.BeforeFrame(world);
@@ -163,9 +172,20 @@ struct Rig
         IngameManager* level = IngameManager::Instance();
         if (level != nullptr && level->IngameState() == Lumora::Ingame_GameOver)
         {
-            level->SetContinueGame();
+            if (++framesOver * Step > EndPanelDelay)
+            {
+                level->SetContinueGame();
+                framesOver = 0;
+            }
+        }
+        else
+        {
+            framesOver = 0;
         }
     }
+
+    static constexpr float EndPanelDelay = 0.3f;
+    int framesOver = 0;
 };
 
 Rig* rig = nullptr;
@@ -243,18 +263,27 @@ void FullFrameOfALevelInPlay(benchmark::State& state)
 BENCHMARK(FullFrameOfALevelInPlay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 // From nothing to the first frame shown: designer data, the session's world and scene, the
-// window and context, the shaders, one frame. (Process start and library loading are measured
-// by tools/measure-desktop.sh.)
+// font's letters, the window and context, the shaders, one frame with its interface. (Process
+// start and library loading are measured by tools/measure-desktop.sh.)
 void StartToFirstFrame(benchmark::State& state)
 {
+    // The interface pass is one per process, like the game's one window: the shared window
+    // goes first.
+    delete rig;
+    rig = nullptr;
     const std::string folder = SaveFolder();
     for (auto _ : state)
     {
+        UiPass::Prepare();
         Lumora::DesignerDataLoader loader(LUMORA_DATA_DIR);
         loader.Load();
         GameSession session(AutoplayOptions(folder), std::make_shared<const Lumora::DesignerData>(loader.Data()));
         DesktopHost host;
-        if (!host.Open(session.GetWorld(), BenchConfig()))
+        Engine::World& world = session.GetWorld();
+        host.SetUiDrawer([&world](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
+        // Closing releases the interface, so every start bakes the letters again.
+        host.SetGlReleaseHook([] { UiPass::Release(); });
+        if (!host.Open(world, BenchConfig()))
         {
             state.SkipWithError("no window");
             return;
