@@ -41,6 +41,9 @@ constexpr float ShadowStrength = 0.45f;
 constexpr float ShadowFadeHeight = 5.0f;
 constexpr float ShadowDepth = 0.35f;
 constexpr int FloatsPerParticle = 8;
+// A mesh copy: its placement (4 x 4), normal matrix (3 x 3), colour and lighting switch.
+constexpr int FloatsPerMeshInstance = 16 + 9 + 4 + 1;
+constexpr GLuint FirstInstanceAttribute = 5;
 
 float ToLinear(float c) { return std::pow(std::clamp(c, 0.0f, 1.0f), 2.2f); }
 
@@ -102,6 +105,7 @@ GlRenderer::~GlRenderer() { Release(); }
 bool GlRenderer::Init(bool openGlEs, std::string& error)
 {
     Release();
+    gles = openGlEs;
     if (!shaders.Build(openGlEs, error))
     {
         return false;
@@ -110,6 +114,7 @@ bool GlRenderer::Init(bool openGlEs, std::string& error)
 
     // One rectangle of corners shared by every particle; the per-particle data follows it.
     const float corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f};
+    glGenBuffers(1, &meshInstanceBuffer);
     glGenVertexArrays(1, &particleArray);
     glGenBuffers(1, &particleCorners);
     glGenBuffers(1, &particleInstances);
@@ -141,6 +146,11 @@ void GlRenderer::Release()
     }
     meshes.Release();
     shaders.Release();
+    if (meshInstanceBuffer != 0)
+    {
+        glDeleteBuffers(1, &meshInstanceBuffer);
+        meshInstanceBuffer = 0;
+    }
     if (particleArray != 0)
     {
         glDeleteVertexArrays(1, &particleArray);
@@ -156,18 +166,14 @@ void GlRenderer::LookUpUniforms()
     auto meshUniforms = [](unsigned program)
     {
         MeshUniforms u;
-        u.model = glGetUniformLocation(program, "uModel");
         u.viewProjection = glGetUniformLocation(program, "uViewProjection");
-        u.normalMatrix = glGetUniformLocation(program, "uNormalMatrix");
         u.cameraPosition = glGetUniformLocation(program, "uCameraPosition");
         u.outlineWidth = glGetUniformLocation(program, "uOutlineWidth");
-        u.color = glGetUniformLocation(program, "uColor");
         u.lightDirection = glGetUniformLocation(program, "uLightDirection");
         u.lightColor = glGetUniformLocation(program, "uLightColor");
         u.skyColor = glGetUniformLocation(program, "uSkyColor");
         u.groundColor = glGetUniformLocation(program, "uGroundColor");
         u.rimColor = glGetUniformLocation(program, "uRimColor");
-        u.unlit = glGetUniformLocation(program, "uUnlit");
         return u;
     };
     lit = meshUniforms(shaders.Id(GlProgram::Lit));
@@ -189,6 +195,23 @@ void GlRenderer::LookUpUniforms()
     const unsigned p = shaders.Id(GlProgram::Particle);
     particle.view = glGetUniformLocation(p, "uView");
     particle.projection = glGetUniformLocation(p, "uProjection");
+}
+
+void GlRenderer::Multisample(bool on)
+{
+    // OpenGL ES has no switch: there every draw into a multisampled buffer is multisampled.
+    if (gles)
+    {
+        return;
+    }
+    if (on)
+    {
+        glEnable(GL_MULTISAMPLE);
+    }
+    else
+    {
+        glDisable(GL_MULTISAMPLE);
+    }
 }
 
 void GlRenderer::FrameShown()
@@ -264,6 +287,7 @@ void GlRenderer::Collect(World& world, const Matrix4x4& view)
             continue;
         }
         item.model = Matrix4x4::LocalToWorld(renderer->GetTransform());
+        item.mirrored = Determinant3(item.model) < 0.0f;
         item.sortingOrder = renderer->SortingOrder();
         static const std::string noShader;
         const std::string& shader = material ? material->Shader() : noShader;
@@ -416,6 +440,7 @@ void GlRenderer::DrawLetterbox(const GameViewport& viewport, int drawableWidth, 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    Multisample(false);
     glBindVertexArray(quad->vertexArray);
     glDrawElements(GL_TRIANGLES, quad->indexCount, GL_UNSIGNED_INT, nullptr);
 }
@@ -426,7 +451,10 @@ void GlRenderer::DrawBackgrounds(const Matrix4x4& viewProjection)
     {
         return;
     }
-    // Behind everything whatever its distance: the background never hides a platform.
+    // Behind everything whatever its distance: the background never hides a platform. It has no
+    // edges, so it is drawn without multisampling (every sample still gets its colour): on a
+    // software renderer that takes most of the cost of the largest draw of the frame.
+    Multisample(false);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -462,18 +490,78 @@ void GlRenderer::SetMeshFrameUniforms(unsigned program, const MeshUniforms& u, c
     SetVector(u.rimColor, Mix(white, top, 0.5f) * RimStrength);
 }
 
-void GlRenderer::DrawMesh(const MeshUniforms& u, const DrawItem& item, const Color& color)
+void GlRenderer::AddInstance(const DrawItem& item, const Color& color)
 {
     float normalMatrix[9];
     NormalMatrix(item.model, normalMatrix);
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.Data());
-    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normalMatrix);
-    SetColor(u.color, color);
-    glUniform1f(u.unlit, item.kind == ItemKind::Unlit ? 1.0f : 0.0f);
-    // A mirrored object turns its triangles inside out.
-    glFrontFace(Determinant3(item.model) < 0.0f ? GL_CCW : GL_CW);
-    glBindVertexArray(item.mesh->vertexArray);
-    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    const float* model = item.model.Data();
+    meshInstances.insert(meshInstances.end(), model, model + 16);
+    meshInstances.insert(meshInstances.end(), normalMatrix, normalMatrix + 9);
+    const float rest[5] = {color.r, color.g, color.b, color.a, item.kind == ItemKind::Unlit ? 1.0f : 0.0f};
+    meshInstances.insert(meshInstances.end(), rest, rest + 5);
+}
+
+void GlRenderer::AddBatches(const std::vector<int>& items, bool outlines, std::vector<MeshBatch>& out)
+{
+    out.clear();
+    for (const int index : items)
+    {
+        const DrawItem& item = opaque[static_cast<size_t>(index)];
+        const int record = static_cast<int>(meshInstances.size() / FloatsPerMeshInstance);
+        if (outlines)
+        {
+            AddInstance(item, ToDisplay(Color(item.color.r * OutlineDarkness, item.color.g * OutlineDarkness,
+                                              item.color.b * OutlineDarkness, 1.0f)));
+        }
+        else
+        {
+            AddInstance(item, item.color);
+        }
+        if (!out.empty() && out.back().mesh == item.mesh && out.back().mirrored == item.mirrored)
+        {
+            ++out.back().count;
+        }
+        else
+        {
+            out.push_back({item.mesh, item.mirrored, record, 1});
+        }
+    }
+}
+
+void GlRenderer::UploadInstances()
+{
+    glBindBuffer(GL_ARRAY_BUFFER, meshInstanceBuffer);
+    // New storage every frame: the frame before may still be reading the old one, and writing
+    // into it would make the driver wait for that frame to finish.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshInstances.size() * sizeof(float)),
+                 meshInstances.empty() ? nullptr : meshInstances.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::DrawBatch(const MeshBatch& batch)
+{
+    glBindVertexArray(batch.mesh->vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, meshInstanceBuffer);
+    const GLsizei stride = FloatsPerMeshInstance * sizeof(float);
+    const size_t base = static_cast<size_t>(batch.first) * FloatsPerMeshInstance;
+    // Locations 5-8 the placement's columns, 9-11 the normal matrix's, 12 the colour, 13 the
+    // lighting switch (see the mesh vertex shader).
+    const struct
+    {
+        GLint size;
+        size_t offset;
+    } parts[] = {{4, 0}, {4, 4}, {4, 8}, {4, 12}, {3, 16}, {3, 19}, {3, 22}, {4, 25}, {1, 29}};
+    GLuint location = FirstInstanceAttribute;
+    for (const auto& part : parts)
+    {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, part.size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>((base + part.offset) * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+        ++location;
+    }
+    // A mirrored placement turns its triangles inside out.
+    glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
+    glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
 }
 
 void GlRenderer::DrawSprite(const DrawItem& item)
@@ -567,16 +655,64 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         const Vector3 eye = camera->GetTransform().Position();
         DrawBackgrounds(viewProjection);
 
+        // The silhouettes of solid shapes are what multisampling is for.
+        Multisample(true);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
-        SetMeshFrameUniforms(shaders.Id(GlProgram::Lit), lit, viewProjection, eye);
-        for (const DrawItem& item : opaque)
+        // Every copy of a mesh in one call. Equal meshes are put side by side (in the order they
+        // were found, so the picture never depends on the sort); the outlines and see-through
+        // meshes get their records in the same buffer.
+        meshInstances.clear();
+        byMesh.clear();
+        for (size_t i = 0; i < opaque.size(); ++i)
         {
-            DrawMesh(lit, item, item.color);
+            byMesh.push_back(static_cast<int>(i));
+        }
+        std::sort(byMesh.begin(), byMesh.end(),
+                  [this](int a, int b)
+                  {
+                      const DrawItem& x = opaque[static_cast<size_t>(a)];
+                      const DrawItem& y = opaque[static_cast<size_t>(b)];
+                      if (x.mesh != y.mesh)
+                      {
+                          return x.mesh < y.mesh;
+                      }
+                      if (x.mirrored != y.mirrored)
+                      {
+                          return y.mirrored;
+                      }
+                      return a < b;
+                  });
+        outlined.clear();
+        for (const int index : byMesh)
+        {
+            if (opaque[static_cast<size_t>(index)].kind == ItemKind::Lit)
+            {
+                outlined.push_back(index);
+            }
+        }
+        AddBatches(byMesh, false, litBatches);
+        AddBatches(outlined, true, outlineBatches);
+        transparentBatches.clear();
+        for (const DrawItem& item : transparent)
+        {
+            if (item.kind != ItemKind::Sprite)
+            {
+                transparentBatches.push_back(
+                    {item.mesh, item.mirrored, static_cast<int>(meshInstances.size() / FloatsPerMeshInstance), 1});
+                AddInstance(item, item.color);
+            }
+        }
+        UploadInstances();
+
+        SetMeshFrameUniforms(shaders.Id(GlProgram::Lit), lit, viewProjection, eye);
+        for (const MeshBatch& batch : litBatches)
+        {
+            DrawBatch(batch);
         }
         stats.meshes = static_cast<int>(opaque.size());
 
@@ -587,27 +723,23 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         SetMeshFrameUniforms(shaders.Id(GlProgram::Outline), outline, viewProjection, eye);
         glUniform1f(outline.outlineWidth, outlineWidth);
         glCullFace(GL_FRONT);
-        for (const DrawItem& item : opaque)
+        for (const MeshBatch& batch : outlineBatches)
         {
-            if (item.kind != ItemKind::Lit)
-            {
-                continue;
-            }
-            const Color dark = ToDisplay(Color(item.color.r * OutlineDarkness, item.color.g * OutlineDarkness,
-                                               item.color.b * OutlineDarkness, 1.0f));
-            DrawMesh(outline, item, dark);
-            ++stats.outlines;
+            DrawBatch(batch);
         }
+        stats.outlines = static_cast<int>(outlined.size());
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
 
         // See-through things, far to near, over what is solid and without hiding each other;
-        // shadows first, as they lie on the solid tops.
+        // shadows first, as they lie on the solid tops. Sprites, shadows and particles draw
+        // their own soft edges and skip multisampling; see-through meshes keep it.
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         if (!shadows.empty())
         {
+            Multisample(false);
             glDisable(GL_CULL_FACE);
             glUseProgram(shaders.Id(GlProgram::Sprite));
             glUniformMatrix4fv(sprite.viewProjection, 1, GL_FALSE, viewProjection.Data());
@@ -618,10 +750,12 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
             stats.shadows = static_cast<int>(shadows.size());
         }
         bool litBound = false;
+        size_t nextTransparent = 0;
         for (const DrawItem& item : transparent)
         {
             if (item.kind == ItemKind::Sprite)
             {
+                Multisample(false);
                 glDisable(GL_CULL_FACE);
                 glUseProgram(shaders.Id(GlProgram::Sprite));
                 glUniformMatrix4fv(sprite.viewProjection, 1, GL_FALSE, viewProjection.Data());
@@ -631,18 +765,20 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
             }
             else
             {
+                Multisample(true);
                 glEnable(GL_CULL_FACE);
                 if (!litBound)
                 {
                     SetMeshFrameUniforms(shaders.Id(GlProgram::Lit), lit, viewProjection, eye);
                     litBound = true;
                 }
-                DrawMesh(lit, item, item.color);
+                DrawBatch(transparentBatches[nextTransparent++]);
                 ++stats.transparent;
             }
         }
         glFrontFace(GL_CW);
         glDepthMask(GL_TRUE);
+        Multisample(false);
         DrawParticles(world, view, projection);
     }
 
@@ -651,6 +787,7 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    Multisample(false);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);

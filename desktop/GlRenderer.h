@@ -22,8 +22,8 @@ class World;
 // front, then the particles. What is drawn is read from the world's registries each frame;
 // nothing of the game is known here.
 //
-// After Draw the game viewport and its scissor are set, depth testing and culling are off and
-// alpha blending is on: the state the user interface is drawn in.
+// After Draw the game viewport and its scissor are set, depth testing, culling and
+// multisampling are off and alpha blending is on: the state the user interface is drawn in.
 class GlRenderer
 {
   public:
@@ -84,22 +84,30 @@ class GlRenderer
         // World box (opaque meshes: where shadows may fall).
         Engine::Bounds bounds;
         bool castsShadow = false;
+        // A mirrored placement turns its triangles inside out.
+        bool mirrored = false;
+    };
+
+    // Copies of one mesh drawn in one call: records [first, first + count) of the instance
+    // buffer.
+    struct MeshBatch
+    {
+        const GlMesh* mesh = nullptr;
+        bool mirrored = false;
+        int first = 0;
+        int count = 0;
     };
 
     struct MeshUniforms
     {
-        int model = -1;
         int viewProjection = -1;
-        int normalMatrix = -1;
         int cameraPosition = -1;
         int outlineWidth = -1;
-        int color = -1;
         int lightDirection = -1;
         int lightColor = -1;
         int skyColor = -1;
         int groundColor = -1;
         int rimColor = -1;
-        int unlit = -1;
     };
 
     struct GradientUniforms
@@ -126,19 +134,24 @@ class GlRenderer
     };
 
     void LookUpUniforms();
+    void Multisample(bool on);
     void Collect(Engine::World& world, const Engine::Matrix4x4& view);
     void CollectShadows();
     void DrawLetterbox(const GameViewport& viewport, int drawableWidth, int drawableHeight);
     void DrawBackgrounds(const Engine::Matrix4x4& viewProjection);
     void SetMeshFrameUniforms(unsigned program, const MeshUniforms& u, const Engine::Matrix4x4& viewProjection,
                               const Engine::Vector3& cameraPosition);
-    void DrawMesh(const MeshUniforms& u, const DrawItem& item, const Engine::Color& color);
+    void AddInstance(const DrawItem& item, const Engine::Color& color);
+    void AddBatches(const std::vector<int>& items, bool outlines, std::vector<MeshBatch>& out);
+    void UploadInstances();
+    void DrawBatch(const MeshBatch& batch);
     void DrawSprite(const DrawItem& item);
     void DrawParticles(Engine::World& world, const Engine::Matrix4x4& view, const Engine::Matrix4x4& projection);
 
     GlShaders shaders;
     GlMeshCache meshes;
     bool ready = false;
+    bool gles = false;
     MeshUniforms lit;
     MeshUniforms outline;
     GradientUniforms gradient;
@@ -148,6 +161,8 @@ class GlRenderer
     // Unit rectangles: the sprites' and the letterbox's (drawn in clip space).
     Engine::MeshPtr spriteQuad;
     Engine::MeshPtr screenQuad;
+    unsigned meshInstanceBuffer = 0;
+    size_t meshInstanceCapacity = 0;
     unsigned particleArray = 0;
     unsigned particleCorners = 0;
     unsigned particleInstances = 0;
@@ -168,5 +183,13 @@ class GlRenderer
     std::vector<DrawItem> shadows;
     std::vector<Engine::Particle> simulated;
     std::vector<float> instanceData;
+    // This frame's mesh copies: placement, normal matrix, colour and lighting switch of each.
+    std::vector<float> meshInstances;
+    // Opaque items by mesh, so equal meshes sit side by side and go in one call.
+    std::vector<int> byMesh;
+    std::vector<int> outlined;
+    std::vector<MeshBatch> litBatches;
+    std::vector<MeshBatch> outlineBatches;
+    std::vector<MeshBatch> transparentBatches;
     Stats stats;
 };

@@ -9,35 +9,51 @@ namespace
 {
 
 // Vertex inputs follow GlMeshCache's layout: 0 position, 1 normal, 2 colour, 3 uv, 4 the
-// outline direction (the normals of every corner sharing a position, averaged).
+// outline direction (the normals of every corner sharing a position, averaged). Meshes are drawn
+// instanced: every copy of one mesh in one draw, each with its own placement (5-8), normal
+// matrix (9-11), colour (12) and lighting switch (13). A software renderer spends more on each
+// draw call than on the few hundred corners of a platform.
 const char* const MeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 4) in vec3 aOutlineNormal;
+layout(location = 5) in vec4 aModel0;
+layout(location = 6) in vec4 aModel1;
+layout(location = 7) in vec4 aModel2;
+layout(location = 8) in vec4 aModel3;
+layout(location = 9) in vec3 aNormal0;
+layout(location = 10) in vec3 aNormal1;
+layout(location = 11) in vec3 aNormal2;
+layout(location = 12) in vec4 aInstanceColor;
+layout(location = 13) in float aUnlit;
 
-uniform mat4 uModel;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 uniform vec3 uCameraPosition;
 uniform float uOutlineWidth;
 
 out vec3 vNormal;
 out vec3 vWorldPosition;
 out vec4 vColor;
+flat out vec4 vInstanceColor;
+flat out float vUnlit;
 
 void main()
 {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    mat3 normalMatrix = mat3(aNormal0, aNormal1, aNormal2);
+    vec4 world = model * vec4(aPosition, 1.0);
 #ifdef OUTLINE
     // Pushed out by a width that grows with distance, so the line stays as thin on screen near
     // the camera as far from it.
-    vec3 outward = normalize(uNormalMatrix * aOutlineNormal);
+    vec3 outward = normalize(normalMatrix * aOutlineNormal);
     world.xyz += outward * (uOutlineWidth * distance(world.xyz, uCameraPosition));
 #endif
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = normalMatrix * aNormal;
     vWorldPosition = world.xyz;
     vColor = aColor;
+    vInstanceColor = aInstanceColor;
+    vUnlit = aUnlit;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -46,22 +62,23 @@ const char* const LitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorldPosition;
 in vec4 vColor;
-
 // Colours arrive in linear light; the result is encoded for the display at the end.
-uniform vec4 uColor;
+flat in vec4 vInstanceColor;
+flat in float vUnlit;
+
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform vec3 uRimColor;
-uniform float uUnlit;
 
 layout(location = 0) out vec4 fragColor;
 
 void main()
 {
-    vec3 albedo = uColor.rgb * vColor.rgb;
+    vec4 tint = vInstanceColor;
+    vec3 albedo = tint.rgb * vColor.rgb;
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uCameraPosition - vWorldPosition);
 
@@ -88,22 +105,22 @@ void main()
     float luma = dot(lit, vec3(0.2126, 0.7152, 0.0722));
     lit = max(mix(vec3(luma), lit, 1.0 + 0.45 * (1.0 - wrapped)), 0.0);
     lit += vec3(specular) + uRimColor * rim;
-    vec3 color = mix(lit, albedo, uUnlit);
+    vec3 color = mix(lit, albedo, vUnlit);
     // A gentle shoulder instead of a hard clip keeps bright pastels from flattening out.
     color = color / (1.0 + max(color - 0.85, 0.0) * 0.9);
-    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), uColor.a * vColor.a);
+    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), tint.a * vColor.a);
 }
 )";
 
 // The outline's colour arrives already encoded for the display: it is one colour per mesh, so
 // the encoding is done once on the CPU rather than for every pixel.
 const char* const OutlineFragment = R"(
-uniform vec4 uColor;
+flat in vec4 vInstanceColor;
 layout(location = 0) out vec4 fragColor;
 
 void main()
 {
-    fragColor = uColor;
+    fragColor = vInstanceColor;
 }
 )";
 

@@ -514,6 +514,7 @@ struct SavedState
     GLboolean blend = GL_FALSE;
     GLboolean cullFace = GL_FALSE;
     GLboolean scissorTest = GL_FALSE;
+    GLboolean multisample = GL_TRUE;
     GLboolean depthMask = GL_TRUE;
     GLint program = 0;
     GLint vertexArray = 0;
@@ -533,6 +534,9 @@ struct SavedState
         blend = glIsEnabled(GL_BLEND);
         cullFace = glIsEnabled(GL_CULL_FACE);
         scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+#if !defined(__EMSCRIPTEN__)
+        multisample = glIsEnabled(GL_MULTISAMPLE);
+#endif
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
@@ -566,6 +570,9 @@ struct SavedState
         Set(GL_BLEND, blend);
         Set(GL_CULL_FACE, cullFace);
         Set(GL_SCISSOR_TEST, scissorTest);
+#if !defined(__EMSCRIPTEN__)
+        Set(GL_MULTISAMPLE, multisample);
+#endif
         glDepthMask(depthMask);
         glUseProgram(static_cast<GLuint>(program));
         glBindVertexArray(static_cast<GLuint>(vertexArray));
@@ -841,6 +848,11 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+#if !defined(__EMSCRIPTEN__)
+    // Every shape and letter draws its own soft edge; multisampling them would only multiply the
+    // work of a software renderer (OpenGL ES has no such switch).
+    glDisable(GL_MULTISAMPLE);
+#endif
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
