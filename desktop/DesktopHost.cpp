@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace
@@ -152,6 +153,10 @@ int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std
     Clock::time_point previous = Clock::now();
     bool first = true;
     int frames = 0;
+    // tools/measure-desktop.sh times the start-up by a line on standard error once the first
+    // frame is finished and shown.
+    const char* report = std::getenv("LUMORA_REPORT_FIRST_FRAME");
+    bool reportFirstFrame = report != nullptr && report[0] != '\0' && report[0] != '0';
     while (PumpEvents(onBack))
     {
         if (!active)
@@ -186,6 +191,13 @@ int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std
         }
         Present();
         ++frames;
+        if (reportFirstFrame)
+        {
+            // Shown means drawn to the last pixel, not only queued.
+            renderer.Finish();
+            std::fprintf(stderr, "lumora: first frame shown\n");
+            reportFirstFrame = false;
+        }
         if ((config.maxFrames > 0 && frames >= config.maxFrames) || (finished && finished()))
         {
             break;

@@ -64,7 +64,9 @@ class DesktopHost
 
     // The whole run: Open, frames until the window closes, `finished` says so or maxFrames is
     // reached, then the screenshot and Close. Returns 0, or 1 when the window or graphics
-    // could not start (after one message on standard error saying what is missing).
+    // could not start (after one message on standard error saying what is missing). With
+    // LUMORA_REPORT_FIRST_FRAME=1 in the environment, "lumora: first frame shown" goes to
+    // standard error as the first frame is shown (start-up measurements).
     int Run(Engine::World& world, const DesktopHostConfig& config, std::function<void(float step)> frame,
             std::function<bool()> finished, std::function<void()> onBack);
 

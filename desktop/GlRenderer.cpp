@@ -214,6 +214,14 @@ void GlRenderer::Multisample(bool on)
     }
 }
 
+void GlRenderer::Finish()
+{
+    if (ready)
+    {
+        glFinish();
+    }
+}
+
 void GlRenderer::FrameShown()
 {
     if (!ready)

@@ -56,6 +56,8 @@ class GlRenderer
     // frame is queued in the driver. An offscreen surface (and a driver without vsync) never
     // makes the swap wait, and frames piling up there take memory without bound.
     void FrameShown();
+    // Waits until every command given so far is carried out.
+    void Finish();
 
     const Stats& LastStats() const { return stats; }
 

@@ -6,8 +6,14 @@
 #
 # peak_rss_mb               the largest resident set of an autoplayed run of FRAMES frames
 #                           (default 600, ten seconds at the 60 fps cap)
-# start_to_first_frame_ms   from starting the program to its exit after one frame (window,
-#                           context, shaders, designer data, the first frame); median of 5 runs
+# start_to_first_frame_ms   from starting the program to its first frame finished and shown
+#                           (window, context, shaders, designer data, the font, the first frame
+#                           with its interface), as the game reports it on standard error when
+#                           LUMORA_REPORT_FIRST_FRAME=1; median of 5 runs. null for a build that
+#                           does not report it.
+# start_to_exit_ms          from starting the program to its exit after one frame (the above
+#                           plus closing the window, the sound device and the process); median
+#                           of the same 5 runs
 set -euo pipefail
 
 lumora=${1:-build/lumora}
@@ -30,14 +36,32 @@ export LIBGL_ALWAYS_SOFTWARE=${LIBGL_ALWAYS_SOFTWARE:-1}
     "$lumora" --autoplay --seed 1 --frames "$frames" --save-dir "$work/save" >"$work/run.json"
 rss_kb=$(tail -n 1 "$work/rss")
 
-times=()
+median() { sort -n | sed -n 3p; }
+
+firsts=()
+exits=()
 for i in 1 2 3 4 5; do
     start=$(date +%s%N)
-    "$lumora" --autoplay --seed 1 --frames 1 --save-dir "$work/start$i" >/dev/null
+    # The marker is read as it is written (standard error is not buffered), while the program
+    # goes on to its exit.
+    first=$(LUMORA_REPORT_FIRST_FRAME=1 "$lumora" --autoplay --seed 1 --frames 1 --save-dir "$work/start$i" \
+        2>&1 >/dev/null | while IFS= read -r line; do
+        if [[ $line == *"first frame shown"* ]]; then
+            echo $((($(date +%s%N) - start) / 1000000))
+        fi
+    done)
     end=$(date +%s%N)
-    times+=($(((end - start) / 1000000)))
+    exits+=($(((end - start) / 1000000)))
+    if [ -n "$first" ]; then
+        firsts+=("$first")
+    fi
 done
-median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
+exit_ms=$(printf '%s\n' "${exits[@]}" | median)
+if [ ${#firsts[@]} -eq 5 ]; then
+    first_ms=$(printf '%s\n' "${firsts[@]}" | median)
+else
+    first_ms=null
+fi
 
-printf '{"peak_rss_mb":%s,"start_to_first_frame_ms":%s,"frames":%s}\n' \
-    "$(awk -v kb="$rss_kb" 'BEGIN { printf "%.1f", kb / 1024 }')" "$median" "$frames"
+printf '{"peak_rss_mb":%s,"start_to_first_frame_ms":%s,"start_to_exit_ms":%s,"frames":%s}\n' \
+    "$(awk -v kb="$rss_kb" 'BEGIN { printf "%.1f", kb / 1024 }')" "$first_ms" "$exit_ms" "$frames"
