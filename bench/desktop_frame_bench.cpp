@@ -1,7 +1,7 @@
 // The drawn frame at the game's window size (540 x 960) on Mesa's software renderer, offscreen:
 // a full frame of a level in play (simulation, 3D drawing, the interface over it, present)
-// against a bare clear-and-present loop of the same window, and the time from nothing to the
-// first frame.
+// against a bare clear-and-present loop of the same window, a frame of the home screen (more
+// interface than scene), and the time from nothing to the first frame.
 // Both loops finish the GPU's work each frame, so a queued frame is never counted as done.
 //
 //   frames/s  = frames per second of that loop
@@ -188,7 +188,37 @@ struct Rig
     int framesOver = 0;
 };
 
+// The home screen after its title has come in: buttons, icons, the coin counter and the title
+// over the bouncing ball.
+struct HomeRig
+{
+    Engine::World world;
+    DesktopHost host;
+    bool ok = false;
+
+    HomeRig()
+    {
+        Lumora::SceneCatalog::Register(world, std::make_shared<Lumora::GameContent>(ShippedData()));
+        world.LoadSceneNow("Home");
+        host.SetUiDrawer([this](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
+        host.SetGlReleaseHook([] { UiPass::Release(); });
+        ok = host.Open(world, BenchConfig());
+        if (!ok)
+        {
+            std::fprintf(stderr, "desktop_frame_bench: %s\n", host.Error().c_str());
+            return;
+        }
+        for (int i = 0; i < 240; ++i)
+        {
+            world.Step(Step);
+            host.Present();
+        }
+        glFinish();
+    }
+};
+
 Rig* rig = nullptr;
+HomeRig* home = nullptr;
 double clearSecondsPerFrame = 0.0;
 
 Rig& GetRig()
@@ -262,15 +292,49 @@ void FullFrameOfALevelInPlay(benchmark::State& state)
 }
 BENCHMARK(FullFrameOfALevelInPlay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
+void FullFrameOfTheHomeScreen(benchmark::State& state)
+{
+    // One window at a time: the interface pass is one per process, like the game's one window.
+    delete rig;
+    rig = nullptr;
+    if (home == nullptr)
+    {
+        home = new HomeRig();
+    }
+    if (!home->ok)
+    {
+        state.SkipWithError("no window");
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        home->host.PumpEvents(nullptr);
+        home->world.Step(Step);
+        home->host.Present();
+        glFinish();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (clearSecondsPerFrame > 0.0)
+    {
+        state.counters["vs_clear"] = seconds / static_cast<double>(state.iterations()) / clearSecondsPerFrame;
+    }
+}
+BENCHMARK(FullFrameOfTheHomeScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
 // From nothing to the first frame shown: designer data, the session's world and scene, the
 // font's letters, the window and context, the shaders, one frame with its interface. (Process
 // start and library loading are measured by tools/measure-desktop.sh.)
 void StartToFirstFrame(benchmark::State& state)
 {
-    // The interface pass is one per process, like the game's one window: the shared window
-    // goes first.
+    // The interface pass is one per process, like the game's one window: the shared windows
+    // go first.
     delete rig;
     rig = nullptr;
+    delete home;
+    home = nullptr;
     const std::string folder = SaveFolder();
     for (auto _ : state)
     {
@@ -312,6 +376,8 @@ int main(int argc, char** argv)
     // The shared window goes before SDL and the driver unload at exit.
     delete rig;
     rig = nullptr;
+    delete home;
+    home = nullptr;
     benchmark::Shutdown();
     return 0;
 }
