@@ -11,8 +11,7 @@
 #include "app/AutoPlayer.h"
 #include "app/GameSession.h"
 #include "app/HostOptions.h"
-// The counting allocator below pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "bench/CountingAllocator.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/UiPass.h"
 #include "engine/World.h"
@@ -32,23 +31,6 @@
 #include <filesystem>
 #include <memory>
 #include <new>
-
-namespace
-{
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -275,13 +257,13 @@ void FullFrameOfALevelInPlay(benchmark::State& state)
 
     // Drawing alone, without the simulation, for its heap use.
     constexpr int drawn = 60;
-    const long before = allocations.load();
+    const long before = CountingAllocator::Count();
     for (int i = 0; i < drawn; ++i)
     {
         r.host.Redraw();
     }
     glFinish();
-    state.counters["draw_allocs"] = static_cast<double>(allocations.load() - before) / drawn;
+    state.counters["draw_allocs"] = static_cast<double>(CountingAllocator::Count() - before) / drawn;
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawn_meshes"] = r.host.Renderer().LastStats().meshes;

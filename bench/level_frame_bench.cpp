@@ -2,8 +2,7 @@
 // platforms, routines running, the built-in player steering. Also counts heap allocations per
 // frame once the level has warmed up.
 #include "app/AutoPlayer.h"
-// The counting allocator below pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "bench/CountingAllocator.h"
 #include "engine/RoutineFramePool.h"
 #include "engine/World.h"
 #include "gameplay/EffectManager.h"
@@ -20,23 +19,6 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
-
-namespace
-{
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Lumora;
 
@@ -144,12 +126,12 @@ static void BM_AllocationsPerFrame(benchmark::State& state)
     long frames = 0;
     for (auto _ : state)
     {
-        const long before = allocations.load();
+        const long before = CountingAllocator::Count();
         for (int i = 0; i < 10000; ++i)
         {
             level.Frame();
         }
-        counted += allocations.load() - before;
+        counted += CountingAllocator::Count() - before;
         frames += 10000;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(counted) / static_cast<double>(frames);

@@ -1,5 +1,6 @@
 #include "desktop/UiRenderer.h"
 
+#include "desktop/GlShaders.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/EventSystem.h"
@@ -438,61 +439,6 @@ void main()
 }
 )";
 
-GLuint CompileShader(GLenum stage, const std::string& source, std::string& problem)
-{
-    const GLuint shader = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE)
-    {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        problem = std::string("a shader of the interface does not compile: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& problem)
-{
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource, problem);
-    if (vertex == 0)
-    {
-        return 0;
-    }
-    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, problem);
-    if (fragment == 0)
-    {
-        glDeleteShader(vertex);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    // Detached, the shader objects really go, and with them the compiler's copy of their code
-    // (an attached shader lives as long as its program).
-    glDetachShader(program, vertex);
-    glDetachShader(program, fragment);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE)
-    {
-        char log[2048] = {};
-        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-        problem = std::string("the interface shaders do not link: ") + log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 bool IsUnder(const GameObject& object, const GameObject& ancestor)
 {
     for (const Transform* t = &object.GetTransform(); t != nullptr; t = t->Parent())
@@ -615,9 +561,11 @@ int UiRenderer::IconId(std::string_view name)
 
 bool UiRenderer::HasIcon(std::string_view name) { return IconId(name) != 0; }
 
-std::string UiRenderer::ShaderText(Shader shader, bool gles)
+std::string UiRenderer::ShaderText(Shader shader, bool gles) { return GlShaders::Header(gles) + ShaderBody(shader); }
+
+std::string UiRenderer::ShaderBody(Shader shader)
 {
-    std::string text = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    std::string text;
     switch (shader)
     {
     case Shader::ShapeVertex:
@@ -670,11 +618,11 @@ bool UiRenderer::EnsureGl()
 #endif
     const Shader fragments[ShapeKinds] = {Shader::ShapePlainFragment, Shader::ShapeFillFragment, Shader::ShapeFragment,
                                           Shader::ShapeShadowFragment};
-    const std::string vertex = ShaderText(Shader::ShapeVertex, gles);
+    const std::string vertex = ShaderBody(Shader::ShapeVertex);
     for (int kind = 0; kind < ShapeKinds; ++kind)
     {
         ShapeProgram& shape = shapes[kind];
-        shape.id = LinkProgram(vertex, ShaderText(fragments[kind], gles), problem);
+        shape.id = GlShaders::BuildProgram("interface", vertex, ShaderBody(fragments[kind]), gles, problem);
         if (shape.id == 0)
         {
             ReleaseGl();
@@ -690,7 +638,8 @@ bool UiRenderer::EnsureGl()
         shape.softness = glGetUniformLocation(shape.id, "u_softness");
         shape.lip = glGetUniformLocation(shape.id, "u_lip");
     }
-    textProgram = LinkProgram(ShaderText(Shader::TextVertex, gles), ShaderText(Shader::TextFragment, gles), problem);
+    textProgram = GlShaders::BuildProgram("interface text", ShaderBody(Shader::TextVertex),
+                                          ShaderBody(Shader::TextFragment), gles, problem);
     if (textProgram == 0)
     {
         ReleaseGl();

@@ -76,6 +76,8 @@ class UiRenderer
         TextFragment,
     };
     static std::string ShaderText(Shader shader, bool gles);
+    // The same without the version line, which GlShaders::BuildProgram puts in front.
+    static std::string ShaderBody(Shader shader);
 
   private:
     // Where one element lands in the viewport and how the held button's shrink applies to it.
