@@ -318,16 +318,23 @@ void GlRenderer::Collect(World& world, const Matrix4x4& view)
         {
             continue;
         }
+        item.bounds = renderer->WorldBounds();
+        // The outline reaches past the box by its width, which grows with distance.
+        const float margin =
+            outlinePerDistance * ((item.bounds.center - eyePosition).Magnitude() + item.bounds.Extents().Magnitude());
+        item.inView = frustum.Overlaps(item.bounds, margin);
         if (item.color.a >= OpaqueAlpha)
         {
-            item.bounds = renderer->WorldBounds();
             item.castsShadow = item.kind == ItemKind::Lit && filter->SharedMesh()->Name() == "Sphere";
             opaque.push_back(item);
         }
         else
         {
-            item.depth = ViewDepth(view, renderer->WorldBounds().center);
-            transparent.push_back(item);
+            if (item.inView)
+            {
+                item.depth = ViewDepth(view, item.bounds.center);
+                transparent.push_back(item);
+            }
         }
     }
     // Lower sorting orders first; within one, the farthest first so nearer glass covers it, and
@@ -647,6 +654,12 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
     const Matrix4x4 view = camera != nullptr ? camera->ViewMatrix() : Matrix4x4();
     const Matrix4x4 projection = camera != nullptr ? camera->ProjectionMatrix() : Matrix4x4();
     const Matrix4x4 viewProjection = projection * view;
+    frustum = Frustum::FromViewProjection(viewProjection);
+    if (camera != nullptr)
+    {
+        eyePosition = camera->GetTransform().Position();
+        outlinePerDistance = OutlineShareOfScreen * 2.0f * std::tan(0.5f * camera->FieldOfView() * Mathf::Deg2Rad);
+    }
     Collect(world, view);
     CollectShadows();
 
@@ -678,7 +691,10 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         byMesh.clear();
         for (size_t i = 0; i < opaque.size(); ++i)
         {
-            byMesh.push_back(static_cast<int>(i));
+            if (opaque[i].inView)
+            {
+                byMesh.push_back(static_cast<int>(i));
+            }
         }
         std::sort(byMesh.begin(), byMesh.end(),
                   [this](int a, int b)
@@ -722,14 +738,13 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         {
             DrawBatch(batch);
         }
-        stats.meshes = static_cast<int>(opaque.size());
+        stats.meshes = static_cast<int>(byMesh.size());
+        stats.culled = static_cast<int>(opaque.size() - byMesh.size());
 
         // The outline is the back of each shape pushed outward: only its rim shows past the
         // silhouette, darker than the surface it surrounds.
-        const float outlineWidth =
-            OutlineShareOfScreen * 2.0f * std::tan(0.5f * camera->FieldOfView() * Mathf::Deg2Rad);
         SetMeshFrameUniforms(shaders.Id(GlProgram::Outline), outline, viewProjection, eye);
-        glUniform1f(outline.outlineWidth, outlineWidth);
+        glUniform1f(outline.outlineWidth, outlinePerDistance);
         glCullFace(GL_FRONT);
         for (const MeshBatch& batch : outlineBatches)
         {

@@ -5,6 +5,7 @@
 #include "desktop/Window.h"
 #include "engine/Bounds.h"
 #include "engine/Color.h"
+#include "engine/Frustum.h"
 #include "engine/Matrix4x4.h"
 #include "engine/ParticleSystem.h"
 
@@ -30,7 +31,9 @@ class GlRenderer
     // What the last frame drew, for tests and benchmarks.
     struct Stats
     {
+        // Solid meshes drawn, and those left out as they lie wholly out of view.
         int meshes = 0;
+        int culled = 0;
         int outlines = 0;
         int transparent = 0;
         int sprites = 0;
@@ -88,6 +91,9 @@ class GlRenderer
         bool castsShadow = false;
         // A mirrored placement turns its triangles inside out.
         bool mirrored = false;
+        // Some part of it can show on screen. Solid meshes out of view are still collected:
+        // the ball's shadow looks for the top beneath it among them.
+        bool inView = true;
     };
 
     // Copies of one mesh drawn in one call: records [first, first + count) of the instance
@@ -174,6 +180,12 @@ class GlRenderer
 
     // The level's background colours this frame (display colours); the letterbox and the
     // ambient light take their tint from them.
+    // This frame's view, for culling.
+    Engine::Frustum frustum;
+    Engine::Vector3 eyePosition;
+    // How far the outline reaches past a silhouette for each unit of distance from the eye.
+    float outlinePerDistance = 0.0f;
+
     bool hasBackground = false;
     Engine::Color backgroundTop;
     Engine::Color backgroundBottom;

@@ -179,6 +179,8 @@ TEST(OffscreenRender, AnAutoplayedLevelIsDrawnInTheLevelsColours)
     ASSERT_EQ(frames, 300);
     EXPECT_EQ(session.GetWorld().ActiveScene().Name(), "Ingame");
     EXPECT_GT(host.Renderer().LastStats().meshes, 5) << "the level's platforms were not drawn";
+    // The platforms far above the screen wait there, and are not drawn.
+    EXPECT_GT(host.Renderer().LastStats().culled, 0);
     // The host hands the screen back when it closes: nothing may read a window that is gone.
     EXPECT_EQ(session.Services().screenCapture, nullptr);
 
