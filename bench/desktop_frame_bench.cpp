@@ -2,10 +2,15 @@
 // a full frame of a level in play (simulation, 3D drawing, the interface over it, present)
 // against a bare clear-and-present loop of the same window, a frame of the home screen (more
 // interface than scene), and the time from nothing to the first frame.
-// Both loops finish the GPU's work each frame, so a queued frame is never counted as done.
+//
+// Each loop runs two ways. As the game runs it, a frame is shown and the next one is drawn
+// while the driver still finishes the one before (never more than one: see
+// GlRenderer::FrameShown). "/finished" waits for every frame to be completely drawn before the
+// next one starts, the slowest way a frame can be counted. Neither counts a frame as done that
+// the driver has only queued.
 //
 //   frames/s  = frames per second of that loop
-//   vs_clear  = how many bare frames one full frame costs
+//   vs_clear  = how many bare frames one full frame costs (the bare loop run the same way)
 //   draw_allocs = heap allocations made while drawing one frame (the simulation is measured
 //                 by level_frame_bench)
 #include "app/AutoPlayer.h"
@@ -201,7 +206,8 @@ struct HomeRig
 
 Rig* rig = nullptr;
 HomeRig* home = nullptr;
-double clearSecondsPerFrame = 0.0;
+// The bare loop's time per frame, run as the game runs and finished.
+double clearSecondsPerFrame[2] = {0.0, 0.0};
 
 Rig& GetRig()
 {
@@ -212,6 +218,18 @@ Rig& GetRig()
     return *rig;
 }
 
+// The benchmark's argument: 1 when every frame is finished before the next.
+bool Finished(const benchmark::State& state) { return state.range(0) != 0; }
+
+void ShowFrame(DesktopHost& host, bool finished)
+{
+    host.Present();
+    if (finished)
+    {
+        glFinish();
+    }
+}
+
 void ClearAndPresent(benchmark::State& state)
 {
     Rig& r = GetRig();
@@ -220,21 +238,29 @@ void ClearAndPresent(benchmark::State& state)
         state.SkipWithError("no window");
         return;
     }
+    const bool finished = Finished(state);
     const GameViewport viewport = r.host.GetWindow().Viewport();
+    glFinish();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         r.host.PumpEvents(nullptr);
         r.host.Renderer().Clear(viewport, r.host.GetWindow().DrawableWidth(), r.host.GetWindow().DrawableHeight());
-        r.host.Present();
-        glFinish();
+        ShowFrame(r.host, finished);
     }
+    glFinish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    clearSecondsPerFrame = seconds / static_cast<double>(state.iterations());
+    clearSecondsPerFrame[finished ? 1 : 0] = seconds / static_cast<double>(state.iterations());
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(ClearAndPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(ClearAndPresent)
+    ->ArgName("finished")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 void FullFrameOfALevelInPlay(benchmark::State& state)
 {
@@ -244,14 +270,16 @@ void FullFrameOfALevelInPlay(benchmark::State& state)
         state.SkipWithError("no window");
         return;
     }
+    const bool finished = Finished(state);
+    glFinish();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         r.host.PumpEvents(nullptr);
         r.Frame();
-        r.host.Present();
-        glFinish();
+        ShowFrame(r.host, finished);
     }
+    glFinish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double perFrame = seconds / static_cast<double>(state.iterations());
 
@@ -267,12 +295,19 @@ void FullFrameOfALevelInPlay(benchmark::State& state)
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawn_meshes"] = r.host.Renderer().LastStats().meshes;
-    if (clearSecondsPerFrame > 0.0)
+    const double clear = clearSecondsPerFrame[finished ? 1 : 0];
+    if (clear > 0.0)
     {
-        state.counters["vs_clear"] = perFrame / clearSecondsPerFrame;
+        state.counters["vs_clear"] = perFrame / clear;
     }
 }
-BENCHMARK(FullFrameOfALevelInPlay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(FullFrameOfALevelInPlay)
+    ->ArgName("finished")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 void FullFrameOfTheHomeScreen(benchmark::State& state)
 {
@@ -288,23 +323,32 @@ void FullFrameOfTheHomeScreen(benchmark::State& state)
         state.SkipWithError("no window");
         return;
     }
+    const bool finished = Finished(state);
+    glFinish();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         home->host.PumpEvents(nullptr);
         home->world.Step(Step);
-        home->host.Present();
-        glFinish();
+        ShowFrame(home->host, finished);
     }
+    glFinish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    if (clearSecondsPerFrame > 0.0)
+    const double clear = clearSecondsPerFrame[finished ? 1 : 0];
+    if (clear > 0.0)
     {
-        state.counters["vs_clear"] = seconds / static_cast<double>(state.iterations()) / clearSecondsPerFrame;
+        state.counters["vs_clear"] = seconds / static_cast<double>(state.iterations()) / clear;
     }
 }
-BENCHMARK(FullFrameOfTheHomeScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(FullFrameOfTheHomeScreen)
+    ->ArgName("finished")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 // From nothing to the first frame shown: designer data, the session's world and scene, the
 // font's letters, the window and context, the shaders, one frame with its interface. (Process
