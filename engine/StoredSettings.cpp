@@ -302,8 +302,8 @@ bool StoredSettings::Parse(const std::string& text)
     }
 
     // Fill copies, so a file that turns out bad half-way leaves nothing behind.
-    std::map<std::string, int> readInts;
-    std::map<std::string, std::string> readStrings;
+    std::map<std::string, int, std::less<>> readInts;
+    std::map<std::string, std::string, std::less<>> readStrings;
     for (const nlohmann::json& entry : *entries)
     {
         // Exactly a key and a value: anything else was not written by us.
@@ -465,7 +465,7 @@ void StoredSettings::ReportWriteFailure(const std::string& error)
     }
 }
 
-int StoredSettings::GetInt(const std::string& key, int defaultValue) const
+int StoredSettings::GetInt(std::string_view key, int defaultValue) const
 {
     auto it = ints.find(key);
     return it != ints.end() ? it->second : defaultValue;
@@ -483,7 +483,7 @@ void StoredSettings::SetInt(const std::string& key, int value)
     MarkDirty();
 }
 
-std::string StoredSettings::GetString(const std::string& key, const std::string& defaultValue) const
+std::string StoredSettings::GetString(std::string_view key, const std::string& defaultValue) const
 {
     auto it = strings.find(key);
     return it != strings.end() ? it->second : defaultValue;
@@ -501,7 +501,7 @@ void StoredSettings::SetString(const std::string& key, const std::string& value)
     MarkDirty();
 }
 
-bool StoredSettings::HasKey(const std::string& key) const { return ints.count(key) != 0 || strings.count(key) != 0; }
+bool StoredSettings::HasKey(std::string_view key) const { return ints.count(key) != 0 || strings.count(key) != 0; }
 
 void StoredSettings::DeleteKey(const std::string& key)
 {

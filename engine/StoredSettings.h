@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace Engine
 {
@@ -38,11 +40,13 @@ class StoredSettings
     void Open(const std::string& path);
     const std::string& Path() const { return path; }
 
-    int GetInt(const std::string& key, int defaultValue = 0) const;
+    // Reads take a view, so a literal key is found without building a std::string: a key as long
+    // as "LUMORA_SAVED_LEVEL" would go on the heap, and screens read one each time they show.
+    int GetInt(std::string_view key, int defaultValue = 0) const;
     void SetInt(const std::string& key, int value);
-    std::string GetString(const std::string& key, const std::string& defaultValue = std::string()) const;
+    std::string GetString(std::string_view key, const std::string& defaultValue = std::string()) const;
     void SetString(const std::string& key, const std::string& value);
-    bool HasKey(const std::string& key) const;
+    bool HasKey(std::string_view key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
@@ -61,8 +65,9 @@ class StoredSettings
     void KeepDamagedFileAside(const std::string& why);
     void ReportWriteFailure(const std::string& error);
 
-    std::map<std::string, int> ints;
-    std::map<std::string, std::string> strings;
+    // std::less<> lets the reads find a key from a view.
+    std::map<std::string, int, std::less<>> ints;
+    std::map<std::string, std::string, std::less<>> strings;
     std::string path;
     bool dirty = false;
     double lastTick = 0.0;

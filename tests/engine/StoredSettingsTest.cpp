@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <vector>
 
@@ -193,6 +194,21 @@ TEST(StoredSettings, KeysCanChangeKindAndBeDeleted)
     reopened.DeleteAll();
     EXPECT_FALSE(reopened.HasKey("SOUND"));
     EXPECT_FALSE(reopened.HasKey("MUSIC"));
+}
+
+TEST(StoredSettings, ReadsByViewMatchTheWholeViewOnly)
+{
+    // A view into a longer text names only its own bytes, not what follows them.
+    StoredSettings settings;
+    settings.SetInt("LEVEL", 4);
+    settings.SetString("NAME", "ball");
+    const std::string text = "LEVEL_2NAMES";
+    EXPECT_EQ(settings.GetInt(std::string_view(text).substr(0, 5), -1), 4);
+    EXPECT_EQ(settings.GetInt(std::string_view(text).substr(0, 7), -1), -1);
+    EXPECT_TRUE(settings.HasKey(std::string_view(text).substr(7, 4)));
+    EXPECT_FALSE(settings.HasKey(std::string_view(text).substr(7, 3)));
+    EXPECT_EQ(settings.GetString(std::string_view(text).substr(7, 4), "none"), "ball");
+    EXPECT_EQ(settings.GetString(std::string_view(text).substr(7), "none"), "none");
 }
 
 struct BadFile
