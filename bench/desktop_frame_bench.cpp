@@ -17,10 +17,10 @@
 #include "app/GameSession.h"
 #include "app/HostOptions.h"
 #include "bench/CountingAllocator.h"
+#include "bench/LevelReviver.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/UiPass.h"
 #include "engine/World.h"
-#include "gameplay/IngameManager.h"
 #include "scenes/DesignerDataLoader.h"
 #include "scenes/GameContent.h"
 #include "scenes/SceneCatalog.h"
@@ -148,31 +148,14 @@ struct Rig
         glFinish();
     }
 
-    // A ball that misses a platform is revived, the way a watched video revives it. Not at
-    // once: the level shows its end panel 0.3 s after the miss whatever happened since, and a
-    // ball revived sooner would play on under that panel for good. Reviving just after it
-    // appears takes it away again, as in the game.
     void Frame()
     {
+        reviver.BeforeFrame(Step);
         player.BeforeFrame(world);
         world.Step(Step);
-        IngameManager* level = IngameManager::Instance();
-        if (level != nullptr && level->IngameState() == Lumora::Ingame_GameOver)
-        {
-            if (++framesOver * Step > EndPanelDelay)
-            {
-                level->SetContinueGame();
-                framesOver = 0;
-            }
-        }
-        else
-        {
-            framesOver = 0;
-        }
     }
 
-    static constexpr float EndPanelDelay = 0.3f;
-    int framesOver = 0;
+    LevelReviver reviver;
 };
 
 // The home screen after its title has come in: buttons, icons, the coin counter and the title

@@ -3,6 +3,7 @@
 // frame once the level has warmed up.
 #include "app/AutoPlayer.h"
 #include "bench/CountingAllocator.h"
+#include "bench/LevelReviver.h"
 #include "engine/RoutineFramePool.h"
 #include "engine/World.h"
 #include "gameplay/EffectManager.h"
@@ -66,37 +67,47 @@ struct LevelInPlay
 {
     Engine::World world;
     AutoPlayer player;
+    LevelReviver reviver;
 
-    LevelInPlay()
+    // How long to warm up before measuring.
+    enum class WarmUp
+    {
+        // Until the pools of platforms, coins and landing circles have stopped growing: every
+        // shape and size in the window has its clones.
+        PoolsFull,
+        // Until the level has stopped taking memory at all. The routine frames and recolouring
+        // lists grow to the most that ever run at once, and on this very long level that keeps
+        // rising for a while: every placing is listed, each recolouring sweep walks the list,
+        // so later sweeps last longer and overlap more (a ball falling past several platforms
+        // starts one after another).
+        Quiet,
+    };
+
+    explicit LevelInPlay(WarmUp warmUp)
     {
         SceneCatalog::Register(world, std::make_shared<GameContent>(LongLevelData()));
         world.LoadSceneNow("Ingame");
-        // Warm up until the pools have stopped growing: a level reaches its steady state once
-        // every shape and size in the window has its clones.
-        size_t lastPoolSize = 0;
+        size_t lastSize = 0;
         int stableFrames = 0;
-        for (int i = 0; i < 150000 && stableFrames < 20000; ++i)
+        const int stableNeeded = warmUp == WarmUp::PoolsFull ? 20000 : 30000;
+        for (int i = 0; i < 300000 && stableFrames < stableNeeded; ++i)
         {
             Frame();
-            const size_t poolSize = PoolManager::Instance()->ListPlatformControl().size() +
-                                    PoolManager::Instance()->ListCoinControl().size() +
-                                    EffectManager::Instance()->ListCircleFade().size();
-            stableFrames = poolSize == lastPoolSize ? stableFrames + 1 : 0;
-            lastPoolSize = poolSize;
+            const size_t size = warmUp == WarmUp::PoolsFull ? PoolManager::Instance()->ListPlatformControl().size() +
+                                                                  PoolManager::Instance()->ListCoinControl().size() +
+                                                                  EffectManager::Instance()->ListCircleFade().size()
+                                                            : static_cast<size_t>(CountingAllocator::Count());
+            stableFrames = size == lastSize ? stableFrames + 1 : 0;
+            lastSize = size;
         }
     }
 
-    // A ball that misses a platform is revived at once, the way a watched video revives it, so
-    // the measured frames are all frames of a level in play.
     void Frame()
     {
+        constexpr float step = 1.0f / 60.0f;
+        reviver.BeforeFrame(step);
         player.BeforeFrame(world);
-        world.Step(1.0f / 60.0f);
-        IngameManager* level = IngameManager::Instance();
-        if (level->IngameState() == Ingame_GameOver)
-        {
-            level->SetContinueGame();
-        }
+        world.Step(step);
     }
 
     bool Alive() const
@@ -109,7 +120,7 @@ struct LevelInPlay
 
 static void BM_LevelFrame(benchmark::State& state)
 {
-    LevelInPlay level;
+    LevelInPlay level(LevelInPlay::WarmUp::PoolsFull);
     for (auto _ : state)
     {
         level.Frame();
@@ -121,7 +132,7 @@ BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(10000)->Repe
 
 static void BM_AllocationsPerFrame(benchmark::State& state)
 {
-    LevelInPlay level;
+    LevelInPlay level(LevelInPlay::WarmUp::Quiet);
     long counted = 0;
     long frames = 0;
     for (auto _ : state)
