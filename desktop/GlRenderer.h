@@ -178,14 +178,14 @@ class GlRenderer
     // The fence after the last shown frame (a GLsync).
     void* frameFence = nullptr;
 
-    // The level's background colours this frame (display colours); the letterbox and the
-    // ambient light take their tint from them.
     // This frame's view, for culling.
     Engine::Frustum frustum;
     Engine::Vector3 eyePosition;
     // How far the outline reaches past a silhouette for each unit of distance from the eye.
     float outlinePerDistance = 0.0f;
 
+    // The level's background colours this frame (display colours); the letterbox and the
+    // ambient light take their tint from them.
     bool hasBackground = false;
     Engine::Color backgroundTop;
     Engine::Color backgroundBottom;

@@ -7,8 +7,8 @@ namespace Engine
 {
 
 // The six planes of what a camera sees, taken from its projection times view matrix. Drawing
-// asks it which boxes can show at all, so the platforms far above and below the screen cost
-// the software renderer nothing.
+// asks it which boxes can show at all, so the platforms waiting far above the screen and those
+// left below it are never handed to the driver.
 class Frustum
 {
   public:
