@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -201,16 +202,41 @@ Rig& GetRig()
     return *rig;
 }
 
-// The benchmark's argument: 1 when every frame is finished before the next.
-bool Finished(const benchmark::State& state) { return state.range(0) != 0; }
-
-void ShowFrame(DesktopHost& host, bool finished)
+// Every frame loop runs both ways: as the game runs it (argument 0) and with every frame
+// finished before the next (argument 1).
+void BothWays(benchmark::internal::Benchmark* b)
 {
-    host.Present();
-    if (finished)
+    b->ArgName("finished")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+}
+
+// Runs the benchmark's frames on `host` and returns the seconds one took. Reports frames per
+// second, and the ratio to the bare loop run the same way once that has run.
+double RunFrames(benchmark::State& state, DesktopHost& host, const std::function<void()>& frame)
+{
+    const bool finished = state.range(0) != 0;
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
     {
-        glFinish();
+        host.PumpEvents(nullptr);
+        frame();
+        host.Present();
+        if (finished)
+        {
+            glFinish();
+        }
     }
+    glFinish();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double perFrame = seconds / static_cast<double>(state.iterations());
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const double clear = clearSecondsPerFrame[finished ? 1 : 0];
+    if (clear > 0.0)
+    {
+        state.counters["vs_clear"] = perFrame / clear;
+    }
+    return perFrame;
 }
 
 void ClearAndPresent(benchmark::State& state)
@@ -221,29 +247,12 @@ void ClearAndPresent(benchmark::State& state)
         state.SkipWithError("no window");
         return;
     }
-    const bool finished = Finished(state);
-    const GameViewport viewport = r.host.GetWindow().Viewport();
-    glFinish();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        r.host.PumpEvents(nullptr);
-        r.host.Renderer().Clear(viewport, r.host.GetWindow().DrawableWidth(), r.host.GetWindow().DrawableHeight());
-        ShowFrame(r.host, finished);
-    }
-    glFinish();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    clearSecondsPerFrame[finished ? 1 : 0] = seconds / static_cast<double>(state.iterations());
-    state.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    Window& window = r.host.GetWindow();
+    const GameViewport viewport = window.Viewport();
+    clearSecondsPerFrame[state.range(0) != 0 ? 1 : 0] = RunFrames(
+        state, r.host, [&] { r.host.Renderer().Clear(viewport, window.DrawableWidth(), window.DrawableHeight()); });
 }
-BENCHMARK(ClearAndPresent)
-    ->ArgName("finished")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0);
+BENCHMARK(ClearAndPresent)->Apply(BothWays);
 
 void FullFrameOfALevelInPlay(benchmark::State& state)
 {
@@ -253,18 +262,7 @@ void FullFrameOfALevelInPlay(benchmark::State& state)
         state.SkipWithError("no window");
         return;
     }
-    const bool finished = Finished(state);
-    glFinish();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        r.host.PumpEvents(nullptr);
-        r.Frame();
-        ShowFrame(r.host, finished);
-    }
-    glFinish();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double perFrame = seconds / static_cast<double>(state.iterations());
+    RunFrames(state, r.host, [&] { r.Frame(); });
 
     // Drawing alone, without the simulation, for its heap use.
     constexpr int drawn = 60;
@@ -275,22 +273,9 @@ void FullFrameOfALevelInPlay(benchmark::State& state)
     }
     glFinish();
     state.counters["draw_allocs"] = static_cast<double>(CountingAllocator::Count() - before) / drawn;
-    state.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawn_meshes"] = r.host.Renderer().LastStats().meshes;
-    const double clear = clearSecondsPerFrame[finished ? 1 : 0];
-    if (clear > 0.0)
-    {
-        state.counters["vs_clear"] = perFrame / clear;
-    }
 }
-BENCHMARK(FullFrameOfALevelInPlay)
-    ->ArgName("finished")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0);
+BENCHMARK(FullFrameOfALevelInPlay)->Apply(BothWays);
 
 void FullFrameOfTheHomeScreen(benchmark::State& state)
 {
@@ -306,32 +291,9 @@ void FullFrameOfTheHomeScreen(benchmark::State& state)
         state.SkipWithError("no window");
         return;
     }
-    const bool finished = Finished(state);
-    glFinish();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        home->host.PumpEvents(nullptr);
-        home->world.Step(Step);
-        ShowFrame(home->host, finished);
-    }
-    glFinish();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    const double clear = clearSecondsPerFrame[finished ? 1 : 0];
-    if (clear > 0.0)
-    {
-        state.counters["vs_clear"] = seconds / static_cast<double>(state.iterations()) / clear;
-    }
+    RunFrames(state, home->host, [] { home->world.Step(Step); });
 }
-BENCHMARK(FullFrameOfTheHomeScreen)
-    ->ArgName("finished")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0);
+BENCHMARK(FullFrameOfTheHomeScreen)->Apply(BothWays);
 
 // From nothing to the first frame shown: designer data, the session's world and scene, the
 // font's letters, the window and context, the shaders, one frame with its interface. (Process
