@@ -251,6 +251,8 @@ void ClearAndPresent(benchmark::State& state)
     const GameViewport viewport = window.Viewport();
     clearSecondsPerFrame[state.range(0) != 0 ? 1 : 0] = RunFrames(
         state, r.host, [&] { r.host.Renderer().Clear(viewport, window.DrawableWidth(), window.DrawableHeight()); });
+    // The bare loop is what the others are measured against, not a measure of its own.
+    state.counters.erase("vs_clear");
 }
 BENCHMARK(ClearAndPresent)->Apply(BothWays);
 
