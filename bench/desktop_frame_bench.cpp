@@ -117,6 +117,20 @@ std::shared_ptr<const Lumora::DesignerData> LongLevelData()
     return std::make_shared<const Lumora::DesignerData>(std::move(data));
 }
 
+// Opens the benchmark's window on `world`, with the interface drawn over every frame (as the
+// game does) and released with the window. False after one line saying why.
+bool OpenWindow(Engine::World& world, DesktopHost& host)
+{
+    host.SetUiDrawer([&world](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
+    host.SetGlReleaseHook([] { UiPass::Release(); });
+    if (!host.Open(world, BenchConfig()))
+    {
+        std::fprintf(stderr, "desktop_frame_bench: %s\n", host.Error().c_str());
+        return false;
+    }
+    return true;
+}
+
 // One window and one level in play, shared by the two loops so they draw into the same
 // surface.
 struct Rig
@@ -132,12 +146,9 @@ struct Rig
         world.LoadSceneNow("Ingame");
         // The level's interface (its label and progress bar) is part of every frame the player
         // sees.
-        host.SetUiDrawer([this](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
-        host.SetGlReleaseHook([] { UiPass::Release(); });
-        ok = host.Open(world, BenchConfig());
+        ok = OpenWindow(world, host);
         if (!ok)
         {
-            std::fprintf(stderr, "desktop_frame_bench: %s\n", host.Error().c_str());
             return;
         }
         // Into the level proper: platforms placed, the ball climbing, the pools grown.
@@ -171,12 +182,9 @@ struct HomeRig
     {
         Lumora::SceneCatalog::Register(world, std::make_shared<Lumora::GameContent>(ShippedData()));
         world.LoadSceneNow("Home");
-        host.SetUiDrawer([this](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
-        host.SetGlReleaseHook([] { UiPass::Release(); });
-        ok = host.Open(world, BenchConfig());
+        ok = OpenWindow(world, host);
         if (!ok)
         {
-            std::fprintf(stderr, "desktop_frame_bench: %s\n", host.Error().c_str());
             return;
         }
         for (int i = 0; i < 240; ++i)
@@ -317,10 +325,8 @@ void StartToFirstFrame(benchmark::State& state)
         GameSession session(AutoplayOptions(folder), std::make_shared<const Lumora::DesignerData>(loader.Data()));
         DesktopHost host;
         Engine::World& world = session.GetWorld();
-        host.SetUiDrawer([&world](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
         // Closing releases the interface, so every start bakes the letters again.
-        host.SetGlReleaseHook([] { UiPass::Release(); });
-        if (!host.Open(world, BenchConfig()))
+        if (!OpenWindow(world, host))
         {
             state.SkipWithError("no window");
             return;
