@@ -4,7 +4,6 @@
 #include "characters/CharacterController.h"
 #include "characters/CharacterManager.h"
 #include "engine/AudioBackend.h"
-#include "engine/AudioClip.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -15,39 +14,12 @@
 #include "screens/CharacterViewController.h"
 #include "screens/ViewManager.h"
 #include "services/ServicesManager.h"
+#include "tests/support/ClipRecorder.h"
 #include "tests/support/GameFixture.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-// Keeps the name of every clip started, so a test can tell which sounds were made.
-class CharacterClipLog : public Engine::AudioBackend
-{
-  public:
-    std::vector<std::string> played;
-
-    VoiceId Play(const Engine::AudioClip& clip, bool loop, float) override
-    {
-        played.push_back(clip.Name());
-        return loop ? 1 : 0;
-    }
-    void Stop(VoiceId) override {}
-    void Pause(VoiceId) override {}
-    void Resume(VoiceId) override {}
-    void SetVolume(VoiceId, float) override {}
-    bool IsPlaying(VoiceId voice) const override { return voice != 0; }
-
-    int Count(const std::string& name) const
-    {
-        int n = 0;
-        for (const std::string& p : played)
-        {
-            n += p == name ? 1 : 0;
-        }
-        return n;
-    }
-};
 
 // The real "Character" scene (with the registry, the screen manager and the "Loading" scene of
 // the game) over a catalogue the test chooses. "Home" is a bare scene here, so a test can see
@@ -139,5 +111,5 @@ class CharacterSceneFixture : public GameFixture
     void SetCoins(int coins) { world.Settings().SetInt("TOTALCOINS", coins); }
     int Coins() { return world.Settings().GetInt("TOTALCOINS", 0); }
 
-    CharacterClipLog audio;
+    ClipRecorder audio;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/AudioBackend.h"
-#include "engine/AudioClip.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "gameplay/IngameManager.h"
@@ -15,42 +14,12 @@
 #include "services/CoinManager.h"
 #include "services/RewardCoinManager.h"
 #include "services/ServicesManager.h"
+#include "tests/support/ClipRecorder.h"
 #include "tests/support/GameFixture.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-// Keeps the name of every clip started, so a test can tell which sounds a tap made.
-class RecordingAudio : public Engine::AudioBackend
-{
-  public:
-    std::vector<std::string> played;
-
-    VoiceId Play(const Engine::AudioClip& clip, bool loop, float) override
-    {
-        played.push_back(clip.Name());
-        return loop ? ++lastVoice : 0;
-    }
-    void Stop(VoiceId) override {}
-    void Pause(VoiceId) override {}
-    void Resume(VoiceId) override {}
-    void SetVolume(VoiceId, float) override {}
-    bool IsPlaying(VoiceId voice) const override { return voice != 0; }
-
-    int Count(const std::string& name) const
-    {
-        int n = 0;
-        for (const std::string& p : played)
-        {
-            n += p == name ? 1 : 0;
-        }
-        return n;
-    }
-
-  private:
-    VoiceId lastVoice = 0;
-};
 
 // The real "Ingame" scene with its screens and services, but with the ball put away, so only
 // the test decides how the level ends. The level table is empty: no platform is needed to
@@ -118,5 +87,5 @@ class LevelScreenFixture : public GameFixture
         return nullptr;
     }
 
-    RecordingAudio audio;
+    ClipRecorder audio;
 };

@@ -18,17 +18,6 @@
 using namespace Engine;
 using namespace Lumora;
 
-AudioBackend::VoiceId ClipRecorder::Play(const AudioClip& clip, bool loop, float)
-{
-    played.push_back(clip.Name());
-    return loop ? ++lastVoice : 0;
-}
-
-int ClipRecorder::Count(const std::string& clipName) const
-{
-    return static_cast<int>(std::count(played.begin(), played.end(), clipName));
-}
-
 LevelFixture::LevelFixture(std::uint64_t seed) : GameFixture(seed)
 {
     world.SetAudioBackend(&audio);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/AudioBackend.h"
 #include "gameplay/IngameState.h"
 #include "gameplay/LevelConfig.h"
 #include "scenes/DesignerData.h"
+#include "tests/support/ClipRecorder.h"
 #include "tests/support/GameFixture.h"
 
 #include <functional>
@@ -25,27 +25,6 @@ class GameContent;
 class ServicesManager;
 class SoundManager;
 } // namespace Lumora
-
-// Remembers the name of every clip an audio source started, in order, so a test can tell which
-// sounds the game played. Looping voices (music) report playing until stopped; one-shots end
-// at once.
-class ClipRecorder : public Engine::AudioBackend
-{
-  public:
-    VoiceId Play(const Engine::AudioClip& clip, bool loop, float volume) override;
-    void Stop(VoiceId) override {}
-    void Pause(VoiceId) override {}
-    void Resume(VoiceId) override {}
-    void SetVolume(VoiceId, float) override {}
-    bool IsPlaying(VoiceId voice) const override { return voice != 0; }
-
-    int Count(const std::string& clipName) const;
-
-    std::vector<std::string> played;
-
-  private:
-    VoiceId lastVoice = 0;
-};
 
 // The real "Ingame" scene built from a small hand-made designer table: the level manager, the
 // ball, the camera with the recycler under it, the pool with a template for every shape and
