@@ -24,6 +24,9 @@ class Canvas : public Component
   public:
     static constexpr float ReferenceWidth = 1080.0f;
     static constexpr float ReferenceHeight = 1920.0f;
+    // The strip along the bottom of the canvas that a banner ad covers once it has loaded.
+    // Screens keep their buttons above it, so a banner never hides something to tap.
+    static constexpr float BannerBandHeight = 150.0f;
 
     Canvas();
     ~Canvas() override;
