@@ -31,8 +31,8 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${run[@]}" apt-get update -qq || true
-if ! "${run[@]}" apt-get install -y -qq "${missing[@]}"; then
+"${run[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq || true
+if ! "${run[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}"; then
   echo "lumora: could not install: ${missing[*]}" >&2
   exit 1
 fi
