@@ -5,7 +5,7 @@
 #include "desktop/DesktopShareSheet.h"
 #include "desktop/SdlAudioBackend.h"
 #include "desktop/SdlUrlOpener.h"
-#include "desktop/UiPass.h"
+#include "interface/UiPass.h"
 #include "scenes/DesignerData.h"
 
 #include <algorithm>

@@ -19,7 +19,7 @@
 #include "bench/CountingAllocator.h"
 #include "bench/LevelReviver.h"
 #include "desktop/DesktopHost.h"
-#include "desktop/UiPass.h"
+#include "interface/UiPass.h"
 #include "engine/World.h"
 #include "scenes/DesignerDataLoader.h"
 #include "scenes/GameContent.h"

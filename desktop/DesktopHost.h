@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/GlRenderer.h"
-#include "desktop/GlScreenCapture.h"
+#include "render/GlRenderer.h"
+#include "capture/GlScreenCapture.h"
 #include "desktop/Window.h"
 
 #include <functional>

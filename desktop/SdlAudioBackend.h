@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/SoundSynth.h"
+#include "synth/SoundSynth.h"
 #include "engine/AudioBackend.h"
 #include "engine/SilentAudioBackend.h"
 

@@ -1,7 +1,7 @@
 #include "app/GameSession.h"
 #include "app/HostOptions.h"
 #include "desktop/DesktopHost.h"
-#include "desktop/GlShaders.h"
+#include "render/GlShaders.h"
 #include "desktop/Window.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"

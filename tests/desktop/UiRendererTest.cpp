@@ -1,6 +1,6 @@
-#include "desktop/UiRenderer.h"
+#include "interface/UiRenderer.h"
 
-#include "desktop/FontLocator.h"
+#include "interface/FontLocator.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/FontAtlas.h"
-#include "desktop/FontLocator.h"
+#include "interface/FontAtlas.h"
+#include "interface/FontLocator.h"
 #include "engine/Color.h"
 #include "engine/RectTransform.h"
 

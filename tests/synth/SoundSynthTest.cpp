@@ -1,4 +1,4 @@
-#include "desktop/SoundSynth.h"
+#include "synth/SoundSynth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "desktop/UiPass.h"
+#include "interface/UiPass.h"
 
-#include "desktop/FontAtlas.h"
-#include "desktop/FontLocator.h"
-#include "desktop/UiRenderer.h"
+#include "interface/FontAtlas.h"
+#include "interface/FontLocator.h"
+#include "interface/UiRenderer.h"
 
 #include <iostream>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "desktop/FontAtlas.h"
+#include "interface/FontAtlas.h"
 
-#include "desktop/FontLocator.h"
+#include "interface/FontLocator.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "desktop/FontLocator.h"
+#include "interface/FontLocator.h"
 
 #include <algorithm>
 #include <cctype>

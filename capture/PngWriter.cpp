@@ -1,4 +1,4 @@
-#include "desktop/PngWriter.h"
+#include "capture/PngWriter.h"
 
 #include "engine/Image.h"
 

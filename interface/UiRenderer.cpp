@@ -1,6 +1,6 @@
-#include "desktop/UiRenderer.h"
+#include "interface/UiRenderer.h"
 
-#include "desktop/GlShaders.h"
+#include "render/GlShaders.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/EventSystem.h"

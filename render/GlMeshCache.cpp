@@ -1,4 +1,4 @@
-#include "desktop/GlMeshCache.h"
+#include "render/GlMeshCache.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/GlMeshCache.h"
-#include "desktop/GlShaders.h"
+#include "render/GlMeshCache.h"
+#include "render/GlShaders.h"
 #include "desktop/Window.h"
 #include "engine/Bounds.h"
 #include "engine/Color.h"

@@ -1,4 +1,4 @@
-#include "desktop/GlShaders.h"
+#include "render/GlShaders.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

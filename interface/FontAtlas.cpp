@@ -1,4 +1,4 @@
-#include "desktop/FontAtlas.h"
+#include "interface/FontAtlas.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <GLES3/gl3.h>

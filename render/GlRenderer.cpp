@@ -1,4 +1,4 @@
-#include "desktop/GlRenderer.h"
+#include "render/GlRenderer.h"
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"

@@ -1,6 +1,6 @@
-#include "desktop/GlScreenCapture.h"
+#include "capture/GlScreenCapture.h"
 
-#include "desktop/PngWriter.h"
+#include "capture/PngWriter.h"
 #include "engine/Image.h"
 
 #define GL_GLEXT_PROTOTYPES 1
