@@ -2,10 +2,8 @@
 
 #include "capture/PngWriter.h"
 #include "engine/Image.h"
+#include "render/GlApi.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <cstring>
 #include <vector>
 

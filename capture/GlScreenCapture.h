@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/Window.h"
 #include "engine/ScreenCapture.h"
+#include "render/GameViewport.h"
 
 // Screenshots of the game as drawn: the game viewport of the frame being drawn, read back
 // before it is shown. The game asks at the end of a frame, when the whole frame (3D and user

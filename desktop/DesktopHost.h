@@ -1,8 +1,8 @@
 #pragma once
 
-#include "render/GlRenderer.h"
 #include "capture/GlScreenCapture.h"
 #include "desktop/Window.h"
+#include "render/GlRenderer.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "synth/SoundSynth.h"
 #include "engine/AudioBackend.h"
 #include "engine/SilentAudioBackend.h"
+#include "synth/SoundSynth.h"
 
 #include <future>
 #include <iostream>

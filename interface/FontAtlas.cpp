@@ -1,12 +1,6 @@
 #include "interface/FontAtlas.h"
 
-#if defined(__EMSCRIPTEN__)
-#include <GLES3/gl3.h>
-#else
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-#endif
+#include "render/GlApi.h"
 
 #define STBRP_STATIC
 #define STB_RECT_PACK_IMPLEMENTATION

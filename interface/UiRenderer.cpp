@@ -1,6 +1,5 @@
 #include "interface/UiRenderer.h"
 
-#include "render/GlShaders.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/EventSystem.h"
@@ -9,14 +8,8 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 #include "engine/World.h"
-
-#if defined(__EMSCRIPTEN__)
-#include <GLES3/gl3.h>
-#else
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-#endif
+#include "render/GlApi.h"
+#include "render/GlShaders.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "interface/FontAtlas.h"
-#include "interface/FontLocator.h"
 #include "engine/Color.h"
 #include "engine/RectTransform.h"
+#include "interface/FontAtlas.h"
+#include "interface/FontLocator.h"
 
 #include <string>
 #include <string_view>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "render/GlMeshCache.h"
-#include "render/GlShaders.h"
-#include "desktop/Window.h"
 #include "engine/Bounds.h"
 #include "engine/Color.h"
 #include "engine/Frustum.h"
 #include "engine/Matrix4x4.h"
 #include "engine/ParticleSystem.h"
+#include "render/GameViewport.h"
+#include "render/GlMeshCache.h"
+#include "render/GlShaders.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,7 @@
 #include "render/GlShaders.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "render/GlApi.h"
+
 #include <vector>
 
 namespace

@@ -14,7 +14,7 @@ class GameContent;
 // copy survives; later ones remove themselves with their services.
 class ServicesBuilder
 {
-public:
+  public:
     static void Build(Engine::World& world, const GameContent& content);
 };
 

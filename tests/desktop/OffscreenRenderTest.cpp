@@ -1,12 +1,12 @@
 #include "app/GameSession.h"
 #include "app/HostOptions.h"
 #include "desktop/DesktopHost.h"
-#include "render/GlShaders.h"
 #include "desktop/Window.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
 #include "engine/MeshRenderer.h"
 #include "engine/World.h"
+#include "render/GlShaders.h"
 #include "scenes/DesignerDataLoader.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,6 +1,5 @@
 #include "interface/UiRenderer.h"
 
-#include "interface/FontLocator.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -11,6 +10,7 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 #include "engine/World.h"
+#include "interface/FontLocator.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

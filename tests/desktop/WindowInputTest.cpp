@@ -55,8 +55,8 @@ TEST(WindowPointer, WindowPointsBecomeViewportPixelsFromTheBottomLeft)
         const GameViewport viewport = GameViewport::Fit(c.drawableWidth, c.drawableHeight);
         float x = -1.0f;
         float y = -1.0f;
-        const bool inside = Window::WindowToViewport(c.windowX, c.windowY, c.windowWidth, c.windowHeight,
-                                                     c.drawableWidth, c.drawableHeight, viewport, x, y);
+        const bool inside = GameViewport::WindowToViewport(c.windowX, c.windowY, c.windowWidth, c.windowHeight,
+                                                           c.drawableWidth, c.drawableHeight, viewport, x, y);
         EXPECT_FLOAT_EQ(x, c.expectedX) << c.what;
         EXPECT_FLOAT_EQ(y, c.expectedY) << c.what;
         EXPECT_EQ(inside, c.inside) << c.what;
