@@ -76,8 +76,8 @@ bool GlMeshCache::Upload(const Mesh& mesh, GlMesh& out)
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(std::uint32_t)),
                  mesh.Indices().data(), GL_STATIC_DRAW);
 
-    const GLsizei stride = FloatsPerVertex * sizeof(float);
-    auto attribute = [stride](unsigned index, int size, int offsetFloats)
+    constexpr GLsizei stride = FloatsPerVertex * sizeof(float);
+    auto attribute = [](unsigned index, int size, int offsetFloats)
     {
         glEnableVertexAttribArray(index);
         glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,

@@ -170,7 +170,6 @@ class GlRenderer
     Engine::MeshPtr spriteQuad;
     Engine::MeshPtr screenQuad;
     unsigned meshInstanceBuffer = 0;
-    size_t meshInstanceCapacity = 0;
     unsigned particleArray = 0;
     unsigned particleCorners = 0;
     unsigned particleInstances = 0;

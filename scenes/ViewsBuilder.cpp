@@ -23,7 +23,6 @@ namespace Lumora
 namespace
 {
 const Color Ink(0.16f, 0.18f, 0.30f, 1.0f);
-const Color Panel(1.0f, 1.0f, 1.0f, 0.92f);
 
 template <class T> T* Screen(World& world, GameObject& canvas, const char* name)
 {

@@ -746,7 +746,11 @@ SynthSound Rewarded()
     {
         const double at = 0.065 * i + noise.Range(0.0f, 0.025f);
         const int note = notes[noise.NextBits() % 6];
-        AddCoinBlip(canvas, at, note, noise.Range(0.22f, 0.34f), noise.Range(-0.75f, 0.75f), 0.09f);
+        // One draw a statement: the order of a call's arguments is the compiler's choice, and
+        // every build must make the same shower.
+        const float pan = noise.Range(-0.75f, 0.75f);
+        const float amplitude = noise.Range(0.22f, 0.34f);
+        AddCoinBlip(canvas, at, note, amplitude, pan, 0.09f);
     }
     AddRoom(canvas, 0.2f, 0.45f);
     return Finish(canvas, 0.36f);

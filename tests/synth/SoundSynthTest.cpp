@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -243,6 +244,31 @@ TEST(SoundSynth, TheSameNameAlwaysGivesTheSameSamples)
     for (const char* name : {"rewarded", "change_color", "music_4"})
     {
         EXPECT_EQ(SoundSynth::Synthesize(name).samples, Made(name).samples) << name;
+    }
+}
+
+// The fingerprints of the clips that draw random numbers, as the desktop's compiler makes them.
+// The browser build (another compiler) runs this test too, so a clip whose draws depend on the
+// order a compiler evaluates arguments in shows up here as two different sounds.
+TEST(SoundSynth, EveryCompilerMakesTheSameSamples)
+{
+    auto fingerprint = [](const SynthSound& sound)
+    {
+        std::uint64_t hash = 1469598103934665603ull; // FNV-1a
+        for (const std::int16_t sample : sound.samples)
+        {
+            hash = (hash ^ static_cast<std::uint16_t>(sample)) * 1099511628211ull;
+        }
+        return hash;
+    };
+    const std::map<std::string, std::uint64_t> expected = {
+        {"rewarded", 0xa954dda617ea1530ull},
+        {"music_1", 0xa4a5dd129da58c39ull},
+        {"button", 0xd58c64073ba4a7f7ull},
+    };
+    for (const auto& [name, hash] : expected)
+    {
+        EXPECT_EQ(fingerprint(SoundSynth::Synthesize(name)), hash) << name;
     }
 }
 
