@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace Lumora
 {
@@ -351,8 +354,53 @@ void AddHiss(Canvas& canvas, double start, const Hiss& hiss, Noise& noise)
 // A small Schroeder room (four damped combs into two allpasses a side, the two sides tuned a
 // little apart for width). A looping canvas is run through twice so the room is already full
 // when the kept pass starts: the reverb of the last bar rings into the first.
-void AddRoom(Canvas& canvas, float wet, float size)
+// The room is run a slice of frames at a time, so a music loop can be made across frames.
+class Room
 {
+  public:
+    Room(const Canvas& canvas, float wetLevel, float size)
+        : feedback(0.70f + 0.16f * std::clamp(size, 0.0f, 1.0f)), wet(wetLevel), frames(canvas.Frames()),
+          passes(canvas.wrap ? 2 : 1), outL(frames), outR(frames)
+    {
+    }
+
+    // Runs up to `budget` frames of the room; true once it is done and mixed into the canvas.
+    bool Run(Canvas& canvas, int budget)
+    {
+        while (budget > 0 && pass < passes)
+        {
+            const int end = std::min(frames, at + budget);
+            budget -= end - at;
+            for (int i = at; i < end; ++i)
+            {
+                const float in = (canvas.left[i] + canvas.right[i]) * 0.5f;
+                outL[i] = leftSide.Run(in, feedback);
+                outR[i] = rightSide.Run(in, feedback);
+            }
+            at = end;
+            if (at == frames)
+            {
+                at = 0;
+                ++pass;
+            }
+        }
+        if (pass < passes)
+        {
+            return false;
+        }
+        if (!mixed)
+        {
+            for (int i = 0; i < frames; ++i)
+            {
+                canvas.left[i] += outL[i] * wet;
+                canvas.right[i] += outR[i] * wet;
+            }
+            mixed = true;
+        }
+        return true;
+    }
+
+  private:
     struct Comb
     {
         std::vector<float> line;
@@ -418,27 +466,23 @@ void AddRoom(Canvas& canvas, float wet, float size)
         }
     };
 
-    Side leftSide(0);
-    Side rightSide(23);
-    const float feedback = 0.70f + 0.16f * std::clamp(size, 0.0f, 1.0f);
-    const int frames = canvas.Frames();
-    std::vector<float> outL(frames);
-    std::vector<float> outR(frames);
-    const int passes = canvas.wrap ? 2 : 1;
-    for (int pass = 0; pass < passes; ++pass)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            const float in = (canvas.left[i] + canvas.right[i]) * 0.5f;
-            outL[i] = leftSide.Run(in, feedback);
-            outR[i] = rightSide.Run(in, feedback);
-        }
-    }
-    for (int i = 0; i < frames; ++i)
-    {
-        canvas.left[i] += outL[i] * wet;
-        canvas.right[i] += outR[i] * wet;
-    }
+    Side leftSide{0};
+    Side rightSide{23};
+    float feedback;
+    float wet;
+    int frames;
+    int passes;
+    std::vector<float> outL;
+    std::vector<float> outR;
+    int pass = 0;
+    int at = 0;
+    bool mixed = false;
+};
+
+void AddRoom(Canvas& canvas, float wet, float size)
+{
+    Room room(canvas, wet, size);
+    room.Run(canvas, std::numeric_limits<int>::max());
 }
 
 // Room for any effect with its tail; Finish trims what stays silent.
@@ -970,7 +1014,29 @@ int Fold(int note, int low)
     return note;
 }
 
-SynthSound Music(int number)
+// A music loop as a list of notes and noises, drawn onto its canvas one at a time (in the order
+// written, which keeps the noise's draws in order) so the loop can be made across frames.
+struct Score
+{
+    struct Stroke
+    {
+        double start = 0.0;
+        bool hiss = false;
+        Tone tone;
+        Hiss noise;
+    };
+
+    void AddTone(double start, const Tone& tone) { strokes.push_back({start, false, tone, Hiss()}); }
+    void AddHiss(double start, const Hiss& noise) { strokes.push_back({start, true, Tone(), noise}); }
+
+    std::vector<Stroke> strokes;
+    int frames = 0;
+    int framesPerBeat = 0;
+    int beats = 0;
+    std::uint32_t noiseSeed = 0;
+};
+
+Score MusicScore(int number)
 {
     const std::vector<MusicStyle>& styles = Styles();
     const int count = static_cast<int>(styles.size());
@@ -983,8 +1049,11 @@ SynthSound Music(int number)
     // Every event sits on a whole frame of the grid, so the loop is exactly `beats` long and the
     // first beat of the next time round falls where the first beat did.
     const double stepSeconds = static_cast<double>(framesPerBeat) / 4.0 / Rate;
-    Canvas canvas(framesPerBeat * beats, true);
-    Noise noise(static_cast<std::uint32_t>(number) * 7919u);
+    Score score;
+    score.frames = framesPerBeat * beats;
+    score.framesPerBeat = framesPerBeat;
+    score.beats = beats;
+    score.noiseSeed = static_cast<std::uint32_t>(number) * 7919u;
 
     auto at = [&](int bar, int step) { return (bar * StepsPerBar + step) * stepSeconds; };
     auto hz = [&](int note) { return MidiToHz(note + transpose); };
@@ -1009,7 +1078,7 @@ SynthSound Music(int number)
                 pad.gate = static_cast<float>(StepsPerBar * stepSeconds - 0.1);
                 pad.release = 0.25f;
                 pad.timbre = &WarmPad;
-                AddTone(canvas, at(bar, 0), pad);
+                score.AddTone(at(bar, 0), pad);
             }
         }
 
@@ -1027,7 +1096,7 @@ SynthSound Music(int number)
             bass.gate = static_cast<float>(length * stepSeconds * 0.9);
             bass.release = 0.06f;
             bass.timbre = &Bass;
-            AddTone(canvas, at(bar, step), bass);
+            score.AddTone(at(bar, step), bass);
         };
         switch (style.bass)
         {
@@ -1071,7 +1140,7 @@ SynthSound Music(int number)
                 ripple.gate = static_cast<float>(stepSeconds);
                 ripple.release = 0.08f;
                 ripple.timbre = &Kalimba;
-                AddTone(canvas, at(bar, step), ripple);
+                score.AddTone(at(bar, step), ripple);
             }
         }
 
@@ -1103,7 +1172,7 @@ SynthSound Music(int number)
             lead.release = 0.09f;
             lead.vibratoDepth = style.lead == &Triangle ? 0.004f : 0.0f;
             lead.timbre = style.lead;
-            AddTone(canvas, at(bar, m.step), lead);
+            score.AddTone(at(bar, m.step), lead);
             if (bar >= Bars / 2)
             {
                 Tone upper = lead;
@@ -1111,7 +1180,7 @@ SynthSound Music(int number)
                 upper.amplitude = 0.07f;
                 upper.pan = -0.3f;
                 upper.timbre = &Bell;
-                AddTone(canvas, at(bar, m.step), upper);
+                score.AddTone(at(bar, m.step), upper);
             }
         }
 
@@ -1127,7 +1196,7 @@ SynthSound Music(int number)
             k.release = 0.04f;
             k.pitchStart = 2.6f;
             k.pitchTime = 0.03f;
-            AddTone(canvas, at(bar, step), k);
+            score.AddTone(at(bar, step), k);
         };
         auto shaker = [&](int step, float amplitude)
         {
@@ -1138,7 +1207,7 @@ SynthSound Music(int number)
             h.decay = 0.018f;
             h.highpass = 6000.0f;
             h.lowpass = 14000.0f;
-            AddHiss(canvas, at(bar, step), h, noise);
+            score.AddHiss(at(bar, step), h);
         };
         auto snare = [&](int step)
         {
@@ -1148,14 +1217,14 @@ SynthSound Music(int number)
             h.decay = 0.06f;
             h.highpass = 1200.0f;
             h.lowpass = 7000.0f;
-            AddHiss(canvas, at(bar, step), h, noise);
+            score.AddHiss(at(bar, step), h);
             Tone body;
             body.frequency = 185.0;
             body.amplitude = 0.1f;
             body.decay = 0.04f;
             body.gate = 0.06f;
             body.release = 0.02f;
-            AddTone(canvas, at(bar, step), body);
+            score.AddTone(at(bar, step), body);
         };
         switch (style.drums)
         {
@@ -1199,11 +1268,7 @@ SynthSound Music(int number)
         }
     }
 
-    AddRoom(canvas, 0.2f, 0.55f);
-    SynthSound sound = Finish(canvas, 0.6f);
-    sound.framesPerBeat = framesPerBeat;
-    sound.beats = beats;
-    return sound;
+    return score;
 }
 
 void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
@@ -1288,7 +1353,11 @@ SynthSound SoundSynth::Synthesize(const std::string& clipName)
     int number = 0;
     if (ParseMusicName(clipName, number))
     {
-        return Music(number);
+        Job job(clipName);
+        while (!job.Advance(1e9))
+        {
+        }
+        return job.Take();
     }
     return SynthSound();
 }
@@ -1323,6 +1392,102 @@ std::vector<std::uint8_t> SoundSynth::EncodeWav(const SynthSound& sound)
         PutLe(out, static_cast<std::uint16_t>(s), 2);
     }
     return out;
+}
+
+struct SoundSynth::Job::State
+{
+    std::string name;
+    bool music = false;
+    bool done = false;
+    SynthSound sound;
+    Score score;
+    std::unique_ptr<Canvas> canvas;
+    std::unique_ptr<Noise> noise;
+    std::unique_ptr<Room> room;
+    std::size_t next = 0;
+};
+
+SoundSynth::Job::Job(const std::string& clipName) : state(std::make_unique<State>())
+{
+    state->name = clipName;
+    int number = 0;
+    if (ParseMusicName(clipName, number))
+    {
+        state->music = true;
+        state->score = MusicScore(number);
+        state->canvas = std::make_unique<Canvas>(state->score.frames, true);
+        state->noise = std::make_unique<Noise>(state->score.noiseSeed);
+    }
+}
+
+SoundSynth::Job::~Job() = default;
+SoundSynth::Job::Job(Job&&) noexcept = default;
+SoundSynth::Job& SoundSynth::Job::operator=(Job&&) noexcept = default;
+
+const std::string& SoundSynth::Job::Name() const { return state->name; }
+
+bool SoundSynth::Job::Done() const { return state->done; }
+
+bool SoundSynth::Job::Advance(double seconds)
+{
+    State& job = *state;
+    if (job.done)
+    {
+        return true;
+    }
+    if (!job.music)
+    {
+        // Effects are short enough to make in one go.
+        job.sound = Synthesize(job.name);
+        job.done = true;
+        return true;
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    // About 6 ms of room at a time on a phone; notes go one at a time.
+    constexpr int RoomSlice = 16384;
+    Canvas& canvas = *job.canvas;
+    do
+    {
+        if (job.next < job.score.strokes.size())
+        {
+            const Score::Stroke& stroke = job.score.strokes[job.next++];
+            if (stroke.hiss)
+            {
+                AddHiss(canvas, stroke.start, stroke.noise, *job.noise);
+            }
+            else
+            {
+                AddTone(canvas, stroke.start, stroke.tone);
+            }
+            continue;
+        }
+        if (job.room == nullptr)
+        {
+            job.room = std::make_unique<Room>(canvas, 0.2f, 0.55f);
+        }
+        if (!job.room->Run(canvas, RoomSlice))
+        {
+            continue;
+        }
+        job.sound = Finish(canvas, 0.6f);
+        job.sound.framesPerBeat = job.score.framesPerBeat;
+        job.sound.beats = job.score.beats;
+        job.done = true;
+        job.canvas.reset();
+        job.room.reset();
+        job.score.strokes.clear();
+        return true;
+    } while (Clock::now() < until);
+    return false;
+}
+
+SynthSound SoundSynth::Job::Take()
+{
+    SynthSound taken = std::move(state->sound);
+    state->sound = SynthSound();
+    return taken;
 }
 
 } // namespace Lumora

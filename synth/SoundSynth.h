@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,32 @@ class SoundSynth
     static const std::vector<std::string>& EffectNames();
     // True for "music_N" (1 <= N <= 99, no leading zero); `number` receives N.
     static bool ParseMusicName(const std::string& clipName, int& number);
+
+    // One clip made a slice at a time, for a host that may not stall a frame for a music loop
+    // (the browser has no thread to make it on). Gives the same samples as Synthesize.
+    //
+    //     SoundSynth::Job job("music_3");
+    //     while (!job.Advance(0.004)) { /* next frame */ }
+    //     SynthSound music = job.Take();
+    class Job
+    {
+      public:
+        explicit Job(const std::string& clipName);
+        ~Job();
+        Job(Job&&) noexcept;
+        Job& operator=(Job&&) noexcept;
+
+        // Works for about `seconds` (at least one step); true once the clip is made.
+        bool Advance(double seconds);
+        bool Done() const;
+        const std::string& Name() const;
+        // The made clip, once Done; empty for a name the game has no sound for.
+        SynthSound Take();
+
+      private:
+        struct State;
+        std::unique_ptr<State> state;
+    };
 
     // The sound as a RIFF WAVE file (PCM, 16-bit, stereo), the form SDL_mixer and browsers load.
     static std::vector<std::uint8_t> EncodeWav(const SynthSound& sound);

@@ -272,6 +272,26 @@ TEST(SoundSynth, EveryCompilerMakesTheSameSamples)
     }
 }
 
+TEST(SoundSynth, AMusicMadeInSlicesIsTheMusicMadeAtOnce)
+{
+    SoundSynth::Job job("music_2");
+    int slices = 0;
+    // The shortest slices there are: one note, or one stretch of the room, each.
+    while (!job.Advance(0.0))
+    {
+        ++slices;
+    }
+    EXPECT_GT(slices, 100) << "the loop is made in many small steps";
+    EXPECT_EQ(job.Take().samples, SoundSynth::Synthesize("music_2").samples);
+
+    SoundSynth::Job effect("bounce_3");
+    EXPECT_TRUE(effect.Advance(0.0)) << "an effect is made in one step";
+    EXPECT_EQ(effect.Take().samples, SoundSynth::Synthesize("bounce_3").samples);
+    SoundSynth::Job unknown("music_0");
+    EXPECT_TRUE(unknown.Advance(0.0));
+    EXPECT_TRUE(unknown.Take().Empty());
+}
+
 TEST(SoundSynth, NamesTheGameDoesNotHaveAreSilence)
 {
     for (const char* name : {"", "Button", "button ", "bounce_0", "bounce_7", "bounce_", "bounce_10", "music", "music_",
