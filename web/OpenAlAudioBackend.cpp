@@ -1,0 +1,362 @@
+#include "web/OpenAlAudioBackend.h"
+
+#include "engine/AudioClip.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <emscripten.h>
+
+namespace Lumora
+{
+
+namespace
+{
+
+float Clamped(float volume) { return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
+
+// Emscripten's OpenAL keeps its Web Audio contexts in AL.contexts; a browser starts each one
+// suspended until the player touches the page.
+EM_JS(void, ResumeWebAudio, (), {
+    if (typeof AL === 'undefined' || !AL.contexts) {
+        return;
+    }
+    for (var id in AL.contexts) {
+        var context = AL.contexts[id];
+        if (context && context.audioCtx && context.audioCtx.state !== 'running') {
+            context.audioCtx.resume();
+        }
+    }
+});
+
+} // namespace
+
+OpenAlAudioBackend::OpenAlAudioBackend(std::ostream& logStream) : log(logStream)
+{
+    ALCdevice* opened = alcOpenDevice(nullptr);
+    if (opened == nullptr)
+    {
+        log << "Lumora: this browser has no Web Audio; the game runs silent.\n";
+        return;
+    }
+    ALCcontext* made = alcCreateContext(opened, nullptr);
+    if (made == nullptr || alcMakeContextCurrent(made) == ALC_FALSE)
+    {
+        log << "Lumora: the browser's audio could not start; the game runs silent.\n";
+        if (made != nullptr)
+        {
+            alcDestroyContext(made);
+        }
+        alcCloseDevice(opened);
+        return;
+    }
+    device = opened;
+    context = made;
+    sources.resize(SourceCount);
+    alGenSources(SourceCount, sources.data());
+}
+
+OpenAlAudioBackend::~OpenAlAudioBackend()
+{
+    if (device == nullptr)
+    {
+        return;
+    }
+    for (unsigned source : sources)
+    {
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+    }
+    alDeleteSources(static_cast<ALsizei>(sources.size()), sources.data());
+    for (const auto& entry : buffers)
+    {
+        if (entry.second != 0)
+        {
+            alDeleteBuffers(1, &entry.second);
+        }
+    }
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(static_cast<ALCcontext*>(context));
+    alcCloseDevice(static_cast<ALCdevice*>(device));
+}
+
+void OpenAlAudioBackend::Resume() { ResumeWebAudio(); }
+
+void OpenAlAudioBackend::Prepare(const std::vector<std::string>& clipNames)
+{
+    if (device == nullptr)
+    {
+        return;
+    }
+    for (const std::string& name : clipNames)
+    {
+        const bool queued =
+            std::any_of(jobs.begin(), jobs.end(), [&name](const SoundSynth::Job& job) { return job.Name() == name; });
+        if (!Made(name) && !queued)
+        {
+            jobs.emplace_back(name);
+        }
+    }
+}
+
+void OpenAlAudioBackend::Pump(double seconds)
+{
+    if (device == nullptr)
+    {
+        return;
+    }
+    // A job may finish before the time is up; the next one then gets what is left.
+    const double start = emscripten_get_now();
+    while (!jobs.empty())
+    {
+        const double left = seconds - (emscripten_get_now() - start) / 1000.0;
+        if (left <= 0.0)
+        {
+            break;
+        }
+        SoundSynth::Job& job = jobs.front();
+        if (!job.Advance(left))
+        {
+            break;
+        }
+        const std::string name = job.Name();
+        Store(name, job.Take());
+        jobs.pop_front();
+        for (auto& entry : voices)
+        {
+            Voice& voice = entry.second;
+            if (voice.waitingFor == name)
+            {
+                voice.waitingFor.clear();
+                Start(voice, buffers[name]);
+            }
+        }
+    }
+    // Voices that played to their end give their source back.
+    for (auto it = voices.begin(); it != voices.end();)
+    {
+        ALint state = AL_STOPPED;
+        if (it->second.waitingFor.empty())
+        {
+            alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
+        }
+        it = it->second.waitingFor.empty() && state == AL_STOPPED ? voices.erase(it) : std::next(it);
+    }
+}
+
+void OpenAlAudioBackend::Store(const std::string& name, const SynthSound& sound)
+{
+    unsigned buffer = 0;
+    if (sound.Empty())
+    {
+        if (reportedMissing.insert(name).second)
+        {
+            log << "Lumora: there is no sound named \"" << name << "\"; it plays as silence.\n";
+        }
+    }
+    else
+    {
+        alGenBuffers(1, &buffer);
+        alBufferData(buffer, AL_FORMAT_STEREO16, sound.samples.data(),
+                     static_cast<ALsizei>(sound.samples.size() * sizeof(std::int16_t)), SoundSynth::SampleRate);
+    }
+    buffers[name] = buffer;
+}
+
+unsigned OpenAlAudioBackend::BufferFor(const std::string& name, bool makeNow)
+{
+    const auto made = buffers.find(name);
+    if (made != buffers.end())
+    {
+        return made->second;
+    }
+    if (!makeNow)
+    {
+        return 0;
+    }
+    jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [&name](const SoundSynth::Job& job) { return job.Name() == name; }),
+               jobs.end());
+    Store(name, SoundSynth::Synthesize(name));
+    return buffers[name];
+}
+
+void OpenAlAudioBackend::Start(Voice& voice, unsigned buffer)
+{
+    alSourceStop(voice.source);
+    alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(voice.source, AL_LOOPING, voice.loop ? AL_TRUE : AL_FALSE);
+    ApplyVolume(voice);
+    if (!voice.paused)
+    {
+        alSourcePlay(voice.source);
+    }
+}
+
+void OpenAlAudioBackend::ApplyVolume(const Voice& voice)
+{
+    alSourcef(voice.source, AL_GAIN, masterMute ? 0.0f : voice.volume);
+}
+
+OpenAlAudioBackend::Voice* OpenAlAudioBackend::Find(VoiceId id)
+{
+    const auto it = voices.find(id);
+    return it == voices.end() ? nullptr : &it->second;
+}
+
+const OpenAlAudioBackend::Voice* OpenAlAudioBackend::Find(VoiceId id) const
+{
+    const auto it = voices.find(id);
+    return it == voices.end() ? nullptr : &it->second;
+}
+
+Engine::AudioBackend::VoiceId OpenAlAudioBackend::Play(const Engine::AudioClip& clip, bool loop, float volume)
+{
+    if (device == nullptr)
+    {
+        return silent.Play(clip, loop, volume);
+    }
+    const std::string& name = clip.Name();
+    int number = 0;
+    // A music loop still being made starts later rather than stall this frame.
+    const bool waits = !Made(name) && SoundSynth::ParseMusicName(name, number);
+    if (waits)
+    {
+        Prepare({name});
+    }
+    const unsigned buffer = waits ? 0 : BufferFor(name, true);
+    if (!waits && buffer == 0)
+    {
+        return 0;
+    }
+    unsigned source = 0;
+    for (unsigned candidate : sources)
+    {
+        const auto owner = std::find_if(voices.begin(), voices.end(),
+                                        [candidate](const auto& entry) { return entry.second.source == candidate; });
+        ALint state = AL_STOPPED;
+        alGetSourcei(candidate, AL_SOURCE_STATE, &state);
+        // A music voice waiting for its clip keeps its source though it plays nothing yet.
+        if (owner == voices.end() || (owner->second.waitingFor.empty() && state == AL_STOPPED))
+        {
+            source = candidate;
+            break;
+        }
+    }
+    if (source == 0)
+    {
+        return 0; // every source is busy: this one-shot is dropped
+    }
+    for (auto it = voices.begin(); it != voices.end();)
+    {
+        it = it->second.source == source ? voices.erase(it) : std::next(it);
+    }
+    lastVoice = lastVoice == INT_MAX ? 1 : lastVoice + 1;
+    Voice& voice = voices[lastVoice];
+    voice.source = source;
+    voice.volume = Clamped(volume);
+    voice.loop = loop;
+    if (waits)
+    {
+        voice.waitingFor = name;
+    }
+    else
+    {
+        Start(voice, buffer);
+    }
+    return lastVoice;
+}
+
+void OpenAlAudioBackend::Stop(VoiceId id)
+{
+    if (device == nullptr)
+    {
+        silent.Stop(id);
+        return;
+    }
+    if (Voice* voice = Find(id))
+    {
+        alSourceStop(voice->source);
+        voices.erase(id);
+    }
+}
+
+void OpenAlAudioBackend::Pause(VoiceId id)
+{
+    if (device == nullptr)
+    {
+        silent.Pause(id);
+        return;
+    }
+    if (Voice* voice = Find(id))
+    {
+        voice->paused = true;
+        if (voice->waitingFor.empty())
+        {
+            alSourcePause(voice->source);
+        }
+    }
+}
+
+void OpenAlAudioBackend::Resume(VoiceId id)
+{
+    if (device == nullptr)
+    {
+        silent.Resume(id);
+        return;
+    }
+    if (Voice* voice = Find(id))
+    {
+        voice->paused = false;
+        if (voice->waitingFor.empty())
+        {
+            alSourcePlay(voice->source);
+        }
+    }
+}
+
+void OpenAlAudioBackend::SetVolume(VoiceId id, float volume)
+{
+    if (device == nullptr)
+    {
+        silent.SetVolume(id, volume);
+        return;
+    }
+    if (Voice* voice = Find(id))
+    {
+        voice->volume = Clamped(volume);
+        ApplyVolume(*voice);
+    }
+}
+
+bool OpenAlAudioBackend::IsPlaying(VoiceId id) const
+{
+    if (device == nullptr)
+    {
+        return silent.IsPlaying(id);
+    }
+    const Voice* voice = Find(id);
+    if (voice == nullptr)
+    {
+        return false;
+    }
+    if (!voice->waitingFor.empty())
+    {
+        return true;
+    }
+    ALint state = AL_STOPPED;
+    alGetSourcei(voice->source, AL_SOURCE_STATE, &state);
+    return state != AL_STOPPED;
+}
+
+void OpenAlAudioBackend::SetMasterMute(bool mute)
+{
+    masterMute = mute;
+    for (const auto& entry : voices)
+    {
+        ApplyVolume(entry.second);
+    }
+}
+
+} // namespace Lumora

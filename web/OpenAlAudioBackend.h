@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/AudioBackend.h"
+#include "engine/SilentAudioBackend.h"
+#include "synth/SoundSynth.h"
+
+#include <deque>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Lumora
+{
+
+// The browser's sound output, on Emscripten's OpenAL (Web Audio underneath). There is no thread
+// to make clips on, so they are made on the main thread a slice at a time: Pump, called once a
+// frame, gives the clips asked for by Prepare a few milliseconds each frame. An effect asked for
+// before it is made is made at once (effects take a millisecond or two); a music loop asked for
+// before it is made starts as soon as it is, so no frame ever waits for one.
+//
+// Browsers start Web Audio suspended until the player touches the page; Resume, called from the
+// first tap, wakes it. Without OpenAL (no Web Audio) the game runs silent, as on the desktop.
+class OpenAlAudioBackend : public Engine::AudioBackend
+{
+  public:
+    // Voices at once; a one-shot beyond them is dropped.
+    static constexpr int SourceCount = 24;
+
+    explicit OpenAlAudioBackend(std::ostream& log = std::cerr);
+    ~OpenAlAudioBackend() override;
+    OpenAlAudioBackend(const OpenAlAudioBackend&) = delete;
+    OpenAlAudioBackend& operator=(const OpenAlAudioBackend&) = delete;
+
+    bool HasDevice() const { return device != nullptr; }
+
+    // Queues the clips to be made by Pump, in order.
+    void Prepare(const std::vector<std::string>& clipNames);
+    // Makes queued clips for about `seconds`, and starts the music voices waiting for them.
+    void Pump(double seconds);
+    // True while some clip is still queued.
+    bool Preparing() const { return !jobs.empty(); }
+
+    // Silences every voice without stopping it (the page is hidden).
+    void SetMasterMute(bool mute);
+    // Wakes the browser's audio after the player's first touch.
+    static void Resume();
+
+    VoiceId Play(const Engine::AudioClip& clip, bool loop, float volume) override;
+    void Stop(VoiceId voice) override;
+    void Pause(VoiceId voice) override;
+    void Resume(VoiceId voice) override;
+    void SetVolume(VoiceId voice, float volume) override;
+    bool IsPlaying(VoiceId voice) const override;
+
+  private:
+    struct Voice
+    {
+        unsigned source = 0;
+        float volume = 1.0f;
+        // A music voice whose clip is still being made: it starts once it is.
+        std::string waitingFor;
+        bool loop = false;
+        bool paused = false;
+    };
+
+    // The buffer of a made clip, 0 for silence; makes an effect on the spot.
+    unsigned BufferFor(const std::string& name, bool makeNow);
+    bool Made(const std::string& name) const { return buffers.count(name) != 0; }
+    void Store(const std::string& name, const SynthSound& sound);
+    void Start(Voice& voice, unsigned buffer);
+    void ApplyVolume(const Voice& voice);
+    Voice* Find(VoiceId id);
+    const Voice* Find(VoiceId id) const;
+
+    std::ostream& log;
+    void* device = nullptr;
+    void* context = nullptr;
+    bool masterMute = false;
+    Engine::SilentAudioBackend silent;
+    std::vector<unsigned> sources;
+    std::map<VoiceId, Voice> voices;
+    VoiceId lastVoice = 0;
+    std::map<std::string, unsigned> buffers;
+    std::deque<SoundSynth::Job> jobs;
+    std::set<std::string> reportedMissing;
+};
+
+} // namespace Lumora
