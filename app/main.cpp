@@ -1,4 +1,9 @@
+#if LUMORA_HAS_DESKTOP
 #include "app/DesktopRunner.h"
+#endif
+#if LUMORA_HAS_WEB
+#include "app/WebRunner.h"
+#endif
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/HostOptions.h"
@@ -59,7 +64,9 @@ int main(int argc, char** argv)
         GameSession session(options, data);
         return HeadlessRunner::Run(session);
     }
-#if LUMORA_HAS_DESKTOP
+#if LUMORA_HAS_WEB
+    return WebRunner::Run(options, data);
+#elif LUMORA_HAS_DESKTOP
     return DesktopRunner::Run(options, data);
 #else
     std::fprintf(stderr, "lumora: this build has no desktop window; run with --headless\n");

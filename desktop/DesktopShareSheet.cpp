@@ -19,14 +19,7 @@ DesktopShareSheet::Presentation DesktopShareSheet::Present(const Engine::ShareRe
             presentation.files.push_back(file.path);
         }
     }
-    if (!request.subject.empty() && !request.text.empty())
-    {
-        presentation.clipboardText = request.subject + "\n" + request.text;
-    }
-    else
-    {
-        presentation.clipboardText = request.subject.empty() ? request.text : request.subject;
-    }
+    presentation.clipboardText = request.Message();
     presentation.title = request.title.empty() ? "Share" : request.title;
     presentation.opens = !presentation.files.empty() || !presentation.clipboardText.empty();
     return presentation;

@@ -23,6 +23,17 @@ struct ShareRequest
     std::string targetPackage;
     std::string targetClass;
     std::vector<File> files;
+
+    // Subject and text as one message (either alone when the other is empty), for a platform
+    // that can only pass on text.
+    std::string Message() const
+    {
+        if (!subject.empty() && !text.empty())
+        {
+            return subject + "\n" + text;
+        }
+        return subject.empty() ? text : subject;
+    }
 };
 
 } // namespace Engine

@@ -107,6 +107,10 @@ void UiPass::Prepare()
     {
         return;
     }
+#if defined(LUMORA_NO_THREADS)
+    // No thread to bake on: the first Draw bakes the letters, while the game loads.
+    return;
+#else
     worker.result = std::make_unique<PreparedFonts>();
     PreparedFonts* target = worker.result.get();
     try
@@ -118,6 +122,7 @@ void UiPass::Prepare()
         // No thread to be had: the first Draw bakes the letters itself.
         worker.result.reset();
     }
+#endif
 }
 
 void UiPass::Draw(Engine::World& world, int vpX, int vpY, int vpW, int vpH)

@@ -1,59 +1,15 @@
 #include "web/IndexedDbFolder.h"
 
-#include <emscripten.h>
-
-namespace
+// In WebPage.js.
+extern "C"
 {
+    void lumora_mount_store(const char* path);
+    int lumora_store_loaded();
+    void lumora_flush_store();
+}
 
-EM_JS(void, MountIndexedDb, (const char* path), {
-    var folder = UTF8ToString(path);
-    try {
-        FS.mkdir(folder);
-    } catch (e) {
-        // already there
-    }
-    FS.mount(IDBFS, {}, folder);
-    Module.lumoraStore = {loaded : false, busy : true, again : false};
-    FS.syncfs(true, function(error) {
-        if (error) {
-            console.warn('Lumora: the stored settings could not be read from IndexedDB (' + error + ')');
-        }
-        Module.lumoraStore.loaded = true;
-        Module.lumoraStore.busy = false;
-    });
-});
+void IndexedDbFolder::Mount(const std::string& path) { lumora_mount_store(path.c_str()); }
 
-EM_JS(int, IndexedDbLoaded, (), { return Module.lumoraStore && Module.lumoraStore.loaded ? 1 : 0; });
+bool IndexedDbFolder::Loaded() { return lumora_store_loaded() != 0; }
 
-EM_JS(void, FlushIndexedDb, (), {
-    var store = Module.lumoraStore;
-    if (!store || !store.loaded) {
-        return;
-    }
-    if (store.busy) {
-        store.again = true;
-        return;
-    }
-    var run = function() {
-        store.busy = true;
-        store.again = false;
-        FS.syncfs(false, function(error) {
-            store.busy = false;
-            if (error) {
-                console.warn('Lumora: the settings could not be stored in IndexedDB (' + error + ')');
-            }
-            if (store.again) {
-                run();
-            }
-        });
-    };
-    run();
-});
-
-} // namespace
-
-void IndexedDbFolder::Mount(const std::string& path) { MountIndexedDb(path.c_str()); }
-
-bool IndexedDbFolder::Loaded() { return IndexedDbLoaded() != 0; }
-
-void IndexedDbFolder::Flush() { FlushIndexedDb(); }
+void IndexedDbFolder::Flush() { lumora_flush_store(); }

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <emscripten.h>
 
+// In WebPage.js.
+extern "C" void lumora_resume_audio();
+
 namespace Lumora
 {
 
@@ -16,20 +19,6 @@ namespace
 {
 
 float Clamped(float volume) { return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
-
-// Emscripten's OpenAL keeps its Web Audio contexts in AL.contexts; a browser starts each one
-// suspended until the player touches the page.
-EM_JS(void, ResumeWebAudio, (), {
-    if (typeof AL === 'undefined' || !AL.contexts) {
-        return;
-    }
-    for (var id in AL.contexts) {
-        var context = AL.contexts[id];
-        if (context && context.audioCtx && context.audioCtx.state !== 'running') {
-            context.audioCtx.resume();
-        }
-    }
-});
 
 } // namespace
 
@@ -82,7 +71,7 @@ OpenAlAudioBackend::~OpenAlAudioBackend()
     alcCloseDevice(static_cast<ALCdevice*>(device));
 }
 
-void OpenAlAudioBackend::Resume() { ResumeWebAudio(); }
+void OpenAlAudioBackend::Resume() { lumora_resume_audio(); }
 
 void OpenAlAudioBackend::Prepare(const std::vector<std::string>& clipNames)
 {
@@ -176,8 +165,9 @@ unsigned OpenAlAudioBackend::BufferFor(const std::string& name, bool makeNow)
     {
         return 0;
     }
-    jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [&name](const SoundSynth::Job& job) { return job.Name() == name; }),
-               jobs.end());
+    jobs.erase(
+        std::remove_if(jobs.begin(), jobs.end(), [&name](const SoundSynth::Job& job) { return job.Name() == name; }),
+        jobs.end());
     Store(name, SoundSynth::Synthesize(name));
     return buffers[name];
 }

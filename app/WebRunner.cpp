@@ -1,0 +1,203 @@
+#include "app/WebRunner.h"
+
+#include "app/GameSession.h"
+#include "interface/UiPass.h"
+#include "scenes/DesignerData.h"
+#include "web/IndexedDbFolder.h"
+#include "web/OpenAlAudioBackend.h"
+#include "web/WebHost.h"
+#include "web/WebShareSheet.h"
+#include "web/WebUrlOpener.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <emscripten.h>
+#include <string>
+#include <vector>
+
+// In web/WebPage.js.
+extern "C"
+{
+    void lumora_show_note(const char* text, int seconds);
+    void lumora_show_summary(const char* line);
+    void lumora_watch_page();
+}
+
+namespace
+{
+
+// Where IndexedDB's copy of the save folder is mounted.
+constexpr const char* SaveFolder = "/save";
+// Milliseconds of each frame given to making sounds: with the game's own few milliseconds a
+// frame stays well inside one 60th of a second, and the first music is ready within a couple
+// of seconds of the title screen.
+constexpr double SynthSecondsPerFrame = 0.006;
+
+// Everything the page's loop needs, alive from the first frame to the last.
+struct WebGame
+{
+    Lumora::HostOptions options;
+    std::shared_ptr<const Lumora::DesignerData> data;
+    std::vector<std::string> clips;
+    std::unique_ptr<Lumora::OpenAlAudioBackend> audio;
+    std::unique_ptr<GameSession> session;
+    Lumora::WebShareSheet shareSheet;
+    Lumora::WebUrlOpener urlOpener;
+    WebHost host;
+    bool ended = false;
+
+    void Tick();
+    bool Start();
+    void StoreSettings();
+    void End();
+};
+
+WebGame* game = nullptr;
+
+bool WebGame::Start()
+{
+    audio = std::make_unique<Lumora::OpenAlAudioBackend>();
+    // The effects first (each is short), then the music of the levels in the order they come.
+    std::vector<std::string> clipNames = Lumora::SoundSynth::EffectNames();
+    for (const Lumora::LevelConfig& level : data->levels)
+    {
+        const Engine::AudioClipPtr& clip = level.MusicClip().AudioClip();
+        if (clip && std::find(clipNames.begin(), clipNames.end(), clip->Name()) == clipNames.end())
+        {
+            clipNames.push_back(clip->Name());
+        }
+    }
+    audio->Prepare(clipNames);
+
+    session = std::make_unique<GameSession>(options, data, audio.get());
+    session->Services().shareSheet = &shareSheet;
+    session->Services().urlOpener = &urlOpener;
+    Engine::World& world = session->GetWorld();
+    std::string error;
+    if (!host.Open(world, "#canvas", error))
+    {
+        std::fprintf(stderr, "lumora: %s\n", error.c_str());
+        lumora_show_note(("The game cannot start: " + error + ".").c_str(), 0);
+        return false;
+    }
+    if (options.autoplay && options.hasSeed)
+    {
+        // A seeded built-in player plays exactly the headless run: the same steps on the same
+        // screen.
+        host.SetFixedStep(1.0f / 60.0f);
+        host.SetFixedScreen(options.width, options.height);
+    }
+    host.SetUiDrawer([&world](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
+    host.SetFocusHandler(
+        [this](bool visible)
+        {
+            audio->SetMasterMute(!visible);
+            if (!visible)
+            {
+                StoreSettings();
+            }
+        });
+    return true;
+}
+
+void WebGame::StoreSettings()
+{
+    if (session == nullptr)
+    {
+        return;
+    }
+    Engine::StoredSettings& settings = session->GetWorld().Settings();
+    if (settings.IsDirty())
+    {
+        settings.Save();
+    }
+    IndexedDbFolder::Flush();
+}
+
+void WebGame::End()
+{
+    ended = true;
+    WebHost::StopLoop();
+    if (options.frames > 0 || options.levels > 0)
+    {
+        const std::string summary = session->Summary();
+        std::printf("%s\n", summary.c_str());
+        std::fflush(stdout);
+        lumora_show_summary(summary.c_str());
+    }
+    StoreSettings();
+}
+
+void WebGame::Tick()
+{
+    if (ended)
+    {
+        return;
+    }
+    if (session == nullptr)
+    {
+        // The settings are read once IndexedDB has handed over its copy of them.
+        if (!IndexedDbFolder::Loaded())
+        {
+            return;
+        }
+        if (!Start())
+        {
+            ended = true;
+            WebHost::StopLoop();
+            return;
+        }
+    }
+    if (host.TakeBack())
+    {
+        // Back at the title does not quit: a page has nowhere to quit to, and a stopped loop
+        // would leave a frozen picture. The browser's own back button leaves the page.
+        if (session->GetWorld().ActiveScene().Name() != "Home")
+        {
+            session->Back();
+        }
+    }
+    host.BeforeFrame();
+    session->Frame(host.Step());
+    audio->Pump(SynthSecondsPerFrame);
+    // Written after every change, not a second later: a phone may close the tab at any moment.
+    if (session->GetWorld().Settings().IsDirty())
+    {
+        StoreSettings();
+    }
+    if (session->Finished())
+    {
+        End();
+    }
+}
+
+} // namespace
+
+extern "C"
+{
+    EMSCRIPTEN_KEEPALIVE void LumoraResumeSound() { Lumora::OpenAlAudioBackend::Resume(); }
+
+    EMSCRIPTEN_KEEPALIVE void LumoraPageHidden()
+    {
+        if (game != nullptr)
+        {
+            game->StoreSettings();
+        }
+    }
+}
+
+int WebRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data)
+{
+    static WebGame web;
+    game = &web;
+    web.options = options;
+    web.options.saveDir = SaveFolder;
+    web.data = std::move(data);
+    // The fonts are packed beside the program, cut to the letters the interface bakes.
+    setenv("LUMORA_FONT", "/fonts/DejaVuSans.ttf", 1);
+    IndexedDbFolder::Mount(SaveFolder);
+    lumora_watch_page();
+    WebHost::StartLoop([] { game->Tick(); });
+    return 0;
+}

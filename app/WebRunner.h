@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/HostOptions.h"
+
+#include <memory>
+
+namespace Lumora
+{
+class DesignerData;
+}
+
+// Runs the game in a browser page: the canvas and its pointer, WebGL 2 drawing of the scene and
+// the interface, OpenAL sound, settings kept in IndexedDB, and the page's share and links. The
+// page's address options arrive as the host options (?autoplay&seed=N&frames=N&levels=N).
+class WebRunner
+{
+  public:
+    // Starts the browser's main loop; returns only when the game could not start (1).
+    static int Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data);
+};

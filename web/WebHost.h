@@ -1,0 +1,80 @@
+#pragma once
+
+#include "capture/GlScreenCapture.h"
+#include "render/GlRenderer.h"
+#include "web/WebCanvas.h"
+
+#include <functional>
+#include <string>
+
+namespace Engine
+{
+class World;
+}
+
+// The game in a page: the canvas with its WebGL 2 context, the renderer and screen capture
+// plugged into the world, and the browser's main loop. The browser calls the loop once per
+// animation frame; while the page is hidden the loop is paused (no frames, so game time,
+// routines and music stand still) and the focus handler hears of it.
+//
+//     WebHost host;
+//     host.Open(world, "#canvas", error);
+//     host.SetUiDrawer([&](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
+//     WebHost::StartLoop([&] { host.BeforeFrame(); session.Frame(host.Step()); });
+class WebHost
+{
+  public:
+    using UiDrawer = std::function<void(int viewportX, int viewportY, int viewportWidth, int viewportHeight)>;
+    using FocusHandler = std::function<void(bool active)>;
+
+    WebHost() = default;
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+    ~WebHost();
+
+    void SetUiDrawer(UiDrawer drawer) { drawUi = std::move(drawer); }
+    void SetFocusHandler(FocusHandler handler) { onFocusChanged = std::move(handler); }
+    // A step of this many seconds every frame instead of the measured one (a seeded built-in
+    // player, whose run must match the headless one); 0 measures.
+    void SetFixedStep(float seconds) { fixedStep = seconds; }
+    // Keeps the world's screen at this size whatever the canvas, for the same reason; the
+    // picture is still drawn into the whole letterboxed column.
+    void SetFixedScreen(int width, int height);
+
+    // Makes the context and plugs the renderer and screen capture into `world`. False with
+    // `error` saying why.
+    bool Open(Engine::World& world, const std::string& canvasSelector, std::string& error);
+    void Close();
+
+    // Follows the window's size and hands the pointer to the world; call before each step.
+    void BeforeFrame();
+    // The seconds since the last frame, capped, as the next step; the first frame after a
+    // pause takes one 60th.
+    float Step();
+    // True once Esc was pressed since the last call.
+    bool TakeBack() { return canvas.TakeBack(); }
+
+    WebCanvas& Canvas() { return canvas; }
+    GlRenderer& Renderer() { return renderer; }
+
+    // Runs `tick` once per animation frame from now on; never returns to the caller, as the
+    // page goes on running after main() ends. StopLoop ends it.
+    static void StartLoop(std::function<void()> tick);
+    static void StopLoop();
+
+  private:
+    void DrawWorld();
+    void SyncScreen();
+
+    WebCanvas canvas;
+    GlRenderer renderer;
+    GlScreenCapture capture;
+    Engine::World* world = nullptr;
+    UiDrawer drawUi;
+    FocusHandler onFocusChanged;
+    float fixedStep = 0.0f;
+    int fixedWidth = 0;
+    int fixedHeight = 0;
+    double previousMs = 0.0;
+    bool first = true;
+};
