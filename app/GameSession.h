@@ -44,6 +44,9 @@ class GameSession
     int LevelsCompleted() const { return levelsCompleted; }
     int LevelsFailed() const { return levelsFailed; }
 
+    // Hands the trace lines written so far on (the browser's console takes whole lines only).
+    void FlushTrace() { trace.flush(); }
+
     // Where settings and the screenshot live: --save-dir, else $XDG_DATA_HOME/lumora, else
     // ~/.local/share/lumora.
     static std::string SaveFolder(const Lumora::HostOptions& options);

@@ -33,6 +33,7 @@ constexpr const char* SaveFolder = "/save";
 // frame stays well inside one 60th of a second, and the first music is ready within a couple
 // of seconds of the title screen.
 constexpr double SynthSecondsPerFrame = 0.006;
+constexpr double FastMillisecondsPerFrame = 12.0;
 
 // Everything the page's loop needs, alive from the first frame to the last.
 struct WebGame
@@ -45,6 +46,9 @@ struct WebGame
     Lumora::WebShareSheet shareSheet;
     Lumora::WebUrlOpener urlOpener;
     WebHost host;
+    // The page's ?fast: a seeded built-in player runs as many steps a frame as fit in a few
+    // milliseconds (the tests' long runs), drawing only the last.
+    bool fast = false;
     bool ended = false;
 
     void Tick();
@@ -87,6 +91,8 @@ bool WebGame::Start()
         // screen.
         host.SetFixedStep(1.0f / 60.0f);
         host.SetFixedScreen(options.width, options.height);
+        const char* fastValue = std::getenv("LUMORA_FAST");
+        fast = fastValue != nullptr && fastValue[0] == '1';
     }
     host.SetUiDrawer([&world](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
     host.SetFocusHandler(
@@ -159,7 +165,22 @@ void WebGame::Tick()
         }
     }
     host.BeforeFrame();
-    session->Frame(host.Step());
+    if (fast)
+    {
+        const double until = emscripten_get_now() + FastMillisecondsPerFrame;
+        host.SetDrawing(false);
+        while (!session->Finished() && emscripten_get_now() < until)
+        {
+            session->Frame(host.Step());
+        }
+        host.SetDrawing(true);
+        host.Redraw();
+    }
+    else
+    {
+        session->Frame(host.Step());
+    }
+    session->FlushTrace();
     audio->Pump(SynthSecondsPerFrame);
     // Written after every change, not a second later: a phone may close the tab at any moment.
     if (session->GetWorld().Settings().IsDirty())

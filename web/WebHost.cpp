@@ -50,7 +50,7 @@ bool WebHost::Open(Engine::World& target, const std::string& canvasSelector, std
     world = &target;
     capture.SetReady(true);
     world->Services().screenCapture = &capture;
-    world->SetFrameDrawer([this] { DrawWorld(); });
+    SetDrawing(true);
     SyncScreen();
 
     emscripten_set_visibilitychange_callback(
@@ -93,6 +93,22 @@ void WebHost::Close()
     capture.SetReady(false);
     renderer.Release();
     canvas.Close();
+}
+
+void WebHost::Redraw()
+{
+    if (world != nullptr)
+    {
+        DrawWorld();
+    }
+}
+
+void WebHost::SetDrawing(bool on)
+{
+    if (world != nullptr)
+    {
+        world->SetFrameDrawer(on ? Engine::World::FrameDrawer([this] { DrawWorld(); }) : nullptr);
+    }
 }
 
 void WebHost::SetFixedScreen(int width, int height)

@@ -46,6 +46,11 @@ class WebHost
     bool Open(Engine::World& world, const std::string& canvasSelector, std::string& error);
     void Close();
 
+    // Draws the world as it stands without stepping it.
+    void Redraw();
+    // Whether world steps draw; a fast-forwarded run draws only the last step of each frame.
+    void SetDrawing(bool on);
+
     // Follows the window's size and hands the pointer to the world; call before each step.
     void BeforeFrame();
     // The seconds since the last frame, capped, as the next step; the first frame after a
