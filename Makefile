@@ -2,18 +2,24 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD ?= build-web
+PORT ?= 8080
 ARGS ?=
+# Debian's Emscripten finds the acorn module there.
+WEB_ENV = NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs
 
-.PHONY: run test deps build build-asan bench check-data format clean
+.PHONY: run test deps build build-asan bench check-data format clean web web-deps web-build serve
 
 run: build
 	./$(BUILD)/lumora $(ARGS)
 
-test: build build-asan
+test: build build-asan web-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
+	LUMORA_SITE=$(WEB_BUILD)/site LUMORA_NATIVE=$(BUILD)/lumora node --test web/test/site.test.mjs
 
 deps:
 	@tools/install-deps.sh
@@ -26,6 +32,22 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_BENCH=OFF >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# The browser build: the site in $(WEB_BUILD)/site/, index.html at its root.
+web: web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target lumora_site
+
+# The site and the portable tests built for Node.
+web-build: web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-deps:
+	@tools/install-web-deps.sh
+
+serve: web
+	node web/tools/serve.mjs $(WEB_BUILD)/site $(PORT)
+
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
@@ -36,4 +58,4 @@ format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

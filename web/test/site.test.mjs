@@ -1,0 +1,175 @@
+// The browser test: the built site, served on 127.0.0.1, in Debian's Chromium (WebGL 2 on
+// SwiftShader), driven through the DevTools protocol.
+//
+//   LUMORA_SITE=build-web/site LUMORA_NATIVE=build/lumora node --test web/test/
+//
+// LUMORA_NATIVE is the desktop build of the game: its headless run is the reference the page's
+// run must match. CHROMIUM may name the browser; otherwise chromium is looked up on PATH.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { serve } from '../tools/serve.mjs';
+import { decodePng } from './png.mjs';
+
+const site = process.env.LUMORA_SITE;
+const native = process.env.LUMORA_NATIVE;
+assert.ok(site && native, 'LUMORA_SITE and LUMORA_NATIVE must name the site folder and the desktop build');
+
+function onPath(name) {
+  for (const folder of (process.env.PATH || '').split(delimiter)) {
+    try {
+      accessSync(join(folder, name), constants.X_OK);
+      return join(folder, name);
+    } catch {
+      // not here
+    }
+  }
+  throw new Error(`${name} is not on PATH (apt-get install chromium)`);
+}
+
+// Long runs use ?fast; a slow machine still gets room.
+const RUN_TIMEOUT = 240_000;
+let server;
+let browser;
+let origin;
+// Every console error and uncaught page error, of every page of every test.
+const problems = [];
+
+before(async () => {
+  server = await serve(site);
+  origin = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--mute-audio'];
+  // Chromium's sandbox cannot start as root (CI); everyone else keeps it.
+  if (process.getuid && process.getuid() === 0) {
+    args.push('--no-sandbox');
+  }
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || onPath('chromium'),
+    headless: true,
+    args,
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A page in a profile of its own (its own IndexedDB and service worker), 9:16 like a phone,
+// with touch. `lines` collects what the page writes to the console.
+async function openPage() {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 360, height: 640, hasTouch: true, isMobile: true });
+  const lines = [];
+  page.on('console', (message) => {
+    lines.push(message.text());
+    if (message.type() === 'error') {
+      problems.push(`console error: ${message.text()}`);
+    }
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  return { context, page, lines };
+}
+
+// Trace events of the page's ?trace, as objects.
+function events(lines) {
+  return lines.filter((line) => line.startsWith('{"frame"')).map((line) => JSON.parse(line));
+}
+
+async function waitForEvent(lines, matches, timeout = 30_000) {
+  const until = Date.now() + timeout;
+  while (Date.now() < until) {
+    const found = events(lines).find(matches);
+    if (found) {
+      return found;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error('the page never traced the awaited event');
+}
+
+async function summaryOf(page) {
+  await page.waitForFunction(() => document.getElementById('lumora-summary').textContent !== '', {
+    timeout: RUN_TIMEOUT,
+  });
+  const text = await page.$eval('#lumora-summary', (element) => element.textContent);
+  // Whatever the run changed is in IndexedDB before the test goes on.
+  await page.waitForFunction(() => Module.lumoraStore && !Module.lumoraStore.busy && !Module.lumoraStore.again);
+  return JSON.parse(text);
+}
+
+function nativeSummary(seed, levels) {
+  const saveDir = mkdtempSync(join(tmpdir(), 'lumora-native-'));
+  try {
+    const out = execFileSync(
+      native,
+      ['--headless', '--autoplay', '--seed', String(seed), '--levels', String(levels), '--save-dir', saveDir],
+      { encoding: 'utf8' });
+    return JSON.parse(out.trim().split('\n').pop());
+  } finally {
+    rmSync(saveDir, { recursive: true, force: true });
+  }
+}
+
+test('the title screen is drawn, and a tap on play starts a level', async () => {
+  const { context, page, lines } = await openPage();
+  await page.goto(origin + '?trace');
+  await waitForEvent(lines, (e) => e.event === 'screen_shown' && e.scene === 'Home');
+  // The screen's own slide-in settles.
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  const title = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+  const sky = title.at(0.85, 0.12);
+  assert.ok(sky.b > 200 && sky.b > sky.r && sky.b > sky.g, `the title's sky is light blue-violet: ${JSON.stringify(sky)}`);
+  const play = title.at(0.44, 0.708);
+  assert.ok(play.r > 200 && play.g < 190 && play.b < 190, `the play button is coral: ${JSON.stringify(play)}`);
+  assert.ok(
+    events(lines).every((e) => e.event !== 'level_start'),
+    'no level starts before the tap');
+
+  await page.touchscreen.tap(180, Math.round(640 * 0.708));
+  assert.equal((await waitForEvent(lines, (e) => e.event === 'button')).name, 'PlayButton');
+  const start = await waitForEvent(lines, (e) => e.event === 'level_start');
+  assert.equal(start.level, 1);
+  await context.close();
+});
+
+test('the built-in player ends as the headless run does, and the saved level survives a reload', async () => {
+  const { context, page } = await openPage();
+  await page.goto(origin + '?autoplay&seed=1&levels=5&fast');
+  const first = await summaryOf(page);
+  assert.deepEqual(first, nativeSummary(1, 5));
+
+  await page.goto(origin + '?autoplay&seed=2&levels=1&fast');
+  const second = await summaryOf(page);
+  assert.equal(second.saved_level, first.saved_level + second.levels_completed, 'the second run went on from the first');
+  await context.close();
+});
+
+test('a damaged settings file starts the game from defaults and is kept aside', async () => {
+  const { context, page, lines } = await openPage();
+  await page.goto(origin);
+  await page.waitForFunction(() => Module.lumoraStore && Module.lumoraStore.loaded && !Module.lumoraStore.busy);
+  await page.evaluate(async () => {
+    Module.pauseMainLoop();
+    Module.FS.writeFile('/save/settings.json', '{"format": "lumora-settings", "version": 1, "entries": [{"key": "LUMORA_SA');
+    await new Promise((resolve, reject) => Module.FS.syncfs(false, (error) => (error ? reject(error) : resolve())));
+  });
+
+  await page.goto(origin + '?autoplay&seed=1&levels=1&fast');
+  assert.deepEqual(await summaryOf(page), nativeSummary(1, 1), 'the run is the one of a fresh game');
+  const kept = await page.evaluate(() => Module.FS.readdir('/save').filter((name) => name.startsWith('settings.json.damaged-')));
+  assert.equal(kept.length, 1, 'the damaged file is kept beside the new one');
+  const damaged = await page.evaluate((name) => Module.FS.readFile('/save/' + name, { encoding: 'utf8' }), kept[0]);
+  assert.ok(damaged.endsWith('"LUMORA_SA'), 'the kept file is the damaged one, untouched');
+  assert.ok(lines.some((line) => line.includes('starting from defaults')), 'the console says what happened');
+  await context.close();
+});
+
+test('no page wrote an error to the console', () => {
+  assert.deepEqual(problems, []);
+});
