@@ -95,6 +95,16 @@ bool WebGame::Start()
         fast = fastValue != nullptr && fastValue[0] == '1';
     }
     host.SetUiDrawer([&world](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
+    // The house ads lie over the game's picture and take the pointer while one fills the screen.
+    Engine::World& adWorld = session->Ads().Stage().GetWorld();
+    host.SetOverlayDrawer(
+        [&adWorld](int x, int y, int w, int h)
+        {
+            Engine::World::CurrentScope use(&adWorld);
+            UiPass::Draw(adWorld, x, y, w, h);
+        });
+    GameSession* running = session.get();
+    host.SetPointerTarget([running]() -> Engine::InputState& { return running->PointerInput(); });
     host.SetFocusHandler(
         [this](bool visible)
         {
@@ -179,7 +189,13 @@ void WebGame::Tick()
     else
     {
         session->Frame(host.Step());
+        // Behind a full-screen ad the game stands still and was not drawn: draw it as it stands.
+        if (!session->GameSteppedThisFrame())
+        {
+            host.Redraw();
+        }
     }
+    host.DrawOverlay();
     session->FlushTrace();
     audio->Pump(SynthSecondsPerFrame);
     // Written after every change, not a second later: a phone may close the tab at any moment.

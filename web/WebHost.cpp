@@ -103,6 +103,15 @@ void WebHost::Redraw()
     }
 }
 
+void WebHost::DrawOverlay()
+{
+    if (world != nullptr && drawOverlay)
+    {
+        const GameViewport& viewport = canvas.Viewport();
+        drawOverlay(viewport.x, viewport.y, viewport.width, viewport.height);
+    }
+}
+
 void WebHost::SetDrawing(bool on)
 {
     if (world != nullptr)
@@ -143,7 +152,7 @@ void WebHost::BeforeFrame()
     }
     canvas.UpdateSize();
     SyncScreen();
-    canvas.FeedPointer(world->GetInput());
+    canvas.FeedPointer(pointerTarget ? pointerTarget() : world->GetInput());
 }
 
 float WebHost::Step()

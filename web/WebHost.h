@@ -9,8 +9,9 @@
 
 namespace Engine
 {
+class InputState;
 class World;
-}
+} // namespace Engine
 
 // The game in a page: the canvas with its WebGL 2 context, the renderer and screen capture
 // plugged into the world, and the browser's main loop. The browser calls the loop once per
@@ -33,6 +34,11 @@ class WebHost
     ~WebHost();
 
     void SetUiDrawer(UiDrawer drawer) { drawUi = std::move(drawer); }
+    // Draws what lies over the game's picture (the ads), after the frame and its screen
+    // capture, so a shared screenshot holds the game alone.
+    void SetOverlayDrawer(UiDrawer drawer) { drawOverlay = std::move(drawer); }
+    // Where the pointer goes; the world's own input when not set.
+    void SetPointerTarget(std::function<Engine::InputState&()> target) { pointerTarget = std::move(target); }
     void SetFocusHandler(FocusHandler handler) { onFocusChanged = std::move(handler); }
     // A step of this many seconds every frame instead of the measured one (a seeded built-in
     // player, whose run must match the headless one); 0 measures.
@@ -48,6 +54,8 @@ class WebHost
 
     // Draws the world as it stands without stepping it.
     void Redraw();
+    // Draws the overlay over the frame as it stands.
+    void DrawOverlay();
     // Whether world steps draw; a fast-forwarded run draws only the last step of each frame.
     void SetDrawing(bool on);
 
@@ -76,6 +84,8 @@ class WebHost
     GlScreenCapture capture;
     Engine::World* world = nullptr;
     UiDrawer drawUi;
+    UiDrawer drawOverlay;
+    std::function<Engine::InputState&()> pointerTarget;
     FocusHandler onFocusChanged;
     float fixedStep = 0.0f;
     int fixedWidth = 0;
