@@ -22,6 +22,7 @@ extern "C"
     void lumora_show_note(const char* text, int seconds);
     void lumora_show_summary(const char* line);
     void lumora_watch_page();
+    void lumora_frame_done(double milliseconds, int drawn);
 }
 
 namespace
@@ -52,6 +53,8 @@ struct WebGame
     bool ended = false;
 
     void Tick();
+    // One frame; false while the game is not yet started (nothing drawn).
+    bool Step();
     bool Start();
     void StoreSettings();
     void End();
@@ -151,18 +154,25 @@ void WebGame::Tick()
     {
         return;
     }
+    const double start = emscripten_get_now();
+    const bool drawn = Step();
+    lumora_frame_done(emscripten_get_now() - start, drawn ? 1 : 0);
+}
+
+bool WebGame::Step()
+{
     if (session == nullptr)
     {
         // The settings are read once IndexedDB has handed over its copy of them.
         if (!IndexedDbFolder::Loaded())
         {
-            return;
+            return false;
         }
         if (!Start())
         {
             ended = true;
             WebHost::StopLoop();
-            return;
+            return false;
         }
     }
     if (host.TakeBack())
@@ -207,6 +217,7 @@ void WebGame::Tick()
     {
         End();
     }
+    return true;
 }
 
 } // namespace

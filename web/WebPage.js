@@ -144,6 +144,21 @@ mergeInto(LibraryManager.library, {
     window.open(UTF8ToString(address), '_blank', 'noopener,noreferrer');
   },
 
+  // How long the page's frames take on the main thread, for measurements from outside:
+  // Module.lumoraFrames holds the count, the total and the longest, in milliseconds, and the
+  // first drawn frame is marked for the performance timeline.
+  lumora_frame_done: function (milliseconds, drawn) {
+    var stats = Module.lumoraFrames || (Module.lumoraFrames = { count: 0, total: 0, longest: 0 });
+    if (drawn && stats.count === 0) {
+      performance.mark('lumora-first-frame');
+    }
+    if (drawn) {
+      stats.count += 1;
+      stats.total += milliseconds;
+      stats.longest = Math.max(stats.longest, milliseconds);
+    }
+  },
+
   // The first press of any kind wakes the sound; leaving the page stores the settings.
   lumora_watch_page: function () {
     var wake = function () {

@@ -4,32 +4,21 @@
 //   LUMORA_SITE=build-web/site LUMORA_NATIVE=build/lumora node --test web/test/
 //
 // LUMORA_NATIVE is the desktop build of the game: its headless run is the reference the page's
-// run must match. CHROMIUM may name the browser; otherwise chromium is looked up on PATH.
+// run must match. CHROMIUM may name the browser (web/tools/chromium.mjs).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, join } from 'node:path';
+import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { launchChromium } from '../tools/chromium.mjs';
 import { serve } from '../tools/serve.mjs';
 import { decodePng } from './png.mjs';
 
 const site = process.env.LUMORA_SITE;
 const native = process.env.LUMORA_NATIVE;
 assert.ok(site && native, 'LUMORA_SITE and LUMORA_NATIVE must name the site folder and the desktop build');
-
-function onPath(name) {
-  for (const folder of (process.env.PATH || '').split(delimiter)) {
-    try {
-      accessSync(join(folder, name), constants.X_OK);
-      return join(folder, name);
-    } catch {
-      // not here
-    }
-  }
-  throw new Error(`${name} is not on PATH (apt-get install chromium)`);
-}
 
 // Long runs use ?fast; a slow machine still gets room.
 const RUN_TIMEOUT = 240_000;
@@ -42,16 +31,7 @@ const problems = [];
 before(async () => {
   server = await serve(site);
   origin = `http://127.0.0.1:${server.address().port}/`;
-  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--mute-audio'];
-  // Chromium's sandbox cannot start as root (CI); everyone else keeps it.
-  if (process.getuid && process.getuid() === 0) {
-    args.push('--no-sandbox');
-  }
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || onPath('chromium'),
-    headless: true,
-    args,
-  });
+  browser = await launchChromium(puppeteer);
 });
 
 after(async () => {
