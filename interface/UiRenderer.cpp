@@ -444,7 +444,11 @@ bool IsUnder(const GameObject& object, const GameObject& ancestor)
     return false;
 }
 
-// The GL state the pass changes, so the frame around it finds everything as it left it.
+#if !defined(__EMSCRIPTEN__)
+// The GL state the pass changes, so the frame around it finds everything as it left it. Not in a
+// browser: there each query of GL state waits for the GPU process (under SwiftShader the
+// queries took most of a frame), so the pass leaves its own state behind and the renderer sets
+// all of its own at the start of each frame, as it does anyway.
 struct SavedState
 {
     GLint viewport[4] = {};
@@ -522,6 +526,7 @@ struct SavedState
                             static_cast<GLenum>(blendSrcAlpha), static_cast<GLenum>(blendDstAlpha));
     }
 };
+#endif
 
 float Luminance(const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
@@ -784,8 +789,10 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
         }
     }
 
+#if !defined(__EMSCRIPTEN__)
     SavedState saved;
     saved.Save();
+#endif
     glViewport(vpX, vpY, vpW, vpH);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -816,7 +823,9 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
         }
     }
 
+#if !defined(__EMSCRIPTEN__)
     saved.Restore();
+#endif
     world = nullptr;
     pressed = nullptr;
 }

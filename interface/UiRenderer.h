@@ -47,7 +47,7 @@ class UiRenderer
     // Draws every canvas of `world` into the viewport (framebuffer pixels, origin at the lower
     // left). The world's screen size is mapped onto the viewport, so a high-density framebuffer
     // larger than the window still gets the whole interface. GL state the pass changes is put
-    // back afterwards.
+    // back afterwards, except in a browser, where asking for it costs more than the pass.
     void Draw(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
 
     // False after the shaders failed to build; `Problem` then says why.
