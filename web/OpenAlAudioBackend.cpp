@@ -22,8 +22,11 @@ float Clamped(float volume) { return std::isnan(volume) ? 0.0f : std::clamp(volu
 
 } // namespace
 
-OpenAlAudioBackend::OpenAlAudioBackend(std::ostream& logStream) : log(logStream)
+OpenAlAudioBackend::OpenAlAudioBackend(std::ostream& logStream) : log(logStream) {}
+
+void OpenAlAudioBackend::Open()
 {
+    tried = true;
     ALCdevice* opened = alcOpenDevice(nullptr);
     if (opened == nullptr)
     {
@@ -75,7 +78,7 @@ void OpenAlAudioBackend::Resume() { lumora_resume_audio(); }
 
 void OpenAlAudioBackend::Prepare(const std::vector<std::string>& clipNames)
 {
-    if (device == nullptr)
+    if (Silent())
     {
         return;
     }
@@ -92,6 +95,11 @@ void OpenAlAudioBackend::Prepare(const std::vector<std::string>& clipNames)
 
 void OpenAlAudioBackend::Pump(double seconds)
 {
+    if (!tried)
+    {
+        // Opened after the first frame is up: Web Audio takes a good tenth of a second to start.
+        Open();
+    }
     if (device == nullptr)
     {
         return;
@@ -113,26 +121,48 @@ void OpenAlAudioBackend::Pump(double seconds)
         const std::string name = job.Name();
         Store(name, job.Take());
         jobs.pop_front();
-        for (auto& entry : voices)
+    }
+    // Music voices whose clip is made start now.
+    for (auto& entry : voices)
+    {
+        Voice& voice = entry.second;
+        if (!voice.waitingFor.empty() && Made(voice.waitingFor))
         {
-            Voice& voice = entry.second;
-            if (voice.waitingFor == name)
+            voice.source = FreeSource();
+            if (voice.source != 0)
             {
+                const unsigned buffer = buffers[voice.waitingFor];
                 voice.waitingFor.clear();
-                Start(voice, buffers[name]);
+                Start(voice, buffer);
             }
         }
     }
     // Voices that played to their end give their source back.
     for (auto it = voices.begin(); it != voices.end();)
     {
-        ALint state = AL_STOPPED;
-        if (it->second.waitingFor.empty())
+        ALint state = AL_PLAYING;
+        if (it->second.source != 0)
         {
             alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
         }
-        it = it->second.waitingFor.empty() && state == AL_STOPPED ? voices.erase(it) : std::next(it);
+        it = state == AL_STOPPED ? voices.erase(it) : std::next(it);
     }
+}
+
+unsigned OpenAlAudioBackend::FreeSource() const
+{
+    for (unsigned candidate : sources)
+    {
+        const bool taken = std::any_of(voices.begin(), voices.end(),
+                                       [candidate](const auto& entry) { return entry.second.source == candidate; });
+        ALint state = AL_STOPPED;
+        alGetSourcei(candidate, AL_SOURCE_STATE, &state);
+        if (!taken || state == AL_STOPPED)
+        {
+            return candidate;
+        }
+    }
+    return 0;
 }
 
 void OpenAlAudioBackend::Store(const std::string& name, const SynthSound& sound)
@@ -186,6 +216,10 @@ void OpenAlAudioBackend::Start(Voice& voice, unsigned buffer)
 
 void OpenAlAudioBackend::ApplyVolume(const Voice& voice)
 {
+    if (voice.source == 0)
+    {
+        return;
+    }
     alSourcef(voice.source, AL_GAIN, masterMute ? 0.0f : voice.volume);
 }
 
@@ -203,44 +237,35 @@ const OpenAlAudioBackend::Voice* OpenAlAudioBackend::Find(VoiceId id) const
 
 Engine::AudioBackend::VoiceId OpenAlAudioBackend::Play(const Engine::AudioClip& clip, bool loop, float volume)
 {
-    if (device == nullptr)
+    if (Silent())
     {
         return silent.Play(clip, loop, volume);
     }
     const std::string& name = clip.Name();
     int number = 0;
-    // A music loop still being made starts later rather than stall this frame.
-    const bool waits = !Made(name) && SoundSynth::ParseMusicName(name, number);
+    // A music loop still being made, or asked for before the sound has started, starts later
+    // rather than stall this frame.
+    const bool waits = SoundSynth::ParseMusicName(name, number) && (device == nullptr || !Made(name));
     if (waits)
     {
         Prepare({name});
     }
+    else if (device == nullptr)
+    {
+        return 0; // an effect of the first frame: no one could hear it yet
+    }
     const unsigned buffer = waits ? 0 : BufferFor(name, true);
-    if (!waits && buffer == 0)
+    const unsigned source = waits ? 0 : FreeSource();
+    if (!waits && (buffer == 0 || source == 0))
     {
-        return 0;
+        return 0; // silence, or every source is busy: this one-shot is dropped
     }
-    unsigned source = 0;
-    for (unsigned candidate : sources)
+    if (source != 0)
     {
-        const auto owner = std::find_if(voices.begin(), voices.end(),
-                                        [candidate](const auto& entry) { return entry.second.source == candidate; });
-        ALint state = AL_STOPPED;
-        alGetSourcei(candidate, AL_SOURCE_STATE, &state);
-        // A music voice waiting for its clip keeps its source though it plays nothing yet.
-        if (owner == voices.end() || (owner->second.waitingFor.empty() && state == AL_STOPPED))
+        for (auto it = voices.begin(); it != voices.end();)
         {
-            source = candidate;
-            break;
+            it = it->second.source == source ? voices.erase(it) : std::next(it);
         }
-    }
-    if (source == 0)
-    {
-        return 0; // every source is busy: this one-shot is dropped
-    }
-    for (auto it = voices.begin(); it != voices.end();)
-    {
-        it = it->second.source == source ? voices.erase(it) : std::next(it);
     }
     lastVoice = lastVoice == INT_MAX ? 1 : lastVoice + 1;
     Voice& voice = voices[lastVoice];
@@ -260,21 +285,24 @@ Engine::AudioBackend::VoiceId OpenAlAudioBackend::Play(const Engine::AudioClip& 
 
 void OpenAlAudioBackend::Stop(VoiceId id)
 {
-    if (device == nullptr)
+    if (Silent())
     {
         silent.Stop(id);
         return;
     }
     if (Voice* voice = Find(id))
     {
-        alSourceStop(voice->source);
+        if (voice->source != 0)
+        {
+            alSourceStop(voice->source);
+        }
         voices.erase(id);
     }
 }
 
 void OpenAlAudioBackend::Pause(VoiceId id)
 {
-    if (device == nullptr)
+    if (Silent())
     {
         silent.Pause(id);
         return;
@@ -282,7 +310,7 @@ void OpenAlAudioBackend::Pause(VoiceId id)
     if (Voice* voice = Find(id))
     {
         voice->paused = true;
-        if (voice->waitingFor.empty())
+        if (voice->source != 0)
         {
             alSourcePause(voice->source);
         }
@@ -291,7 +319,7 @@ void OpenAlAudioBackend::Pause(VoiceId id)
 
 void OpenAlAudioBackend::Resume(VoiceId id)
 {
-    if (device == nullptr)
+    if (Silent())
     {
         silent.Resume(id);
         return;
@@ -299,7 +327,7 @@ void OpenAlAudioBackend::Resume(VoiceId id)
     if (Voice* voice = Find(id))
     {
         voice->paused = false;
-        if (voice->waitingFor.empty())
+        if (voice->source != 0)
         {
             alSourcePlay(voice->source);
         }
@@ -308,7 +336,7 @@ void OpenAlAudioBackend::Resume(VoiceId id)
 
 void OpenAlAudioBackend::SetVolume(VoiceId id, float volume)
 {
-    if (device == nullptr)
+    if (Silent())
     {
         silent.SetVolume(id, volume);
         return;
@@ -322,7 +350,7 @@ void OpenAlAudioBackend::SetVolume(VoiceId id, float volume)
 
 bool OpenAlAudioBackend::IsPlaying(VoiceId id) const
 {
-    if (device == nullptr)
+    if (Silent())
     {
         return silent.IsPlaying(id);
     }
@@ -331,9 +359,9 @@ bool OpenAlAudioBackend::IsPlaying(VoiceId id) const
     {
         return false;
     }
-    if (!voice->waitingFor.empty())
+    if (voice->source == 0)
     {
-        return true;
+        return true; // waiting for its clip
     }
     ALint state = AL_STOPPED;
     alGetSourcei(voice->source, AL_SOURCE_STATE, &state);

@@ -16,7 +16,8 @@ namespace Lumora
 
 // The browser's sound output, on Emscripten's OpenAL (Web Audio underneath). There is no thread
 // to make clips on, so they are made on the main thread a slice at a time: Pump, called once a
-// frame, gives the clips asked for by Prepare a few milliseconds each frame. An effect asked for
+// frame, gives the clips asked for by Prepare a few milliseconds each frame. Web Audio itself is
+// started by the first Pump, after the first frame is drawn, as it takes a while to start. An effect asked for
 // before it is made is made at once (effects take a millisecond or two); a music loop asked for
 // before it is made starts as soon as it is, so no frame ever waits for one.
 //
@@ -34,6 +35,8 @@ class OpenAlAudioBackend : public Engine::AudioBackend
     OpenAlAudioBackend& operator=(const OpenAlAudioBackend&) = delete;
 
     bool HasDevice() const { return device != nullptr; }
+    // True once the sound was tried and could not start: voices behave as the silent backend's.
+    bool Silent() const { return tried && device == nullptr; }
 
     // Queues the clips to be made by Pump, in order.
     void Prepare(const std::vector<std::string>& clipNames);
@@ -57,6 +60,7 @@ class OpenAlAudioBackend : public Engine::AudioBackend
   private:
     struct Voice
     {
+        // 0 while the voice waits for its clip (or for the sound to start).
         unsigned source = 0;
         float volume = 1.0f;
         // A music voice whose clip is still being made: it starts once it is.
@@ -65,6 +69,10 @@ class OpenAlAudioBackend : public Engine::AudioBackend
         bool paused = false;
     };
 
+    // Opens Web Audio; once only.
+    void Open();
+    // A source no voice plays on, or 0.
+    unsigned FreeSource() const;
     // The buffer of a made clip, 0 for silence; makes an effect on the spot.
     unsigned BufferFor(const std::string& name, bool makeNow);
     bool Made(const std::string& name) const { return buffers.count(name) != 0; }
@@ -75,6 +83,7 @@ class OpenAlAudioBackend : public Engine::AudioBackend
     const Voice* Find(VoiceId id) const;
 
     std::ostream& log;
+    bool tried = false;
     void* device = nullptr;
     void* context = nullptr;
     bool masterMute = false;
