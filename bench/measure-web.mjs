@@ -118,7 +118,9 @@ async function frameStats(page) {
   });
   const stats = await frameStats(page);
   console.log(
-    `${levels}-level run: ${stats.count} frames, longest ${round(stats.longest)} ms, mean main-thread time ${round(stats.total / stats.count)} ms`);
+    `${levels}-level run: first (loading) frame ${round(stats.first)} ms, then ${stats.count} frames, longest ` +
+      `${round(stats.longest)} ms, mean main-thread time ${round(stats.total / stats.count)} ms`);
+  console.log(`frames over 33 ms (number, ms): ${JSON.stringify(stats.slow)}`);
   console.log(`summary: ${await page.$eval('#lumora-summary', (e) => e.textContent)}`);
   await context.close();
 }

@@ -488,6 +488,18 @@ void AddRoom(Canvas& canvas, float wet, float size)
 // Room for any effect with its tail; Finish trims what stays silent.
 Canvas EffectCanvas() { return Canvas(FramesFor(4.0), false); }
 
+// Frames `from` to `to` of the canvas, scaled by `gain`, as 16-bit samples.
+void ToSamples(const Canvas& canvas, float gain, int from, int to, std::vector<std::int16_t>& samples)
+{
+    for (int i = from; i < to; ++i)
+    {
+        samples[2 * i] =
+            static_cast<std::int16_t>(std::lround(std::clamp(canvas.left[i] * gain, -1.0f, 1.0f) * 32767.0f));
+        samples[2 * i + 1] =
+            static_cast<std::int16_t>(std::lround(std::clamp(canvas.right[i] * gain, -1.0f, 1.0f) * 32767.0f));
+    }
+}
+
 // Scales the canvas to a peak of `peak` and turns it into 16-bit samples. The peaks the clips
 // ask for leave room for the mixer: a level's end can sound the jingle, a landing, coins and the
 // music at once, and SDL_mixer clips what adds up past full scale. An effect also loses its
@@ -527,13 +539,7 @@ SynthSound Finish(Canvas& canvas, float peak)
     }
 
     sound.samples.resize(static_cast<std::size_t>(kept) * 2);
-    for (int i = 0; i < kept; ++i)
-    {
-        sound.samples[2 * i] =
-            static_cast<std::int16_t>(std::lround(std::clamp(canvas.left[i] * gain, -1.0f, 1.0f) * 32767.0f));
-        sound.samples[2 * i + 1] =
-            static_cast<std::int16_t>(std::lround(std::clamp(canvas.right[i] * gain, -1.0f, 1.0f) * 32767.0f));
-    }
+    ToSamples(canvas, gain, 0, kept, sound.samples);
     return sound;
 }
 
@@ -1394,6 +1400,9 @@ std::vector<std::uint8_t> SoundSynth::EncodeWav(const SynthSound& sound)
     return out;
 }
 
+// The loudest moment of a music loop is scaled to this (see Finish).
+constexpr float MusicPeak = 0.6f;
+
 struct SoundSynth::Job::State
 {
     std::string name;
@@ -1405,6 +1414,9 @@ struct SoundSynth::Job::State
     std::unique_ptr<Noise> noise;
     std::unique_ptr<Room> room;
     std::size_t next = 0;
+    int scanned = 0;
+    float loudest = 0.0f;
+    int written = 0;
 };
 
 SoundSynth::Job::Job(const std::string& clipName) : state(std::make_unique<State>())
@@ -1445,7 +1457,7 @@ bool SoundSynth::Job::Advance(double seconds)
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    // About 6 ms of room at a time on a phone; notes go one at a time.
+    // About a millisecond or two of room at a time in a browser; notes go one at a time.
     constexpr int RoomSlice = 16384;
     Canvas& canvas = *job.canvas;
     do
@@ -1471,9 +1483,35 @@ bool SoundSynth::Job::Advance(double seconds)
         {
             continue;
         }
-        job.sound = Finish(canvas, 0.6f);
+        // Finish's two passes (the peak, then the samples), a stretch at a time.
+        const int frames = canvas.Frames();
+        if (job.scanned < frames)
+        {
+            const int end = std::min(frames, job.scanned + RoomSlice * 4);
+            for (int i = job.scanned; i < end; ++i)
+            {
+                job.loudest = std::max({job.loudest, std::fabs(canvas.left[i]), std::fabs(canvas.right[i])});
+            }
+            job.scanned = end;
+            continue;
+        }
+        if (job.loudest > 0.0f && job.written < frames)
+        {
+            job.sound.samples.resize(static_cast<std::size_t>(frames) * 2);
+            const int end = std::min(frames, job.written + RoomSlice * 2);
+            ToSamples(canvas, MusicPeak / job.loudest, job.written, end, job.sound.samples);
+            job.written = end;
+            continue;
+        }
+        job.sound.loops = true;
         job.sound.framesPerBeat = job.score.framesPerBeat;
         job.sound.beats = job.score.beats;
+        if (job.sound.samples.empty())
+        {
+            // A silent canvas makes no clip, as Finish makes none.
+            job.sound = SynthSound();
+            job.sound.loops = true;
+        }
         job.done = true;
         job.canvas.reset();
         job.room.reset();

@@ -119,8 +119,15 @@ void OpenAlAudioBackend::Pump(double seconds)
             break;
         }
         const std::string name = job.Name();
-        Store(name, job.Take());
+        const SynthSound made = job.Take();
+        Store(name, made);
         jobs.pop_front();
+        if (made.loops)
+        {
+            // Web Audio copies a music loop in one go (tens of milliseconds): that is this
+            // frame's share.
+            break;
+        }
     }
     // Music voices whose clip is made start now.
     for (auto& entry : voices)

@@ -145,18 +145,27 @@ mergeInto(LibraryManager.library, {
   },
 
   // How long the page's frames take on the main thread, for measurements from outside:
-  // Module.lumoraFrames holds the count, the total and the longest, in milliseconds, and the
-  // first drawn frame is marked for the performance timeline.
+  // Module.lumoraFrames holds the first drawn frame's time (it loads the fonts and shaders),
+  // then the count, the total and the longest of the frames after it, in milliseconds, and the
+  // slow ones among them. The
+  // first drawn frame is also marked on the performance timeline.
   lumora_frame_done: function (milliseconds, drawn) {
-    var stats = Module.lumoraFrames || (Module.lumoraFrames = { count: 0, total: 0, longest: 0 });
-    if (drawn && stats.count === 0) {
+    if (!drawn) {
+      return;
+    }
+    var stats = Module.lumoraFrames;
+    if (!stats) {
       performance.mark('lumora-first-frame');
+      Module.lumoraFrames = { first: milliseconds, count: 0, total: 0, longest: 0, slow: [] };
+      return;
     }
-    if (drawn) {
-      stats.count += 1;
-      stats.total += milliseconds;
-      stats.longest = Math.max(stats.longest, milliseconds);
+    stats.count += 1;
+    // Frames past two 60ths, by number, for finding what made them long.
+    if (milliseconds > 33 && stats.slow.length < 100) {
+      stats.slow.push([stats.count, Math.round(milliseconds)]);
     }
+    stats.total += milliseconds;
+    stats.longest = Math.max(stats.longest, milliseconds);
   },
 
   // The first press of any kind wakes the sound; leaving the page stores the settings.
