@@ -14,9 +14,18 @@ struct Image;
 class PngWriter
 {
   public:
+    enum class Packing
+    {
+        // Deflated: a small file, and most of a hundred milliseconds for a screen in a browser.
+        Compressed,
+        // Stored as it is (still a plain PNG, three times the size): a few milliseconds, for a
+        // platform that must not stall a frame.
+        Stored,
+    };
+
     // The PNG bytes of the picture; empty for an empty picture.
-    static std::vector<std::uint8_t> Encode(const Engine::Image& image);
+    static std::vector<std::uint8_t> Encode(const Engine::Image& image, Packing packing = Packing::Compressed);
     // Writes the picture to `path`, replacing an earlier file only once the new one is
     // complete: a full disk leaves the old screenshot, never half of a new one.
-    static bool Write(const Engine::Image& image, const std::string& path);
+    static bool Write(const Engine::Image& image, const std::string& path, Packing packing = Packing::Compressed);
 };

@@ -1,0 +1,51 @@
+#include "capture/PngWriter.h"
+
+#include "engine/Image.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace
+{
+
+Engine::Image Gradient(int width, int height)
+{
+    Engine::Image image(width, height);
+    for (std::size_t i = 0; i < image.rgb.size(); ++i)
+    {
+        image.rgb[i] = static_cast<std::uint8_t>((i * 7 + i / 3) & 0xffu);
+    }
+    return image;
+}
+
+} // namespace
+
+// Both packings are PNGs any reader takes, with every pixel as given: one pixel, a picture
+// of exactly one stored block, and a screen that takes many.
+TEST(PngWriter, BothPackingsReadBackAsThePicture)
+{
+    const int sizes[][2] = {{1, 1}, {1, 21845}, {540, 960}};
+    for (const auto& size : sizes)
+    {
+        const Engine::Image image = Gradient(size[0], size[1]);
+        for (const PngWriter::Packing packing : {PngWriter::Packing::Compressed, PngWriter::Packing::Stored})
+        {
+            const std::vector<std::uint8_t> png = PngWriter::Encode(image, packing);
+            int width = 0;
+            int height = 0;
+            int channels = 0;
+            stbi_uc* pixels =
+                stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, &channels, 3);
+            ASSERT_NE(pixels, nullptr) << size[0] << "x" << size[1] << ": " << stbi_failure_reason();
+            EXPECT_EQ(width, size[0]);
+            EXPECT_EQ(height, size[1]);
+            EXPECT_TRUE(std::equal(image.rgb.begin(), image.rgb.end(), pixels)) << size[0] << "x" << size[1];
+            stbi_image_free(pixels);
+        }
+    }
+    EXPECT_TRUE(PngWriter::Encode(Engine::Image(), PngWriter::Packing::Stored).empty());
+}
