@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <list>
 #include <memory>
 
 namespace Lumora
@@ -479,15 +480,6 @@ class Room
     bool mixed = false;
 };
 
-void AddRoom(Canvas& canvas, float wet, float size)
-{
-    Room room(canvas, wet, size);
-    room.Run(canvas, std::numeric_limits<int>::max());
-}
-
-// Room for any effect with its tail; Finish trims what stays silent.
-Canvas EffectCanvas() { return Canvas(FramesFor(4.0), false); }
-
 // Frames `from` to `to` of the canvas, scaled by `gain`, as 16-bit samples.
 void ToSamples(const Canvas& canvas, float gain, int from, int to, std::vector<std::int16_t>& samples)
 {
@@ -543,12 +535,65 @@ SynthSound Finish(Canvas& canvas, float peak)
     return sound;
 }
 
+// A clip as a list of notes and noises with the room and loudness to finish it with, drawn onto
+// its canvas one at a time (in the order written, which keeps the noise's draws in order) so it
+// can be made across frames.
+struct Score
+{
+    struct Stroke
+    {
+        double start = 0.0;
+        bool hiss = false;
+        Tone tone;
+        Hiss noise;
+    };
+
+    void AddTone(double start, const Tone& tone) { strokes.push_back({start, false, tone, Hiss()}); }
+    void AddHiss(double start, const Hiss& noise) { strokes.push_back({start, true, Tone(), noise}); }
+    // A timbre made for this clip alone, kept as long as the score (its notes point to it).
+    const Timbre* Keep(Timbre timbre)
+    {
+        timbres.push_back(std::move(timbre));
+        return &timbres.back();
+    }
+    void AddRoom(float wet, float size)
+    {
+        roomWet = wet;
+        roomSize = size;
+    }
+
+    std::vector<Stroke> strokes;
+    // A list: its timbres stay where they are while the score grows or moves.
+    std::list<Timbre> timbres;
+    int frames = 0;
+    // Music: the canvas wraps, so the loop is seamless.
+    bool wrap = false;
+    // No room when the wet share is 0.
+    float roomWet = 0.0f;
+    float roomSize = 0.0f;
+    // What the loudest moment is scaled to (see Finish).
+    float peak = 0.0f;
+    std::uint32_t noiseSeed = 0;
+    int framesPerBeat = 0;
+    int beats = 0;
+};
+
+// Room for any effect with its tail; Finish trims what stays silent.
+Score EffectScore(float peak, std::uint32_t noiseSeed = 0)
+{
+    Score score;
+    score.frames = FramesFor(4.0);
+    score.peak = peak;
+    score.noiseSeed = noiseSeed;
+    return score;
+}
+
 // ---- Effects ---------------------------------------------------------------------------------
 
-SynthSound Button()
+Score Button()
 {
     // A soft wooden "tock": a short sine that drops a little in pitch, on a breath of noise.
-    Canvas canvas = EffectCanvas();
+    Score score = EffectScore(0.26f, 11);
     Tone body;
     body.frequency = 1180.0;
     body.amplitude = 0.8f;
@@ -559,29 +604,28 @@ SynthSound Button()
     body.pitchStart = 1.35f;
     body.pitchTime = 0.006f;
     body.timbre = &Triangle;
-    AddTone(canvas, 0.0, body);
+    score.AddTone(0.0, body);
     Tone under = body;
     under.frequency = 590.0;
     under.amplitude = 0.35f;
     under.decay = 0.025f;
     under.timbre = &SineTone;
-    AddTone(canvas, 0.0, under);
-    Noise noise(11);
+    score.AddTone(0.0, under);
     Hiss breath;
     breath.amplitude = 0.25f;
     breath.attack = 0.0008f;
     breath.decay = 0.004f;
     breath.highpass = 2500.0f;
     breath.lowpass = 9000.0f;
-    AddHiss(canvas, 0.0, breath, noise);
-    return Finish(canvas, 0.26f);
+    score.AddHiss(0.0, breath);
+    return score;
 }
 
-SynthSound Tick()
+Score Tick()
 {
     // Higher and shorter than the button: the light tap of a wheel settling on a notch.
-    Canvas canvas = EffectCanvas();
-    const Timbre woodBlock = {{1.0f, 1.0f, 0.0f}, {1.58f, 0.45f, 0.006f}, {2.41f, 0.2f, 0.004f}};
+    Score score = EffectScore(0.22f);
+    static const Timbre woodBlock = {{1.0f, 1.0f, 0.0f}, {1.58f, 0.45f, 0.006f}, {2.41f, 0.2f, 0.004f}};
     Tone tap;
     tap.frequency = 2350.0;
     tap.amplitude = 0.8f;
@@ -590,22 +634,22 @@ SynthSound Tick()
     tap.gate = 0.02f;
     tap.release = 0.006f;
     tap.timbre = &woodBlock;
-    AddTone(canvas, 0.0, tap);
-    return Finish(canvas, 0.22f);
+    score.AddTone(0.0, tap);
+    return score;
 }
 
-SynthSound Bounce(int step)
+Score Bounce(int step)
 {
     // Each landing of a streak climbs the pentatonic scale and opens up a little brighter: a
     // rubbery pluck that bends up into its note over a soft thump.
     static const int notes[6] = {72, 74, 76, 79, 81, 84};
     const int index = std::clamp(step, 1, 6) - 1;
     const float brightness = static_cast<float>(index) / 5.0f;
-    const Timbre pluck = {{1.0f, 1.0f, 0.0f},
-                          {2.0f, 0.18f + 0.22f * brightness, 0.07f},
-                          {3.0f, 0.04f + 0.12f * brightness, 0.04f},
-                          {4.0f, 0.02f + 0.06f * brightness, 0.025f}};
-    Canvas canvas = EffectCanvas();
+    Score score = EffectScore(0.36f);
+    const Timbre* pluck = score.Keep({{1.0f, 1.0f, 0.0f},
+                                      {2.0f, 0.18f + 0.22f * brightness, 0.07f},
+                                      {3.0f, 0.04f + 0.12f * brightness, 0.04f},
+                                      {4.0f, 0.02f + 0.06f * brightness, 0.025f}});
     Tone note;
     note.frequency = MidiToHz(notes[index]);
     note.amplitude = 0.7f;
@@ -615,8 +659,8 @@ SynthSound Bounce(int step)
     note.release = 0.05f;
     note.pitchStart = 0.84f;
     note.pitchTime = 0.014f;
-    note.timbre = &pluck;
-    AddTone(canvas, 0.0, note);
+    note.timbre = pluck;
+    score.AddTone(0.0, note);
     Tone thump;
     thump.frequency = 95.0;
     thump.amplitude = 0.3f;
@@ -626,12 +670,12 @@ SynthSound Bounce(int step)
     thump.release = 0.02f;
     thump.pitchStart = 1.8f;
     thump.pitchTime = 0.015f;
-    AddTone(canvas, 0.0, thump);
-    AddRoom(canvas, 0.12f, 0.3f);
-    return Finish(canvas, 0.36f);
+    score.AddTone(0.0, thump);
+    score.AddRoom(0.12f, 0.3f);
+    return score;
 }
 
-void AddCoinBlip(Canvas& canvas, double start, double firstNote, float amplitude, float pan, float ring)
+void AddCoinBlip(Score& score, double start, double firstNote, float amplitude, float pan, float ring)
 {
     // The classic two-step coin: a quick note, then one a fourth up that rings, with a faint
     // sparkle two octaves above.
@@ -644,34 +688,34 @@ void AddCoinBlip(Canvas& canvas, double start, double firstNote, float amplitude
     low.gate = 0.055f;
     low.release = 0.015f;
     low.timbre = &SoftSquare;
-    AddTone(canvas, start, low);
+    score.AddTone(start, low);
     Tone high = low;
     high.frequency = MidiToHz(firstNote + 5);
     high.decay = ring;
     high.gate = ring * 1.5f;
     high.release = ring * 0.5f;
-    AddTone(canvas, start + 0.06, high);
+    score.AddTone(start + 0.06, high);
     Tone sparkle = high;
     sparkle.frequency = MidiToHz(firstNote + 29);
     sparkle.amplitude = amplitude * 0.22f;
     sparkle.decay = ring * 0.5f;
     sparkle.timbre = &SineTone;
-    AddTone(canvas, start + 0.065, sparkle);
+    score.AddTone(start + 0.065, sparkle);
 }
 
-SynthSound CollectCoin()
+Score CollectCoin()
 {
-    Canvas canvas = EffectCanvas();
-    AddCoinBlip(canvas, 0.0, 83.0, 0.5f, 0.0f, 0.12f);
-    AddRoom(canvas, 0.15f, 0.35f);
-    return Finish(canvas, 0.33f);
+    Score score = EffectScore(0.33f);
+    AddCoinBlip(score, 0.0, 83.0, 0.5f, 0.0f, 0.12f);
+    score.AddRoom(0.15f, 0.35f);
+    return score;
 }
 
-SynthSound ChangeColor()
+Score ChangeColor()
 {
     // A chime sweep: bells run up two octaves of the pentatonic scale, travelling left to right.
     static const int notes[8] = {79, 81, 84, 86, 88, 91, 93, 96};
-    Canvas canvas = EffectCanvas();
+    Score score = EffectScore(0.34f);
     for (int i = 0; i < 8; ++i)
     {
         Tone bell;
@@ -683,16 +727,16 @@ SynthSound ChangeColor()
         bell.gate = 0.6f;
         bell.release = 0.15f;
         bell.timbre = &Bell;
-        AddTone(canvas, 0.045 * i, bell);
+        score.AddTone(0.045 * i, bell);
     }
-    AddRoom(canvas, 0.28f, 0.6f);
-    return Finish(canvas, 0.34f);
+    score.AddRoom(0.28f, 0.6f);
+    return score;
 }
 
-SynthSound CompletedLevel()
+Score CompletedLevel()
 {
     // A rising arpeggio that lands on a warm major chord, bells glinting on top.
-    Canvas canvas = EffectCanvas();
+    Score score = EffectScore(0.42f);
     static const int arpeggio[4] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i)
     {
@@ -705,7 +749,7 @@ SynthSound CompletedLevel()
         note.gate = 0.3f;
         note.release = 0.1f;
         note.timbre = &Kalimba;
-        AddTone(canvas, 0.11 * i, note);
+        score.AddTone(0.11 * i, note);
     }
     const double chordAt = 0.46;
     static const int chord[5] = {60, 64, 67, 72, 76};
@@ -722,7 +766,7 @@ SynthSound CompletedLevel()
         pad.release = 0.3f;
         pad.vibratoDepth = 0.003f;
         pad.timbre = &WarmPad;
-        AddTone(canvas, chordAt, pad);
+        score.AddTone(chordAt, pad);
     }
     static const int glints[3] = {88, 91, 96};
     for (int i = 0; i < 3; ++i)
@@ -735,7 +779,7 @@ SynthSound CompletedLevel()
         bell.gate = 0.8f;
         bell.release = 0.2f;
         bell.timbre = &Bell;
-        AddTone(canvas, chordAt + 0.05 + 0.07 * i, bell);
+        score.AddTone(chordAt + 0.05 + 0.07 * i, bell);
     }
     Tone bass;
     bass.frequency = MidiToHz(48);
@@ -746,15 +790,15 @@ SynthSound CompletedLevel()
     bass.gate = 0.9f;
     bass.release = 0.25f;
     bass.timbre = &Bass;
-    AddTone(canvas, chordAt, bass);
-    AddRoom(canvas, 0.25f, 0.6f);
-    return Finish(canvas, 0.42f);
+    score.AddTone(chordAt, bass);
+    score.AddRoom(0.25f, 0.6f);
+    return score;
 }
 
-SynthSound LevelFailed()
+Score LevelFailed()
 {
     // Three soft notes stepping down, the last one held and sagging in pitch.
-    Canvas canvas = EffectCanvas();
+    Score score = EffectScore(0.42f);
     static const int notes[3] = {67, 63, 60};
     for (int i = 0; i < 3; ++i)
     {
@@ -775,21 +819,21 @@ SynthSound LevelFailed()
             note.vibratoRate = 4.5f;
         }
         note.timbre = &Triangle;
-        AddTone(canvas, 0.22 * i, note);
+        score.AddTone(0.22 * i, note);
         Tone under = note;
         under.frequency = note.frequency / 2.0;
         under.amplitude = 0.2f;
         under.timbre = &SineTone;
-        AddTone(canvas, 0.22 * i, under);
+        score.AddTone(0.22 * i, under);
     }
-    AddRoom(canvas, 0.22f, 0.5f);
-    return Finish(canvas, 0.42f);
+    score.AddRoom(0.22f, 0.5f);
+    return score;
 }
 
-SynthSound Rewarded()
+Score Rewarded()
 {
     // A shower of coins: blips scattered in time, pitch and place over a second.
-    Canvas canvas = EffectCanvas();
+    Score score = EffectScore(0.36f);
     Noise noise(2024);
     static const int notes[6] = {79, 81, 84, 86, 88, 91};
     for (int i = 0; i < 16; ++i)
@@ -800,16 +844,16 @@ SynthSound Rewarded()
         // every build must make the same shower.
         const float pan = noise.Range(-0.75f, 0.75f);
         const float amplitude = noise.Range(0.22f, 0.34f);
-        AddCoinBlip(canvas, at, note, amplitude, pan, 0.09f);
+        AddCoinBlip(score, at, note, amplitude, pan, 0.09f);
     }
-    AddRoom(canvas, 0.2f, 0.45f);
-    return Finish(canvas, 0.36f);
+    score.AddRoom(0.2f, 0.45f);
+    return score;
 }
 
-SynthSound Unlock()
+Score Unlock()
 {
     // "Ta-da": a short lift-off chord, then the bright full chord with a ripple of bells.
-    Canvas canvas = EffectCanvas();
+    Score score = EffectScore(0.42f);
     static const int ta[3] = {67, 71, 74};
     for (int i = 0; i < 3; ++i)
     {
@@ -823,7 +867,7 @@ SynthSound Unlock()
         note.gate = 0.11f;
         note.release = 0.04f;
         note.timbre = &Brass;
-        AddTone(canvas, 0.0, note);
+        score.AddTone(0.0, note);
     }
     const double daAt = 0.16;
     static const int da[4] = {72, 76, 79, 84};
@@ -841,7 +885,7 @@ SynthSound Unlock()
         note.vibratoDepth = 0.004f;
         note.vibratoRate = 5.5f;
         note.timbre = &Brass;
-        AddTone(canvas, daAt, note);
+        score.AddTone(daAt, note);
     }
     Tone bass;
     bass.frequency = MidiToHz(48);
@@ -852,7 +896,7 @@ SynthSound Unlock()
     bass.gate = 0.75f;
     bass.release = 0.2f;
     bass.timbre = &Bass;
-    AddTone(canvas, daAt, bass);
+    score.AddTone(daAt, bass);
     static const int ripple[4] = {96, 100, 103, 108};
     for (int i = 0; i < 4; ++i)
     {
@@ -864,10 +908,10 @@ SynthSound Unlock()
         bell.gate = 0.5f;
         bell.release = 0.15f;
         bell.timbre = &Bell;
-        AddTone(canvas, daAt + 0.08 + 0.05 * i, bell);
+        score.AddTone(daAt + 0.08 + 0.05 * i, bell);
     }
-    AddRoom(canvas, 0.22f, 0.55f);
-    return Finish(canvas, 0.42f);
+    score.AddRoom(0.22f, 0.55f);
+    return score;
 }
 
 // ---- Music -----------------------------------------------------------------------------------
@@ -1020,28 +1064,6 @@ int Fold(int note, int low)
     return note;
 }
 
-// A music loop as a list of notes and noises, drawn onto its canvas one at a time (in the order
-// written, which keeps the noise's draws in order) so the loop can be made across frames.
-struct Score
-{
-    struct Stroke
-    {
-        double start = 0.0;
-        bool hiss = false;
-        Tone tone;
-        Hiss noise;
-    };
-
-    void AddTone(double start, const Tone& tone) { strokes.push_back({start, false, tone, Hiss()}); }
-    void AddHiss(double start, const Hiss& noise) { strokes.push_back({start, true, Tone(), noise}); }
-
-    std::vector<Stroke> strokes;
-    int frames = 0;
-    int framesPerBeat = 0;
-    int beats = 0;
-    std::uint32_t noiseSeed = 0;
-};
-
 Score MusicScore(int number)
 {
     const std::vector<MusicStyle>& styles = Styles();
@@ -1057,6 +1079,9 @@ Score MusicScore(int number)
     const double stepSeconds = static_cast<double>(framesPerBeat) / 4.0 / Rate;
     Score score;
     score.frames = framesPerBeat * beats;
+    score.wrap = true;
+    score.AddRoom(0.2f, 0.55f);
+    score.peak = 0.6f;
     score.framesPerBeat = framesPerBeat;
     score.beats = beats;
     score.noiseSeed = static_cast<std::uint32_t>(number) * 7919u;
@@ -1320,52 +1345,11 @@ bool SoundSynth::ParseMusicName(const std::string& clipName, int& number)
 
 SynthSound SoundSynth::Synthesize(const std::string& clipName)
 {
-    if (clipName == "button")
+    Job job(clipName);
+    while (!job.Advance(1e9))
     {
-        return Button();
     }
-    if (clipName == "tick")
-    {
-        return Tick();
-    }
-    if (clipName.size() == 8 && clipName.compare(0, 7, "bounce_") == 0 && clipName[7] >= '1' && clipName[7] <= '6')
-    {
-        return Bounce(clipName[7] - '0');
-    }
-    if (clipName == "collect_coin")
-    {
-        return CollectCoin();
-    }
-    if (clipName == "change_color")
-    {
-        return ChangeColor();
-    }
-    if (clipName == "completed_level")
-    {
-        return CompletedLevel();
-    }
-    if (clipName == "level_failed")
-    {
-        return LevelFailed();
-    }
-    if (clipName == "rewarded")
-    {
-        return Rewarded();
-    }
-    if (clipName == "unlock")
-    {
-        return Unlock();
-    }
-    int number = 0;
-    if (ParseMusicName(clipName, number))
-    {
-        Job job(clipName);
-        while (!job.Advance(1e9))
-        {
-        }
-        return job.Take();
-    }
-    return SynthSound();
+    return job.Take();
 }
 
 std::vector<std::uint8_t> SoundSynth::EncodeWav(const SynthSound& sound)
@@ -1400,13 +1384,59 @@ std::vector<std::uint8_t> SoundSynth::EncodeWav(const SynthSound& sound)
     return out;
 }
 
-// The loudest moment of a music loop is scaled to this (see Finish).
-constexpr float MusicPeak = 0.6f;
+// The score of a clip name; false for a name the game has no sound for.
+bool ScoreFor(const std::string& clipName, Score& score)
+{
+    if (clipName == "button")
+    {
+        score = Button();
+    }
+    else if (clipName == "tick")
+    {
+        score = Tick();
+    }
+    else if (clipName.size() == 8 && clipName.compare(0, 7, "bounce_") == 0 && clipName[7] >= '1' && clipName[7] <= '6')
+    {
+        score = Bounce(clipName[7] - '0');
+    }
+    else if (clipName == "collect_coin")
+    {
+        score = CollectCoin();
+    }
+    else if (clipName == "change_color")
+    {
+        score = ChangeColor();
+    }
+    else if (clipName == "completed_level")
+    {
+        score = CompletedLevel();
+    }
+    else if (clipName == "level_failed")
+    {
+        score = LevelFailed();
+    }
+    else if (clipName == "rewarded")
+    {
+        score = Rewarded();
+    }
+    else if (clipName == "unlock")
+    {
+        score = Unlock();
+    }
+    else if (int number = 0; SoundSynth::ParseMusicName(clipName, number))
+    {
+        score = MusicScore(number);
+    }
+    else
+    {
+        return false;
+    }
+    return true;
+}
 
 struct SoundSynth::Job::State
 {
     std::string name;
-    bool music = false;
     bool done = false;
     SynthSound sound;
     Score score;
@@ -1422,13 +1452,14 @@ struct SoundSynth::Job::State
 SoundSynth::Job::Job(const std::string& clipName) : state(std::make_unique<State>())
 {
     state->name = clipName;
-    int number = 0;
-    if (ParseMusicName(clipName, number))
+    if (ScoreFor(clipName, state->score))
     {
-        state->music = true;
-        state->score = MusicScore(number);
-        state->canvas = std::make_unique<Canvas>(state->score.frames, true);
+        state->canvas = std::make_unique<Canvas>(state->score.frames, state->score.wrap);
         state->noise = std::make_unique<Noise>(state->score.noiseSeed);
+    }
+    else
+    {
+        state->done = true; // silence
     }
 }
 
@@ -1445,13 +1476,6 @@ bool SoundSynth::Job::Advance(double seconds)
     State& job = *state;
     if (job.done)
     {
-        return true;
-    }
-    if (!job.music)
-    {
-        // Effects are short enough to make in one go.
-        job.sound = Synthesize(job.name);
-        job.done = true;
         return true;
     }
     using Clock = std::chrono::steady_clock;
@@ -1475,13 +1499,26 @@ bool SoundSynth::Job::Advance(double seconds)
             }
             continue;
         }
-        if (job.room == nullptr)
+        if (job.score.roomWet > 0.0f)
         {
-            job.room = std::make_unique<Room>(canvas, 0.2f, 0.55f);
+            if (job.room == nullptr)
+            {
+                job.room = std::make_unique<Room>(canvas, job.score.roomWet, job.score.roomSize);
+            }
+            if (!job.room->Run(canvas, RoomSlice))
+            {
+                continue;
+            }
         }
-        if (!job.room->Run(canvas, RoomSlice))
+        if (!job.score.wrap)
         {
-            continue;
+            // An effect's canvas is a few seconds long: it is finished in one go.
+            job.sound = Finish(canvas, job.score.peak);
+            job.done = true;
+            job.canvas.reset();
+            job.room.reset();
+            job.score.strokes.clear();
+            return true;
         }
         // Finish's two passes (the peak, then the samples), a stretch at a time.
         const int frames = canvas.Frames();
@@ -1499,7 +1536,7 @@ bool SoundSynth::Job::Advance(double seconds)
         {
             job.sound.samples.resize(static_cast<std::size_t>(frames) * 2);
             const int end = std::min(frames, job.written + RoomSlice * 2);
-            ToSamples(canvas, MusicPeak / job.loudest, job.written, end, job.sound.samples);
+            ToSamples(canvas, job.score.peak / job.loudest, job.written, end, job.sound.samples);
             job.written = end;
             continue;
         }

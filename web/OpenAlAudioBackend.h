@@ -17,9 +17,10 @@ namespace Lumora
 // The browser's sound output, on Emscripten's OpenAL (Web Audio underneath). There is no thread
 // to make clips on, so they are made on the main thread a slice at a time: Pump, called once a
 // frame, gives the clips asked for by Prepare a few milliseconds each frame. Web Audio itself is
-// started by the first Pump, after the first frame is drawn, as it takes a while to start. An effect asked for
-// before it is made is made at once (effects take a millisecond or two); a music loop asked for
-// before it is made starts as soon as it is, so no frame ever waits for one.
+// started by the first Pump, after the first frame is drawn, as it takes a while to start. An
+// effect asked for before it is made is made at once (the effects are queued first and are all
+// made within the first second or so); a music loop asked for before it is made starts as soon
+// as it is, so no frame waits for one.
 //
 // Browsers start Web Audio suspended until the player touches the page; Resume, called from the
 // first tap, wakes it. Without OpenAL (no Web Audio) the game runs silent, as on the desktop.

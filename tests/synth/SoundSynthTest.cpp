@@ -272,21 +272,20 @@ TEST(SoundSynth, EveryCompilerMakesTheSameSamples)
     }
 }
 
-TEST(SoundSynth, AMusicMadeInSlicesIsTheMusicMadeAtOnce)
+TEST(SoundSynth, AClipMadeInSlicesIsTheClipMadeAtOnce)
 {
-    SoundSynth::Job job("music_2");
-    int slices = 0;
     // The shortest slices there are: one note, or one stretch of the room, each.
-    while (!job.Advance(0.0))
+    for (const char* name : {"music_2", "unlock", "button"})
     {
-        ++slices;
+        SoundSynth::Job job(name);
+        int slices = 0;
+        while (!job.Advance(0.0))
+        {
+            ++slices;
+        }
+        EXPECT_GE(slices, 3) << name << " is made in small steps";
+        EXPECT_EQ(job.Take().samples, SoundSynth::Synthesize(name).samples) << name;
     }
-    EXPECT_GT(slices, 100) << "the loop is made in many small steps";
-    EXPECT_EQ(job.Take().samples, SoundSynth::Synthesize("music_2").samples);
-
-    SoundSynth::Job effect("bounce_3");
-    EXPECT_TRUE(effect.Advance(0.0)) << "an effect is made in one step";
-    EXPECT_EQ(effect.Take().samples, SoundSynth::Synthesize("bounce_3").samples);
     SoundSynth::Job unknown("music_0");
     EXPECT_TRUE(unknown.Advance(0.0));
     EXPECT_TRUE(unknown.Take().Empty());
