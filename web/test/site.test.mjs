@@ -150,6 +150,27 @@ test('a damaged settings file starts the game from defaults and is kept aside', 
   await context.close();
 });
 
+test('after one visit the game starts with no network, and the page can be installed', async () => {
+  const { context, page } = await openPage();
+  await page.goto(origin);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    return (await fetch(link.href)).json();
+  });
+  assert.equal(manifest.orientation, 'portrait');
+  assert.ok(manifest.theme_color && manifest.start_url, 'a theme colour and a start address');
+  assert.ok(manifest.icons.some((icon) => icon.sizes === '512x512') && manifest.icons.some((icon) => icon.sizes === '192x192'));
+
+  await page.setOfflineMode(true);
+  await page.reload();
+  await page.waitForFunction(() => performance.getEntriesByName('lumora-first-frame').length > 0, { timeout: 30_000 });
+  const icon = await page.evaluate(async () => (await fetch('icon-512.png')).status);
+  assert.equal(icon, 200, 'the icon comes from the cache too');
+  await page.setOfflineMode(false);
+  await context.close();
+});
+
 test('no page wrote an error to the console', () => {
   assert.deepEqual(problems, []);
 });
