@@ -22,7 +22,7 @@ namespace
 {
 // The camera looks straight ahead at the ball's path, so the ground sits just above the play
 // button and the top of the jump just below the game's name.
-const Vector3 CameraPosition(0.0f, 1.75f, -16.0f);
+const Vector3 CameraPosition(0.0f, 0.6f, -16.0f);
 // The ground mesh is 3 units in radius; the disc is drawn smaller than that.
 constexpr float GroundScale = 0.55f;
 constexpr float GroundMeshRadius = 3.0f;

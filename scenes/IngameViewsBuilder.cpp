@@ -109,8 +109,11 @@ ReviveViewController* BuildRevive(World& world, GameObject& ingameScreen)
 
 RectTransform* RoundButton(World& world, GameObject& root, const char* name, const char* sprite, float x, Color color)
 {
-    // Pinned to the bottom edge and parked below it until the screen slides it in.
-    RectTransform* rect = UiFactory::Rect(world, root, name, Bottom, {x, -200.0f}, {180.0f, 180.0f});
+    // Pinned to the bottom edge by its own lower edge, and parked below the screen until the
+    // screen slides it in above the banner's band.
+    RectTransform* rect =
+        UiFactory::Rect(world, root, name, Bottom, {x, EndGameViewController::BottomButtonHiddenY}, {180.0f, 180.0f});
+    rect->pivot = Vector2(0.5f, 0.0f);
     UiFactory::Button(*rect, color, 90.0f);
     Icon(world, *rect, sprite, {0.0f, 0.0f}, 96.0f);
     return rect;

@@ -26,8 +26,6 @@ namespace
 {
 const Color Won(0.0f, 1.0f, 0.0f, 1.0f);
 const Color Lost(1.0f, 0.0f, 0.0f, 1.0f);
-constexpr float ShownButtonY = 150.0f;
-constexpr float HiddenButtonY = -200.0f;
 
 void SetY(RectTransform* rect, float y)
 {
@@ -151,20 +149,20 @@ void EndGameViewController::OnDisable()
         elements.midBarCanvasGroup->alpha = 0.0f;
     }
     SetScale(elements.playBtnTrans, Vector3::Zero());
-    SetY(elements.shareBtnTrans, HiddenButtonY);
-    SetY(elements.characterBtnTrans, HiddenButtonY);
-    SetY(elements.homeBtnTrans, HiddenButtonY);
+    SetY(elements.shareBtnTrans, BottomButtonHiddenY);
+    SetY(elements.characterBtnTrans, BottomButtonHiddenY);
+    SetY(elements.homeBtnTrans, BottomButtonHiddenY);
 }
 
 Routine EndGameViewController::CRShowBottomBtns()
 {
     GrowIn(elements.playBtnTrans, 0.5f);
     co_await WaitForSeconds(0.15f);
-    SlideToY(elements.shareBtnTrans, ShownButtonY);
+    SlideToY(elements.shareBtnTrans, BottomButtonShownY);
     co_await WaitForSeconds(0.15f);
-    SlideToY(elements.characterBtnTrans, ShownButtonY);
+    SlideToY(elements.characterBtnTrans, BottomButtonShownY);
     co_await WaitForSeconds(0.15f);
-    SlideToY(elements.homeBtnTrans, ShownButtonY);
+    SlideToY(elements.homeBtnTrans, BottomButtonShownY);
 }
 
 Routine EndGameViewController::CRShowMidBar()

@@ -43,6 +43,10 @@ class EndGameViewController : public ViewController
     void SetElements(const Elements& value) { elements = value; }
     const Elements& GetElements() const { return elements; }
 
+    // The share, character and home buttons, pinned by their lower edge.
+    static constexpr float BottomButtonShownY = BottomRowShownY;
+    static constexpr float BottomButtonHiddenY = -200.0f;
+
   protected:
     void Update() override;
     void OnDisable() override;
