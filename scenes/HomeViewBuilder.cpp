@@ -39,6 +39,8 @@ const Color SoftBlue(0.55f, 0.66f, 0.96f, 1.0f);
 const Color Cream(1.0f, 0.98f, 0.95f, 1.0f);
 const Color TileColor(0.93f, 0.91f, 1.0f, 1.0f);
 const Color ClaimedTint(0.60f, 0.86f, 0.75f, 1.0f);
+const Color ClaimedInk(0.10f, 0.36f, 0.27f, 1.0f);
+constexpr float TodayRing = 10.0f;
 const Color Backdrop(0.10f, 0.08f, 0.18f, 0.55f);
 
 const Vector2 Top(0.5f, 1.0f);
@@ -104,25 +106,33 @@ DailyRewardItemController* BuildTile(World& world, GameObject& grid, int index)
 {
     RectTransform* rect = UiFactory::Rect(world, grid, "Day" + std::to_string(index + 1), Vector2(0.0f, 1.0f),
                                           Vector2(0.0f, 0.0f), Vector2(260.0f, 260.0f));
-    UiFactory::Image(*rect, TileColor, 32.0f);
     GameObject& tile = rect->GetGameObject();
+    // The day the claim button stands for has a coral ring, the colour of the button: a rim of
+    // the ring shows round the tile's face, which is drawn over it.
+    RectTransform* todayRect = UiFactory::Stretch(world, tile, "Today");
+    todayRect->SetSizeDelta(Vector2(2.0f * TodayRing, 2.0f * TodayRing));
+    UiFactory::Image(*todayRect, Coral, 32.0f + TodayRing);
+    todayRect->GetGameObject().SetActive(false);
+    UiFactory::Image(*UiFactory::Stretch(world, tile, "Face"), TileColor, 32.0f);
+
     UiText* day = nullptr;
     Label(world, tile, "DayText", Top, Vector2(0.0f, -48.0f), Vector2(240.0f, 60.0f), "", 44.0f, Ink, true, &day);
     Icon(world, tile, "coin", 76.0f, Vector2(0.0f, 4.0f));
     UiText* coins = nullptr;
     Label(world, tile, "CoinText", Bottom, Vector2(0.0f, 48.0f), Vector2(240.0f, 60.0f), "", 46.0f, Ink, true, &coins);
 
-    // A claimed day turns mint and keeps its name, so the row of claimed days reads at a glance.
+    // A claimed day turns mint and keeps its name, in a deep green that reads on the mint, so
+    // the row of claimed days reads at a glance.
     RectTransform* claimedRect = UiFactory::Stretch(world, tile, "Claimed");
     UiFactory::Image(*claimedRect, ClaimedTint, 32.0f);
     Label(world, claimedRect->GetGameObject(), "DayText", Top, Vector2(0.0f, -48.0f), Vector2(240.0f, 60.0f),
-          "DAY " + std::to_string(index + 1), 44.0f, White, true);
+          "DAY " + std::to_string(index + 1), 44.0f, ClaimedInk, true);
     Label(world, claimedRect->GetGameObject(), "ClaimedText", Centre, Vector2(0.0f, -20.0f), Vector2(240.0f, 60.0f),
-          "CLAIMED", 40.0f, White, true);
+          "CLAIMED", 40.0f, ClaimedInk, true);
     claimedRect->GetGameObject().SetActive(false);
 
     DailyRewardItemController* control = tile.AddComponent<DailyRewardItemController>();
-    control->SetElements(day, coins, &claimedRect->GetGameObject());
+    control->SetElements(day, coins, &claimedRect->GetGameObject(), &todayRect->GetGameObject());
     return control;
 }
 

@@ -20,6 +20,16 @@ bool DailyRewardItemController::IsClaimed() const
     return World::Current().Settings().GetInt(IS_CLAIMED_PPK(), 0) == 1;
 }
 
+void DailyRewardItemController::SetToday(bool value)
+{
+    if (todayMark != nullptr && todayMark->ActiveSelf() != value)
+    {
+        todayMark->SetActive(value);
+    }
+}
+
+bool DailyRewardItemController::IsToday() const { return todayMark != nullptr && todayMark->ActiveSelf(); }
+
 void DailyRewardItemController::SetValues(DayItem day, int rewardedCoins)
 {
     dayItem = day;
