@@ -28,8 +28,6 @@ void DailyRewardItemController::SetToday(bool value)
     }
 }
 
-bool DailyRewardItemController::IsToday() const { return todayMark != nullptr && todayMark->ActiveSelf(); }
-
 void DailyRewardItemController::SetValues(DayItem day, int rewardedCoins)
 {
     dayItem = day;

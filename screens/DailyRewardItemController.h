@@ -43,7 +43,6 @@ class DailyRewardItemController : public Engine::Behaviour
     bool IsClaimed() const;
     // Marks the tile as the day the claim button stands for.
     void SetToday(bool value);
-    bool IsToday() const;
 
     // The stored form of a time: year, month, day, hour, minute and second in decimal without
     // leading zeros, joined by ':' (7 March, 09:05:02 reads Y:3:7:9:5:2).

@@ -1,5 +1,6 @@
 #include "desktop/Window.h"
 #include "engine/Input.h"
+#include "tests/desktop/KeepGlDriverLoaded.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -91,6 +92,7 @@ SDL_Event Finger(Uint32 type, float x, float y)
 
 TEST(WindowPointer, AClickOrTapWithinOneFrameIsAPressThenARelease)
 {
+    KeepGlDriverLoaded();
     Window window;
     Window::Options options;
     options.offscreen = true;
