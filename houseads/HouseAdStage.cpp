@@ -434,6 +434,24 @@ Button* HouseAdStage::CloseButton() const
 
 Button* HouseAdStage::SkipButton() const { return Tappable(skipButton) ? skipButton->GetComponent<Button>() : nullptr; }
 
+bool HouseAdStage::Back()
+{
+    if (!FullScreenUp())
+    {
+        return false;
+    }
+    World::CurrentScope use(world.get());
+    if (CloseButton() != nullptr)
+    {
+        CloseBtn();
+    }
+    else if (SkipButton() != nullptr)
+    {
+        SkipBtn();
+    }
+    return true;
+}
+
 void HouseAdStage::CloseBtn() { Close(showing == Showing::RewardedVideo && rewardGiven); }
 
 void HouseAdStage::SkipBtn() { Close(false); }
