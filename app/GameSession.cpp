@@ -167,6 +167,11 @@ void GameSession::Frame(float step)
 
 void GameSession::Back()
 {
+    // A full-screen ad hears the key first, as a phone's Back closes an ad before the game.
+    if (houseAds->Stage().Back())
+    {
+        return;
+    }
     const std::string& scene = world->ActiveScene().Name();
     if (scene == "Home")
     {
