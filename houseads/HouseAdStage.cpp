@@ -282,7 +282,7 @@ void HouseAdStage::ShowBannerLine()
     switch (bannerLine)
     {
     case 0:
-        bannerLineText->SetText("Climb the sky, one bounce at a time");
+        bannerLineText->SetText("Climb the sky, bounce by bounce");
         break;
     case 1:
         bannerLineText->SetText("Unlock " + hero.name + " and " + std::to_string(characters.size() - 1) +
@@ -379,7 +379,7 @@ void HouseAdStage::Animate()
     const float t = hops - std::floor(hops);
     const Vector2 a = ColumnSpots[from] + Vector2(0.0f, 85.0f);
     const Vector2 b = ColumnSpots[from + 1] + Vector2(0.0f, 85.0f);
-    const float arc = 4.0f * t * (1.0f - t) * 140.0f;
+    const float arc = 4.0f * t * (1.0f - t) * 240.0f;
     ball->SetAnchoredPosition(Vector2(Mathf::Lerp(a.x, b.x, t), Mathf::Lerp(a.y, b.y, t) + arc));
 
     // The characters walk across the bottom of the screen, wrapping round.
