@@ -35,6 +35,7 @@ class DesignerDataLoader
 
   private:
     bool Check(JsonDocument& levels, JsonDocument& platforms, JsonDocument& ingame);
+    void CheckStartColumn(JsonDocument& ingame) const;
     std::string Path(const char* fileName) const;
 
     std::string dataDir;

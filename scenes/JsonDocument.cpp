@@ -1,5 +1,7 @@
 #include "scenes/JsonDocument.h"
 
+#include "engine/StoredFile.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -16,37 +18,139 @@ namespace
 
 using nlohmann::json;
 
-// The whole file, or false with the system's reason ("No such file or directory").
-bool ReadFile(const std::string& path, std::string& text, std::string& reason)
+// Designer data is a few records deep; anything deeper is a slip or an attack, and refusing it
+// while scanning keeps every later walk of the values (copies, messages) shallow.
+constexpr std::size_t MaxNesting = 64;
+
+// Far beyond any designer file; a bigger one is not designer data.
+constexpr std::size_t MaxFileBytes = 64u * 1024u * 1024u;
+
+// How many characters of a value a problem line shows.
+constexpr std::size_t ExcerptLength = 40;
+
+// "line L, column C" of the byte at `offset`, counted as the parser counts them.
+std::string PlaceOf(const std::string& text, std::size_t offset)
 {
-    // Opening a folder for reading succeeds on some systems; only reading it fails.
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    std::size_t line = 1;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
     {
-        reason = std::strerror(EISDIR);
+        if (text[i] == '\n')
+        {
+            ++line;
+            column = 0;
+        }
+        else
+        {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column + 1);
+}
+
+// The offset of the bracket that opens one level too many, or npos. Brackets inside strings do
+// not count; the text need not be valid JSON (the parser reports that afterwards).
+std::size_t TooDeepAt(const std::string& text)
+{
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            if (c == '\\')
+            {
+                ++i;
+            }
+            else if (c == '"')
+            {
+                inString = false;
+            }
+        }
+        else if (c == '"')
+        {
+            inString = true;
+        }
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > MaxNesting)
+            {
+                return i;
+            }
+        }
+        else if ((c == ']' || c == '}') && depth > 0)
+        {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+// Finds where the parser stopped for an error that carries no place of its own (a number beyond
+// the range of a double): a second pass, of events only, hears the lexer's position.
+class ErrorLocator : public nlohmann::json_sax<json>
+{
+  public:
+    // Where the offending token starts; the lexer's count stands just past it.
+    std::size_t offset = 0;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception&) override
+    {
+        offset = position >= token.size() ? position - token.size() : 0;
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+};
+
+std::size_t ErrorOffset(const std::string& text)
+{
+    ErrorLocator locator;
+    json::sax_parse(text, &locator);
+    return locator.offset;
+}
+
+// Appends the start of `value` to out, stopping once out is longer than `limit`: every level of
+// nesting adds a character first, so the recursion can never go deeper than the limit.
+void AppendExcerpt(const json& value, std::string& out, std::size_t limit)
+{
+    if (out.size() > limit)
     {
-        reason = std::strerror(errno);
-        return false;
+        return;
     }
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+    if (value.is_object() || value.is_array())
     {
-        text.append(buffer, count);
+        const bool isObject = value.is_object();
+        out += isObject ? '{' : '[';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end() && out.size() <= limit; ++it)
+        {
+            if (!first)
+            {
+                out += ',';
+            }
+            first = false;
+            if (isObject)
+            {
+                out += json(it.key()).dump(-1, ' ', true) + ':';
+            }
+            AppendExcerpt(*it, out, limit);
+        }
+        out += isObject ? '}' : ']';
+        return;
     }
-    const bool failed = std::ferror(file) != 0;
-    const int readError = errno;
-    std::fclose(file);
-    if (failed)
-    {
-        reason = std::strerror(readError);
-        return false;
-    }
-    return true;
+    out += value.dump(-1, ' ', true);
 }
 
 } // namespace
@@ -57,18 +161,26 @@ bool JsonDocument::Load(const std::string& path)
 {
     std::string text;
     std::string reason;
-    if (!ReadFile(path, text, reason))
+    switch (Engine::StoredFile::Read(path, MaxFileBytes, text, reason))
     {
-        AddProblem("", "cannot be read (" + reason + ")");
-        return false;
+    case Engine::StoredFile::ReadResult::Read:
+        return Parse(text);
+    case Engine::StoredFile::ReadResult::Missing:
+        reason = std::strerror(ENOENT);
+        break;
+    case Engine::StoredFile::ReadResult::Failed:
+        break;
     }
-    return Parse(text);
+    AddProblem("", "cannot be read (" + reason + ")");
+    return false;
 }
 
 bool JsonDocument::LoadIfPresent(const std::string& path)
 {
+    // Only nothing at all at the path counts as absent: a link that leads nowhere, or in a loop,
+    // is a slip to report.
     std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
     {
         return false;
     }
@@ -136,6 +248,13 @@ bool JsonDocument::Parse(const std::string& text)
         return true;
     };
 
+    const std::size_t tooDeep = TooDeepAt(text);
+    if (tooDeep != std::string::npos)
+    {
+        AddProblem("", PlaceOf(text, tooDeep) + ": nested more than " + std::to_string(MaxNesting) +
+                           " lists or objects deep");
+        return false;
+    }
     try
     {
         root = json::parse(text, callback);
@@ -161,6 +280,16 @@ bool JsonDocument::Parse(const std::string& text)
         AddProblem("", where + ": malformed JSON (" + detail + ")");
         return false;
     }
+    catch (const json::exception& error)
+    {
+        // A number beyond the range of a double, for one: the parser gives no place for it.
+        const std::string what = error.what();
+        const std::size_t bracket = what.find("] ");
+        root = json();
+        AddProblem("", PlaceOf(text, ErrorOffset(text)) + ": " +
+                           (bracket == std::string::npos ? what : what.substr(bracket + 2)));
+        return false;
+    }
     for (const std::string& path : repeated)
     {
         AddProblem(path, "given twice; only one value may be given");
@@ -176,10 +305,11 @@ void JsonDocument::AddProblem(const std::string& pointer, const std::string& rea
 
 std::string JsonDocument::Shown(const json& value)
 {
-    std::string text = value.dump(-1, ' ', true);
-    if (text.size() > 40)
+    std::string text;
+    AppendExcerpt(value, text, ExcerptLength);
+    if (text.size() > ExcerptLength)
     {
-        text = text.substr(0, 37) + "...";
+        text = text.substr(0, ExcerptLength - 3) + "...";
     }
     return text;
 }
