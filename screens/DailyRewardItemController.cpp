@@ -94,7 +94,16 @@ double DailyRewardItemController::TimeRemains() const
     {
         return 0.0;
     }
-    const double remaining = WaitSeconds - static_cast<double>(LocalDateTime::SecondsBetween(started, clock->Now()));
+    const LocalDateTime now = clock->Now();
+    const double elapsed = static_cast<double>(LocalDateTime::SecondsBetween(started, now));
+    if (elapsed < 0.0)
+    {
+        // A time stored in the future (the clock was set far ahead once, then back) counts as
+        // now, and is stored as now, so the wait ends a day later: never on a date years away.
+        World::Current().Settings().SetString(SAVED_DAY_TIME_PPK(), FormatStoredTime(now));
+        return WaitSeconds;
+    }
+    const double remaining = WaitSeconds - elapsed;
     return remaining > 0.0 ? remaining : 0.0;
 }
 
