@@ -12,9 +12,11 @@
 #include "services/ServicesManager.h"
 #include "services/StoredSettingsKey.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 using namespace Engine;
@@ -60,7 +62,20 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
     const std::string saveFolder = SaveFolder(options);
     std::error_code error;
     std::filesystem::create_directories(saveFolder, error);
-    world->Settings().Open((std::filesystem::path(saveFolder) / "settings.json").string());
+    // Two games writing one folder would damage each other's files: the second one plays from
+    // what the first has saved and saves nothing. A folder that takes no lock file takes no
+    // settings either; the first save says so.
+    std::string lockProblem;
+    StoredSettings::Access access = StoredSettings::Access::ReadWrite;
+    if (saveLock.Acquire(saveFolder, lockProblem) == FolderLock::Result::Taken)
+    {
+        access = StoredSettings::Access::ReadOnly;
+        std::fprintf(stderr,
+                     "lumora: another Lumora is using the save folder %s; this one plays from the progress saved there "
+                     "and saves nothing (close the other one, or give this one its own --save-dir)\n",
+                     saveFolder.c_str());
+    }
+    world->Settings().Open((std::filesystem::path(saveFolder) / "settings.json").string(), access);
     world->Services().persistentDataPath = saveFolder;
     world->Services().clock = &clock;
 
@@ -74,7 +89,12 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
         }
         else
         {
-            GameTrace::SetSink([this](const std::string& line) { trace << line << '\n'; });
+            GameTrace::SetSink(
+                [this](const std::string& line)
+                {
+                    trace << line << '\n';
+                    CheckTrace();
+                });
         }
     }
     IngameManager::GameStateChanged.Subscribe(this, [this](IngameState state) { OnLevelState(state); });
@@ -98,6 +118,22 @@ GameSession::~GameSession()
     Button::SetClickObserver(nullptr);
     world.reset(); // settings are written as the world closes
     GameTrace::SetSink(nullptr);
+    if (trace.is_open())
+    {
+        trace.flush();
+        CheckTrace();
+    }
+}
+
+void GameSession::CheckTrace()
+{
+    // Lines go out in blocks, so a full disk shows some lines later; it is said once.
+    if (!trace && !traceFailureReported)
+    {
+        traceFailureReported = true;
+        std::fprintf(stderr, "lumora: cannot write the trace file %s (%s); the trace is incomplete\n",
+                     options.traceFile.c_str(), std::strerror(errno));
+    }
 }
 
 void GameSession::OnLevelState(IngameState state)

@@ -3,6 +3,7 @@
 #include "app/AutoPlayer.h"
 #include "app/HostOptions.h"
 #include "app/SystemClock.h"
+#include "engine/FolderLock.h"
 #include "engine/World.h"
 #include "gameplay/IngameState.h"
 
@@ -50,13 +51,17 @@ class GameSession
 
   private:
     void OnLevelState(Lumora::IngameState state);
+    void CheckTrace();
 
     Lumora::HostOptions options;
     std::shared_ptr<const Lumora::GameContent> content;
     SystemClock clock;
+    // Held for the whole run, the settings' last write at close included.
+    Engine::FolderLock saveLock;
     std::unique_ptr<Engine::World> world;
     AutoPlayer autoPlayer;
     std::ofstream trace;
+    bool traceFailureReported = false;
     int framesRun = 0;
     std::string traceScene;
     bool quitRequested = false;

@@ -213,7 +213,8 @@ int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std
     int result = 0;
     if (!config.screenshotFile.empty() && !WriteScreenshot(config.screenshotFile))
     {
-        std::fprintf(stderr, "lumora: could not write the screenshot %s\n", config.screenshotFile.c_str());
+        std::fprintf(stderr, "lumora: could not write the screenshot %s (%s)\n", config.screenshotFile.c_str(),
+                     capture.LastError().empty() ? "the frame could not be read" : capture.LastError().c_str());
         result = 1;
     }
     Close();

@@ -177,3 +177,43 @@ TEST(HeadlessRun, TwentyLevelsThroughTheRealScreens)
     EXPECT_GT(claimed, 0);
     EXPECT_EQ(stored.GetInt("TOTALCOINS", -1), claimed);
 }
+
+// A trace to a full disk once lost every line without a word.
+TEST(HeadlessRun, ATraceThatCannotBeWrittenIsReportedOnce)
+{
+    TempFolder save;
+    testing::internal::CaptureStderr();
+    const RunResult run = PlayOneLevel(1, save.Path(), "/dev/full");
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(message, "lumora: cannot write the trace file /dev/full (No space left on device); the trace is "
+                       "incomplete\n");
+}
+
+// Two games on one save folder: the second reads what the first saved, says so, and never
+// writes; the first one's progress is what the folder keeps.
+TEST(HeadlessRun, ASecondGameOnTheSameSaveFolderSavesNothing)
+{
+    TempFolder save;
+    HostOptions options;
+    options.headless = true;
+    options.saveDir = save.Path();
+    auto first = std::make_unique<GameSession>(options, ShippedData());
+    first->GetWorld().Settings().SetInt("TOTALCOINS", 40);
+    ASSERT_TRUE(first->GetWorld().Settings().Save());
+
+    testing::internal::CaptureStderr();
+    {
+        GameSession second(options, ShippedData());
+        EXPECT_EQ(second.GetWorld().Settings().GetInt("TOTALCOINS"), 40);
+        second.GetWorld().Settings().SetInt("TOTALCOINS", 1);
+        second.Frame(1.0f / 60.0f);
+    }
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("another Lumora is using the save folder " + save.Path()), std::string::npos) << message;
+    first.reset();
+
+    Engine::StoredSettings stored;
+    stored.Open(save.File("settings.json"));
+    EXPECT_EQ(stored.GetInt("TOTALCOINS"), 40);
+}
