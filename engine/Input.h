@@ -25,6 +25,10 @@ class InputState
         position = nextPosition;
     }
 
+    // What the host set for the next frame, before it is sampled (recordings keep it).
+    bool PendingHeld() const { return nextHeld; }
+    const Vector3& PendingPosition() const { return nextPosition; }
+
     bool PressedThisFrame() const { return pressedThisFrame; }
     bool ReleasedThisFrame() const { return releasedThisFrame; }
     bool Held() const { return held; }

@@ -273,6 +273,19 @@ void StoredSettings::Open(const std::string& filePath, Access fileAccess)
     }
 }
 
+bool StoredSettings::Restore(const std::string& text)
+{
+    Open("");
+    int damagedEntries = 0;
+    if (!Parse(text, damagedEntries) || damagedEntries > 0)
+    {
+        ints.clear();
+        strings.clear();
+        return false;
+    }
+    return true;
+}
+
 bool StoredSettings::Parse(const std::string& text, int& damagedEntries)
 {
     damagedEntries = 0;

@@ -60,6 +60,12 @@ class StoredSettings
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
+    // The entries as the file holds them, and an in-memory store filled from such a text (a
+    // replayed run starts from the settings its recording kept). False for a text that is not
+    // a settings file.
+    std::string Serialized() const { return Serialize(); }
+    bool Restore(const std::string& text);
+
     // Writes now (when a file is attached). Returns false if the write failed; the first of a
     // run of failures is reported on standard error, and the changes stay pending.
     bool Save();

@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 #include "app/HostOptions.h"
+#include "app/InputRecording.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/GlShaders.h"
 #include "desktop/Window.h"
@@ -14,8 +15,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,14 @@ void KeepGlDriverLoaded()
     {
         SDL_GL_LoadLibrary(nullptr);
     }
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 DesktopHostConfig OffscreenConfig()
@@ -232,6 +243,55 @@ TEST(OffscreenRender, AnAutoplayedLevelIsDrawnInTheLevelsColours)
         }
     }
     EXPECT_GT(close, 500) << "no platform in its colour " << platform.r << "," << platform.g << "," << platform.b;
+}
+
+// A windowed run steps by the measured time; its recording holds each step and every touch, so
+// the same run played headless tells exactly the same story.
+TEST(OffscreenRender, ARecordedWindowRunReplayedHeadlessGivesTheSameTrace)
+{
+    KeepGlDriverLoaded();
+    TempFolder folder;
+    Lumora::HostOptions options;
+    options.autoplay = true;
+    options.saveDir = folder.Path();
+    options.traceFile = folder.File("window.jsonl");
+    options.recordFile = folder.File("window.recording");
+    {
+        GameSession session(options, ShippedData());
+        DesktopHost host;
+        DesktopHostConfig config = OffscreenConfig();
+        config.fixedStep = 0.0f;
+        config.maxFrames = 600;
+        const int result = host.Run(
+            session.GetWorld(), config, [&](float step) { session.Frame(step); }, [] { return false; }, nullptr);
+        ASSERT_EQ(result, 0) << host.Error();
+    }
+    auto recording = std::make_shared<InputRecording>();
+    std::string reason;
+    ASSERT_TRUE(recording->Load(options.recordFile, reason)) << reason;
+    ASSERT_EQ(recording->frames.size(), 600u);
+    bool measured = false;
+    for (const InputRecording::Frame& frame : recording->frames)
+    {
+        measured = measured || frame.step != recording->frames.front().step;
+    }
+    EXPECT_TRUE(measured) << "the window run stepped by the clock";
+
+    Lumora::HostOptions replay;
+    replay.headless = true;
+    replay.saveDir = folder.File("replay");
+    replay.traceFile = folder.File("replay.jsonl");
+    {
+        GameSession session(replay, ShippedData(), nullptr, recording);
+        while (!session.Finished())
+        {
+            session.Frame(1.0f / 60.0f);
+        }
+        EXPECT_EQ(session.FramesRun(), 600);
+    }
+    const std::string trace = ReadAll(options.traceFile);
+    EXPECT_NE(trace.find("\"event\":\"level_start\""), std::string::npos) << "the run reached a level";
+    EXPECT_EQ(ReadAll(replay.traceFile), trace);
 }
 
 TEST(OffscreenRender, TheShadersAlsoBuildForOpenGlEs)
