@@ -1,6 +1,7 @@
 #include "app/InputRecording.h"
 
 #include "engine/StoredFile.h"
+#include "screens/StoredDayTime.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -38,26 +39,6 @@ std::string Exact(float value)
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
     return text;
-}
-
-std::string ClockText(const Engine::LocalDateTime& t)
-{
-    return std::to_string(t.year) + ":" + std::to_string(t.month) + ":" + std::to_string(t.day) + ":" +
-           std::to_string(t.hour) + ":" + std::to_string(t.minute) + ":" + std::to_string(t.second);
-}
-
-bool ReadClock(const std::string& text, Engine::LocalDateTime& out)
-{
-    Engine::LocalDateTime t;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%d:%d:%d:%d:%d:%d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second,
-                    &tail) != 6 ||
-        !Engine::LocalDateTime::IsValid(t))
-    {
-        return false;
-    }
-    out = t;
-    return true;
 }
 
 bool ReadFloat(const json& value, float& out)
@@ -104,7 +85,7 @@ std::string InputRecording::Serialize() const
     header["version"] = FormatVersion;
     header["seed"] = seed;
     header["data"] = dataChecksum;
-    header["clock"] = ClockText(clockStart);
+    header["clock"] = StoredDayTime::Format(clockStart);
     header["settings"] = settings;
     header["frames"] = frames.size();
     std::string text = header.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
@@ -167,7 +148,7 @@ bool InputRecording::Parse(const std::string& text, std::string& reason)
     if (!header.contains("seed") || !header["seed"].is_number_unsigned() || !header.contains("data") ||
         !header["data"].is_string() || !header.contains("settings") || !header["settings"].is_string() ||
         !header.contains("clock") || !header["clock"].is_string() ||
-        !ReadClock(header["clock"].get<std::string>(), clock) || !header.contains("frames") ||
+        !StoredDayTime::Parse(header["clock"].get<std::string>(), clock) || !header.contains("frames") ||
         !header["frames"].is_number_unsigned())
     {
         reason = "has a damaged header";

@@ -1,5 +1,6 @@
 #include "desktop/DesktopHost.h"
 
+#include "desktop/LoadedLibraryPin.h"
 #include "engine/World.h"
 
 #include <algorithm>
@@ -43,6 +44,8 @@ bool DesktopHost::Open(Engine::World& target, const DesktopHostConfig& config)
         window.Close();
         return false;
     }
+    // The context has loaded the driver by now.
+    LoadedLibraryPin::PinAll();
     world = &target;
     active = true;
     redrawWanted = false;

@@ -82,6 +82,23 @@ StoredFile::ReadResult StoredFile::Read(const std::string& path, std::size_t max
     return ReadResult::Read;
 }
 
+void StoredFile::RemoveLeftovers(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".tmp-";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(target.has_parent_path() ? target.parent_path() : ".", error))
+    {
+        const std::string name = entry.path().filename().string();
+        // Only files of our own naming; a link of that name goes, never what it points to.
+        if (name.compare(0, prefix.size(), prefix) == 0 && !entry.is_directory(error))
+        {
+            fs::remove(entry.path(), error);
+        }
+    }
+}
+
 bool StoredFile::Replace(const std::string& path, const std::string& bytes, std::string& error)
 {
     namespace fs = std::filesystem;

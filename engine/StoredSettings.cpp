@@ -230,6 +230,10 @@ void StoredSettings::Open(const std::string& filePath, Access fileAccess)
         return;
     }
 
+    if (access == Access::ReadWrite)
+    {
+        StoredFile::RemoveLeftovers(path);
+    }
     std::string text;
     std::string reason;
     switch (StoredFile::Read(path, MaxFileBytes, text, reason))

@@ -28,6 +28,13 @@ constexpr std::size_t MaxFileBytes = 64u * 1024u * 1024u;
 // How many characters of a value a problem line shows.
 constexpr std::size_t ExcerptLength = 40;
 
+// The parser quotes what it last read, which can be most of the file.
+std::string Shortened(const std::string& detail)
+{
+    constexpr std::size_t Longest = 160;
+    return detail.size() <= Longest ? detail : detail.substr(0, Longest - 3) + "...";
+}
+
 // "line L, column C" of the byte at `offset`, counted as the parser counts them.
 std::string PlaceOf(const std::string& text, std::size_t offset)
 {
@@ -87,39 +94,104 @@ std::size_t TooDeepAt(const std::string& text)
     return std::string::npos;
 }
 
-// Finds where the parser stopped for an error that carries no place of its own (a number beyond
-// the range of a double): a second pass, of events only, hears the lexer's position.
-class ErrorLocator : public nlohmann::json_sax<json>
+// One pass over the events of the text, before the values are built: it finds every field that
+// an object gives twice (the parser alone would keep the last one silently) and says where the
+// text stops being JSON. Building the values with the parser's own callback instead walks each
+// list again at the end of every object in it, which never ends for a list of 150,000 groups.
+class FieldChecker : public nlohmann::json_sax<json>
 {
   public:
-    // Where the offending token starts; the lexer's count stands just past it.
-    std::size_t offset = 0;
+    explicit FieldChecker(const std::string& source) : text(source) {}
 
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception&) override
+    // Pointers to the fields given twice, and the problem that stopped the pass.
+    std::vector<std::string> repeated;
+    std::string problem;
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override
     {
-        offset = position >= token.size() ? position - token.size() : 0;
+        frames.push_back(Frame{});
+        return true;
+    }
+    bool key(string_t& name) override
+    {
+        frames.back().key = name;
+        if (!frames.back().keys.insert(name).second)
+        {
+            repeated.push_back(PathOfCurrent());
+        }
+        return true;
+    }
+    bool end_object() override { return End(); }
+    bool start_array(std::size_t) override
+    {
+        frames.push_back(Frame{true, 0, {}, {}});
+        return true;
+    }
+    bool end_array() override { return End(); }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error) override
+    {
+        const std::string what = error.what();
+        const std::string marker = "parse error at ";
+        const std::size_t at = what.find(marker);
+        const std::size_t colon = at == std::string::npos ? at : what.find(": ", at);
+        if (colon != std::string::npos)
+        {
+            // "[json.exception...] parse error at line L, column C: detail"
+            problem = what.substr(at + marker.size(), colon - at - marker.size()) + ": malformed JSON (" +
+                      Shortened(what.substr(colon + 2)) + ")";
+            return false;
+        }
+        // A number beyond the range of a double, for one, comes without a place; the lexer's
+        // count stands just past the offending token.
+        const std::size_t bracket = what.find("] ");
+        problem = PlaceOf(text, position >= token.size() ? position - token.size() : 0) + ": " +
+                  Shortened(bracket == std::string::npos ? what : what.substr(bracket + 2));
         return false;
     }
-};
 
-std::size_t ErrorOffset(const std::string& text)
-{
-    ErrorLocator locator;
-    json::sax_parse(text, &locator);
-    return locator.offset;
-}
+  private:
+    // The place of the value being read: one frame for each object or list that holds it.
+    struct Frame
+    {
+        bool isArray = false;
+        std::size_t index = 0;
+        std::string key;
+        std::set<std::string> keys;
+    };
+
+    bool Value()
+    {
+        if (!frames.empty() && frames.back().isArray)
+        {
+            ++frames.back().index;
+        }
+        return true;
+    }
+    bool End()
+    {
+        frames.pop_back();
+        return Value();
+    }
+    std::string PathOfCurrent() const
+    {
+        std::string path;
+        for (const Frame& frame : frames)
+        {
+            path += "/" + (frame.isArray ? std::to_string(frame.index) : JsonDocument::PointerStep(frame.key));
+        }
+        return path;
+    }
+
+    const std::string& text;
+    std::vector<Frame> frames;
+};
 
 // Appends the start of `value` to out, stopping once out is longer than `limit`: every level of
 // nesting adds a character first, so the recursion can never go deeper than the limit.
@@ -191,63 +263,6 @@ bool JsonDocument::Parse(const std::string& text)
 {
     root = json();
     parsed = false;
-
-    // The place of the value being parsed: one frame for each object or list that holds it.
-    struct Frame
-    {
-        bool isArray = false;
-        std::size_t index = 0;
-        std::string key;
-        std::set<std::string> keys;
-    };
-    std::vector<Frame> frames;
-    std::vector<std::string> repeated;
-
-    auto pathOfCurrent = [&frames]()
-    {
-        std::string path;
-        for (const Frame& frame : frames)
-        {
-            path += "/" + (frame.isArray ? std::to_string(frame.index) : PointerStep(frame.key));
-        }
-        return path;
-    };
-    auto elementDone = [&frames]()
-    {
-        if (!frames.empty() && frames.back().isArray)
-        {
-            ++frames.back().index;
-        }
-    };
-    json::parser_callback_t callback = [&](int, json::parse_event_t event, json& value)
-    {
-        switch (event)
-        {
-        case json::parse_event_t::object_start:
-            frames.push_back(Frame{});
-            break;
-        case json::parse_event_t::array_start:
-            frames.push_back(Frame{true, 0, {}, {}});
-            break;
-        case json::parse_event_t::key:
-            frames.back().key = value.get<std::string>();
-            if (!frames.back().keys.insert(frames.back().key).second)
-            {
-                repeated.push_back(pathOfCurrent());
-            }
-            break;
-        case json::parse_event_t::object_end:
-        case json::parse_event_t::array_end:
-            frames.pop_back();
-            elementDone();
-            break;
-        case json::parse_event_t::value:
-            elementDone();
-            break;
-        }
-        return true;
-    };
-
     const std::size_t tooDeep = TooDeepAt(text);
     if (tooDeep != std::string::npos)
     {
@@ -255,42 +270,15 @@ bool JsonDocument::Parse(const std::string& text)
                            " lists or objects deep");
         return false;
     }
-    try
+    FieldChecker checker(text);
+    if (!json::sax_parse(text, &checker))
     {
-        root = json::parse(text, callback);
-    }
-    catch (const json::parse_error& error)
-    {
-        // The parser's own text reads "[json.exception...] parse error at line L, column C: detail".
-        const std::string what = error.what();
-        const std::string marker = "parse error at ";
-        const std::size_t at = what.find(marker);
-        std::string where = "at byte " + std::to_string(error.byte);
-        std::string detail = what;
-        if (at != std::string::npos)
-        {
-            const std::size_t colon = what.find(": ", at);
-            if (colon != std::string::npos)
-            {
-                where = what.substr(at + marker.size(), colon - at - marker.size());
-                detail = what.substr(colon + 2);
-            }
-        }
-        root = json();
-        AddProblem("", where + ": malformed JSON (" + detail + ")");
+        AddProblem("", checker.problem);
         return false;
     }
-    catch (const json::exception& error)
-    {
-        // A number beyond the range of a double, for one: the parser gives no place for it.
-        const std::string what = error.what();
-        const std::size_t bracket = what.find("] ");
-        root = json();
-        AddProblem("", PlaceOf(text, ErrorOffset(text)) + ": " +
-                           (bracket == std::string::npos ? what : what.substr(bracket + 2)));
-        return false;
-    }
-    for (const std::string& path : repeated)
+    // The text is well-formed JSON by now, so building its values cannot fail.
+    root = json::parse(text);
+    for (const std::string& path : checker.repeated)
     {
         AddProblem(path, "given twice; only one value may be given");
     }
@@ -331,6 +319,11 @@ std::string JsonDocument::PointerStep(const std::string& key)
         {
             step += c;
         }
+    }
+    // A misspelt name may be any length; the line shows its start.
+    if (step.size() > ExcerptLength)
+    {
+        step = step.substr(0, ExcerptLength - 3) + "...";
     }
     return step;
 }

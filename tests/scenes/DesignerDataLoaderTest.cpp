@@ -427,6 +427,12 @@ TEST(DesignerDataLoader, ReportsEachBadFieldOnItsOwnLine)
          },
          {"data/levels.json: /levels/0/listPlatformConfig: the 6 groups can place up to 600 platforms in one level; "
           "at most 500"}},
+        // Once never checked at all: the parser walked the whole list again at each group's end.
+        {"150,000 groups",
+         [](json& l, json&, json&)
+         { l["levels"][0]["listPlatformConfig"] = json(std::vector<json>(150000, json::object())); },
+         {"data/levels.json: /levels/0/listPlatformConfig: the 150000 groups can place up to 300000 platforms in one "
+          "level; at most 500"}},
         {"settings section that is not an object",
          [](json&, json&, json& i) { i["ingameManager"] = 3; },
          {"data/ingame.json: /ingameManager: 3 is not an object"}},

@@ -1,5 +1,6 @@
 #include "engine/UiText.h"
 #include "screens/DailyRewardItemController.h"
+#include "screens/StoredDayTime.h"
 #include "services/CoinManager.h"
 #include "services/ServicesManager.h"
 #include "tests/screens/HomeSceneFixture.h"
@@ -260,13 +261,13 @@ TEST_F(DailyRewardTest, FlagsLeftFromALongerTableStartANewCycle)
 TEST(DailyRewardStoredTime, WritesSixNumbersWithoutLeadingZerosAndReadsThemBack)
 {
     const LocalDateTime time{2031, 1, 2, 0, 7, 9};
-    const std::string text = DailyRewardItemController::FormatStoredTime(time);
+    const std::string text = StoredDayTime::Format(time);
     EXPECT_EQ(text, "2031:1:2:0:7:9");
     LocalDateTime read;
-    ASSERT_TRUE(DailyRewardItemController::ParseStoredTime(text, read));
+    ASSERT_TRUE(StoredDayTime::Parse(text, read));
     EXPECT_EQ(read, time);
     // Leading zeros written by someone else still read.
-    ASSERT_TRUE(DailyRewardItemController::ParseStoredTime("2031:01:02:00:07:09", read));
+    ASSERT_TRUE(StoredDayTime::Parse("2031:01:02:00:07:09", read));
     EXPECT_EQ(read, time);
 }
 
