@@ -248,11 +248,10 @@ void GameSession::RunFrame(float step)
     // A full-screen ad holds the game where it is, its sound too, as a phone does behind an ad.
     const bool adUp = houseAds->FullScreenUp();
     gameStepped = !adUp;
-    if (replay)
+    if (replay && static_cast<std::size_t>(framesRun) < replay->frames.size())
     {
         // The pointer goes where it went in the recorded run, the game or the ad over it.
-        const InputRecording::Frame& recorded =
-            replay->frames[std::min<std::size_t>(static_cast<std::size_t>(framesRun), replay->frames.size() - 1)];
+        const InputRecording::Frame& recorded = replay->frames[static_cast<std::size_t>(framesRun)];
         if (recorded.back)
         {
             Back();
@@ -272,7 +271,14 @@ void GameSession::RunFrame(float step)
             autoPlayer.BeforeFrame(*world);
         }
     }
-    if (!replay)
+    if (!replay && recording.frames.size() >= MaxKeptFrames && options.recordFile.empty())
+    {
+        // A run left open for days would hold ever more memory for a crash that may never come.
+        recordingDropped = true;
+        recording.frames.clear();
+        recording.frames.shrink_to_fit();
+    }
+    if (!replay && !recordingDropped)
     {
         const InputState& pointer = PointerInput();
         InputRecording::Frame frame;
@@ -371,6 +377,14 @@ std::string GameSession::WriteCrashRecording(const std::string& why)
         return std::string();
     }
     crashRecorded = true;
+    if (recordingDropped)
+    {
+        std::fprintf(stderr,
+                     "lumora: the run stopped on an %s; it ran too long to keep its recording (record it with "
+                     "--record to keep every frame)\n",
+                     why.c_str());
+        return std::string();
+    }
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);

@@ -82,6 +82,9 @@ class GameSession
     std::shared_ptr<const InputRecording> replay;
     bool backBeforeFrame = false;
     bool crashRecorded = false;
+    // Without --record, a crash recording keeps four hours of play at 60 frames a second.
+    static constexpr std::size_t MaxKeptFrames = 60u * 60u * 60u * 4u;
+    bool recordingDropped = false;
     // Held for the whole run, the settings' last write at close included.
     Engine::FolderLock saveLock;
     // Made before the world and taken down after it: the game's ad controllers hold on to the

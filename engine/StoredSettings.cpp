@@ -269,9 +269,10 @@ void StoredSettings::Open(const std::string& filePath, Access fileAccess)
     if (damagedEntries > 0)
     {
         const std::size_t kept = ints.size() + strings.size();
-        KeepDamagedFileAside("has " + std::to_string(damagedEntries) + " damaged " +
-                                 (damagedEntries == 1 ? "entry" : "entries"),
-                             "keeping the " + std::to_string(kept) + " well-formed " + (kept == 1 ? "one" : "ones"));
+        KeepDamagedFileAside(
+            "has " + std::to_string(damagedEntries) + " damaged " + (damagedEntries == 1 ? "entry" : "entries"),
+            kept == 0 ? std::string()
+                      : "keeping the " + std::to_string(kept) + " well-formed " + (kept == 1 ? "one" : "ones"));
         // The entries kept go into a clean file at the next save.
         MarkDirty();
     }

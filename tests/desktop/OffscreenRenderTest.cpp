@@ -261,15 +261,24 @@ TEST(OffscreenRender, ARecordedWindowRunReplayedHeadlessGivesTheSameTrace)
         DesktopHost host;
         DesktopHostConfig config = OffscreenConfig();
         config.fixedStep = 0.0f;
-        config.maxFrames = 600;
+        // The loop runs as fast as it can, so the steps are short and uneven: it goes on until
+        // a level has been played for a while.
+        int levelFrames = 0;
         const int result = host.Run(
-            session.GetWorld(), config, [&](float step) { session.Frame(step); }, [] { return false; }, nullptr);
+            session.GetWorld(), config,
+            [&](float step)
+            {
+                session.Frame(step);
+                levelFrames += session.GetWorld().ActiveScene().Name() == "Ingame" ? 1 : 0;
+            },
+            [&] { return levelFrames >= 600 || session.FramesRun() >= 20000; }, nullptr);
         ASSERT_EQ(result, 0) << host.Error();
+        ASSERT_EQ(levelFrames, 600);
     }
     auto recording = std::make_shared<InputRecording>();
     std::string reason;
     ASSERT_TRUE(recording->Load(options.recordFile, reason)) << reason;
-    ASSERT_EQ(recording->frames.size(), 600u);
+    const int frames = static_cast<int>(recording->frames.size());
     bool measured = false;
     for (const InputRecording::Frame& frame : recording->frames)
     {
@@ -287,7 +296,7 @@ TEST(OffscreenRender, ARecordedWindowRunReplayedHeadlessGivesTheSameTrace)
         {
             session.Frame(1.0f / 60.0f);
         }
-        EXPECT_EQ(session.FramesRun(), 600);
+        EXPECT_EQ(session.FramesRun(), frames);
     }
     const std::string trace = ReadAll(options.traceFile);
     EXPECT_NE(trace.find("\"event\":\"level_start\""), std::string::npos) << "the run reached a level";
