@@ -4,20 +4,28 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 WEB_BUILD ?= build-web
 PORT ?= 8080
+TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs: a short budget inside `make test`, a longer one for `make fuzz`.
+FUZZ_SECONDS ?= 600
 ARGS ?=
 # Debian's Emscripten finds the acorn module there.
 WEB_ENV = NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs
 
-.PHONY: run test deps build build-asan bench check-data format clean web web-deps web-build serve
+.PHONY: run test deps build build-asan build-tsan build-fuzz fuzz bench check-data format clean web web-deps \
+        web-build serve
 
 run: build
 	./$(BUILD)/lumora $(ARGS)
 
-test: build build-asan web-build
+test: build build-asan build-tsan build-fuzz web-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 SDL_AUDIODRIVER=dummy \
+	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
+	tools/run-fuzz.sh $(FUZZ_BUILD) 60
 	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
 	LUMORA_SITE=$(WEB_BUILD)/site LUMORA_NATIVE=$(BUILD)/lumora node --test web/test/site.test.mjs
 
@@ -31,6 +39,18 @@ build: deps
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_BENCH=OFF >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+build-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_TSAN=ON -DLUMORA_BENCH=OFF >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target thread_tests
+
+# The fuzz targets, with clang's libFuzzer, AddressSanitizer and UBSan.
+build-fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DLUMORA_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: build-fuzz
+	tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The browser build: the site in $(WEB_BUILD)/site/, index.html at its root.
 web: web-deps
@@ -58,4 +78,4 @@ format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/PngWriter.h"
 #include "engine/ScreenCapture.h"
 #include "render/GameViewport.h"
 
@@ -14,11 +15,18 @@ class GlScreenCapture : public Engine::ScreenCapture
     const GameViewport& Viewport() const { return viewport; }
     // False until the host has a context to read from.
     void SetReady(bool value) { ready = value; }
+    // How the PNG is packed: the browser stores it as it is, as deflating a screen there took
+    // most of a hundred milliseconds of the frame that ends a level.
+    void SetPacking(PngWriter::Packing value) { packing = value; }
 
     bool Capture(Engine::Image& image) override;
     bool WritePng(const Engine::Image& image, const std::string& path) override;
+    // Why the last PNG could not be written.
+    const std::string& LastError() const { return lastError; }
 
   private:
     GameViewport viewport;
     bool ready = false;
+    PngWriter::Packing packing = PngWriter::Packing::Compressed;
+    std::string lastError;
 };

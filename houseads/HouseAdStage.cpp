@@ -282,7 +282,7 @@ void HouseAdStage::ShowBannerLine()
     switch (bannerLine)
     {
     case 0:
-        bannerLineText->SetText("Climb the sky, one bounce at a time");
+        bannerLineText->SetText("Climb the sky, bounce by bounce");
         break;
     case 1:
         bannerLineText->SetText("Unlock " + hero.name + " and " + std::to_string(characters.size() - 1) +
@@ -324,10 +324,11 @@ void HouseAdStage::ShowInterstitial(std::function<void()> closed)
     progressTrack->SetActive(false);
     skipButton->SetActive(false);
     closeButton->SetActive(false);
-    for (RectTransform* parade : paradeBalls)
-    {
-        parade->GetGameObject().SetActive(false);
-    }
+    // The wait for the close button counts down where the button will appear.
+    RectTransform* count = countdown->GetGameObject().GetComponent<RectTransform>();
+    count->SetAnchors({1.0f, 1.0f});
+    count->SetAnchoredPosition({-100.0f, -100.0f});
+    count->SetSizeDelta({130.0f, 130.0f});
     Animate();
 }
 
@@ -342,10 +343,10 @@ void HouseAdStage::ShowRewardedVideo(std::function<void()> rewarded, std::functi
     progressTrack->SetActive(true);
     skipButton->SetActive(true);
     closeButton->SetActive(false);
-    for (RectTransform* parade : paradeBalls)
-    {
-        parade->GetGameObject().SetActive(true);
-    }
+    RectTransform* count = countdown->GetGameObject().GetComponent<RectTransform>();
+    count->SetAnchors(Top);
+    count->SetAnchoredPosition({0.0f, -550.0f});
+    count->SetSizeDelta({1000.0f, 80.0f});
     Animate();
 }
 
@@ -378,20 +379,9 @@ void HouseAdStage::Animate()
     const float t = hops - std::floor(hops);
     const Vector2 a = ColumnSpots[from] + Vector2(0.0f, 85.0f);
     const Vector2 b = ColumnSpots[from + 1] + Vector2(0.0f, 85.0f);
-    const float arc = 4.0f * t * (1.0f - t) * 140.0f;
+    const float arc = 4.0f * t * (1.0f - t) * 240.0f;
     ball->SetAnchoredPosition(Vector2(Mathf::Lerp(a.x, b.x, t), Mathf::Lerp(a.y, b.y, t) + arc));
 
-    if (showing == Showing::Interstitial)
-    {
-        const float wait = settings.interstitialCloseDelay - shownFor;
-        closeButton->SetActive(wait <= 0.0f);
-        countdown->SetText(wait > 0.0f ? std::to_string(static_cast<int>(std::ceil(wait))) : "");
-        return;
-    }
-    if (showing != Showing::RewardedVideo)
-    {
-        return;
-    }
     // The characters walk across the bottom of the screen, wrapping round.
     const float span = static_cast<float>(paradeBalls.size() * ParadeSpacing);
     for (std::size_t i = 0; i < paradeBalls.size(); ++i)
@@ -404,6 +394,17 @@ void HouseAdStage::Animate()
         }
         const float bounce = std::fabs(std::sin((shownFor + static_cast<float>(i) * 0.4f) * 5.0f)) * 30.0f;
         paradeBalls[i]->SetAnchoredPosition(Vector2(x - span * 0.5f + ParadeSpacing * 0.5f, ParadeY + bounce));
+    }
+    if (showing == Showing::Interstitial)
+    {
+        const float wait = settings.interstitialCloseDelay - shownFor;
+        closeButton->SetActive(wait <= 0.0f);
+        countdown->SetText(wait > 0.0f ? std::to_string(static_cast<int>(std::ceil(wait))) : "");
+        return;
+    }
+    if (showing != Showing::RewardedVideo)
+    {
+        return;
     }
     const float length = settings.rewardedVideoSeconds;
     const float left = length - shownFor;
@@ -433,6 +434,24 @@ Button* HouseAdStage::CloseButton() const
 }
 
 Button* HouseAdStage::SkipButton() const { return Tappable(skipButton) ? skipButton->GetComponent<Button>() : nullptr; }
+
+bool HouseAdStage::Back()
+{
+    if (!FullScreenUp())
+    {
+        return false;
+    }
+    World::CurrentScope use(world.get());
+    if (CloseButton() != nullptr)
+    {
+        CloseBtn();
+    }
+    else if (SkipButton() != nullptr)
+    {
+        SkipBtn();
+    }
+    return true;
+}
 
 void HouseAdStage::CloseBtn() { Close(showing == Showing::RewardedVideo && rewardGiven); }
 

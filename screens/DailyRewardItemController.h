@@ -18,11 +18,13 @@ class UiText;
 class DailyRewardItemController : public Engine::Behaviour
 {
   public:
-    void SetElements(Engine::UiText* dayText, Engine::UiText* coinText, Engine::GameObject* claimed)
+    void SetElements(Engine::UiText* dayText, Engine::UiText* coinText, Engine::GameObject* claimed,
+                     Engine::GameObject* today = nullptr)
     {
         rewardDayTxt = dayText;
         rewardedCoinTxt = coinText;
         claimedPanel = claimed;
+        todayMark = today;
     }
 
     void SetValues(Lumora::DayItem day, int rewardedCoins);
@@ -39,13 +41,8 @@ class DailyRewardItemController : public Engine::Behaviour
     std::string IS_CLAIMED_PPK() const;
     std::string SAVED_DAY_TIME_PPK() const;
     bool IsClaimed() const;
-
-    // The stored form of a time: year, month, day, hour, minute and second in decimal without
-    // leading zeros, joined by ':' (7 March, 09:05:02 reads Y:3:7:9:5:2).
-    static std::string FormatStoredTime(const Engine::LocalDateTime& time);
-    // False when the text is not six such numbers making a real date and time; further parts
-    // after the sixth are ignored.
-    static bool ParseStoredTime(const std::string& text, Engine::LocalDateTime& time);
+    // Marks the tile as the day the claim button stands for.
+    void SetToday(bool value);
 
     static constexpr double WaitSeconds = 24.0 * 60.0 * 60.0;
 
@@ -53,5 +50,6 @@ class DailyRewardItemController : public Engine::Behaviour
     Engine::UiText* rewardDayTxt = nullptr;
     Engine::UiText* rewardedCoinTxt = nullptr;
     Engine::GameObject* claimedPanel = nullptr;
+    Engine::GameObject* todayMark = nullptr;
     Lumora::DayItem dayItem = Lumora::DayItem::DAY_1;
 };

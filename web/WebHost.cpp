@@ -49,6 +49,7 @@ bool WebHost::Open(Engine::World& target, const std::string& canvasSelector, std
     }
     world = &target;
     capture.SetReady(true);
+    capture.SetPacking(PngWriter::Packing::Stored);
     world->Services().screenCapture = &capture;
     SetDrawing(true);
     SyncScreen();

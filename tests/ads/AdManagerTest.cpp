@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 using namespace Lumora;
@@ -75,12 +76,18 @@ TEST_P(InterstitialCountTest, TheRuleCountsItsStateAcrossLevelsAndStartsOverWhen
     EXPECT_EQ(shown, c.shown);
 }
 
+std::string CountName(const ::testing::TestParamInfo<CountCase>& info)
+{
+    return "Every" + std::to_string(info.param.count) + "Case" + std::to_string(info.index);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Counts, InterstitialCountTest,
     ::testing::Values(CountCase{1, {true, true, true}, {1, 2, 3}},
                       CountCase{3, {true, true, true, true, true, true, true}, {3, 6}},
                       // The due one finds nothing ready: it is lost, and the next is due a full count later.
-                      CountCase{3, {true, true, false, true, true, true}, {6}}, CountCase{0, {true, true}, {1, 2}}));
+                      CountCase{3, {true, true, false, true, true, true}, {6}}, CountCase{0, {true, true}, {1, 2}}),
+    CountName);
 
 TEST_F(AdManagerTest, TwoRulesOnOneStateBothShowAndTheWalkTakesTheFirstReadyNetwork)
 {
@@ -139,10 +146,17 @@ TEST_P(ReviveVideoTest, TheRevivePaysOnlyForAVideoWatchedToTheEnd)
     EXPECT_EQ(Manager().IngameState(), c.after);
 }
 
+std::string ResultName(const ::testing::TestParamInfo<ReviveCase>& info)
+{
+    const char* names[] = {"Failed", "Skipped", "Finished"};
+    return names[static_cast<int>(info.param.result)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Results, ReviveVideoTest,
                          ::testing::Values(ReviveCase{SecondaryAdNetwork::ShowResult::Finished, Ingame_Playing},
                                            ReviveCase{SecondaryAdNetwork::ShowResult::Skipped, Ingame_GameOver},
-                                           ReviveCase{SecondaryAdNetwork::ShowResult::Failed, Ingame_GameOver}));
+                                           ReviveCase{SecondaryAdNetwork::ShowResult::Failed, Ingame_GameOver}),
+                         ResultName);
 
 TEST_F(AdManagerTest, AWatchedVideoAtTheEndOfALevelDoublesTheCollectedCoins)
 {
@@ -206,8 +220,15 @@ TEST_P(BannerChoiceTest, TheBannerIsRequestedOnceFromTheChosenNetworkOnly)
     EXPECT_EQ(secondaryAds.IsBannerVisible(), banner == BannerAdType::PLACEMENT);
 }
 
+std::string BannerName(const ::testing::TestParamInfo<BannerAdType>& info)
+{
+    const char* names[] = {"None", "Admob", "Placement"};
+    return names[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Networks, BannerChoiceTest,
-                         ::testing::Values(BannerAdType::NONE, BannerAdType::ADMOB, BannerAdType::PLACEMENT));
+                         ::testing::Values(BannerAdType::NONE, BannerAdType::ADMOB, BannerAdType::PLACEMENT),
+                         BannerName);
 
 TEST_F(AdManagerTest, TheSecondNetworksBannerAsksForALoadEveryFiveSecondsUntilOneFills)
 {

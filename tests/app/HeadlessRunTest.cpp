@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 #include "app/HostOptions.h"
 #include "engine/StoredSettings.h"
+#include "gameplay/GameTrace.h"
 #include "scenes/DesignerDataLoader.h"
 #include "services/StoredSettingsKey.h"
 #include "tests/support/TempFolder.h"
@@ -10,6 +11,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Lumora;
@@ -143,11 +146,13 @@ TEST(HeadlessRun, TwentyLevelsThroughTheRealScreens)
     EXPECT_EQ(run.completed + run.failed, 20);
     EXPECT_GE(run.completed, 16) << "the built-in player completes most early levels";
 
-    // The scenes go title, then loading and a level for every run, and nothing else.
+    // The scenes go title, then loading and a level for every run, and now and then back
+    // through loading to the title.
     std::istringstream trace(ReadAll(save.File("trace.jsonl")));
     std::vector<std::string> scenes;
     long claimed = 0;
     int rewards = 0;
+    int homeVisits = 0;
     for (std::string line; std::getline(trace, line);)
     {
         const std::string event = Field(line, "event");
@@ -160,15 +165,23 @@ TEST(HeadlessRun, TwentyLevelsThroughTheRealScreens)
             claimed += std::stol(Field(line, "coins"));
             rewards += event == "reward_claimed" ? 1 : 0;
         }
+        else if (event == "ad_reward" && Field(line, "reward") == "free_coins")
+        {
+            // Free coins of the title screen go straight to the total; doubled level coins
+            // are part of the claim that follows them.
+            claimed += std::stol(Field(line, "coins"));
+        }
     }
     ASSERT_GE(scenes.size(), 41u);
     EXPECT_EQ(scenes[0], "Home");
     for (size_t i = 1; i + 1 < scenes.size(); i += 2)
     {
         EXPECT_EQ(scenes[i], "Loading") << "scene " << i;
-        EXPECT_EQ(scenes[i + 1], "Ingame") << "scene " << i + 1;
+        EXPECT_TRUE(scenes[i + 1] == "Ingame" || scenes[i + 1] == "Home") << "scene " << i + 1;
+        homeVisits += scenes[i + 1] == "Home" ? 1 : 0;
     }
-    EXPECT_EQ(rewards, 1) << "the first day's reward is claimed on the title screen";
+    EXPECT_GE(rewards, 1) << "the first day's reward is claimed on the title screen";
+    EXPECT_LE(rewards, 1 + homeVisits);
 
     Engine::StoredSettings stored;
     stored.Open(save.File("settings.json"));
@@ -176,4 +189,183 @@ TEST(HeadlessRun, TwentyLevelsThroughTheRealScreens)
     // Every coin the player owns was claimed on a screen: the daily reward and each level's.
     EXPECT_GT(claimed, 0);
     EXPECT_EQ(stored.GetInt("TOTALCOINS", -1), claimed);
+}
+
+// Every offer of the ads, met the way the built-in player meets them: it plays until it has
+// seen each at least once, within a bound that only keeps a broken run finite.
+TEST(HeadlessRun, TheBuiltInPlayerReachesEveryRewardedVideoPath)
+{
+    TempFolder save;
+    HostOptions options;
+    options.headless = true;
+    options.autoplay = true;
+    options.levels = 150;
+    options.hasSeed = true;
+    options.seed = 1;
+    options.saveDir = save.Path();
+    GameSession session(options, ShippedData());
+    std::vector<std::string> lines;
+    GameTrace::SetSink([&lines](const std::string& line) { lines.push_back(line); });
+
+    bool revived = false;
+    bool lostOffer = false;
+    bool doubled = false;
+    bool freeCoins = false;
+    bool videoWatched = false;
+    bool videoSkipped = false;
+    bool rewardedSinceShown = false;
+    std::string lastState;
+    std::size_t read = 0;
+    for (int frame = 0; frame < 150 * 60 * 120 && !session.Finished(); ++frame)
+    {
+        session.Frame(1.0f / 60.0f);
+        for (; read < lines.size(); ++read)
+        {
+            const std::string& line = lines[read];
+            const std::string event = Field(line, "event");
+            if (event == "level_state")
+            {
+                const std::string state = Field(line, "state");
+                revived = revived || (lastState == "Ingame_Revive" && state == "Ingame_Playing");
+                lostOffer = lostOffer || (lastState == "Ingame_Revive" && state == "Ingame_GameOver");
+                lastState = state;
+            }
+            else if (event == "ad_reward")
+            {
+                doubled = doubled || Field(line, "reward") == "double_coins";
+                freeCoins = freeCoins || Field(line, "reward") == "free_coins";
+            }
+            else if (event == "ad" && Field(line, "kind") == "rewarded")
+            {
+                // A video closed without its reward was skipped.
+                const std::string what = Field(line, "what");
+                videoWatched = videoWatched || what == "rewarded";
+                videoSkipped = videoSkipped || (what == "closed" && !rewardedSinceShown);
+                rewardedSinceShown = what == "rewarded" || (rewardedSinceShown && what != "shown");
+            }
+        }
+        if (revived && lostOffer && doubled && freeCoins && videoWatched && videoSkipped)
+        {
+            break;
+        }
+    }
+    GameTrace::SetSink(nullptr);
+    EXPECT_TRUE(revived) << "a watched video on the revive offer continues the level";
+    EXPECT_TRUE(lostOffer) << "a revive offer that ends the level";
+    EXPECT_TRUE(doubled);
+    EXPECT_TRUE(freeCoins);
+    EXPECT_TRUE(videoWatched);
+    EXPECT_TRUE(videoSkipped);
+}
+// A trace to a full disk once lost every line without a word.
+TEST(HeadlessRun, ATraceThatCannotBeWrittenIsReportedOnce)
+{
+    TempFolder save;
+    testing::internal::CaptureStderr();
+    const RunResult run = PlayOneLevel(1, save.Path(), "/dev/full");
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(message, "lumora: cannot write the trace file /dev/full (No space left on device); the trace is "
+                       "incomplete\n");
+}
+
+// Two games on one save folder: the second reads what the first saved, says so, and never
+// writes; the first one's progress is what the folder keeps.
+TEST(HeadlessRun, ASecondGameOnTheSameSaveFolderSavesNothing)
+{
+    TempFolder save;
+    HostOptions options;
+    options.headless = true;
+    options.saveDir = save.Path();
+    auto first = std::make_unique<GameSession>(options, ShippedData());
+    first->GetWorld().Settings().SetInt("TOTALCOINS", 40);
+    ASSERT_TRUE(first->GetWorld().Settings().Save());
+
+    testing::internal::CaptureStderr();
+    {
+        GameSession second(options, ShippedData());
+        EXPECT_EQ(second.GetWorld().Settings().GetInt("TOTALCOINS"), 40);
+        second.GetWorld().Settings().SetInt("TOTALCOINS", 1);
+        second.Frame(1.0f / 60.0f);
+    }
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("another Lumora is using the save folder " + save.Path()), std::string::npos) << message;
+    first.reset();
+
+    Engine::StoredSettings stored;
+    stored.Open(save.File("settings.json"));
+    EXPECT_EQ(stored.GetInt("TOTALCOINS"), 40);
+}
+
+// Two processes on one save folder: the one that started first plays and saves, the second one
+// says so and plays from the saved progress without writing a byte.
+TEST(HeadlessRun, TwoProcessesOnOneSaveFolderNeverDamageIt)
+{
+    TempFolder save;
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // The first game: holds the folder while the second starts, then plays a level.
+        HostOptions options;
+        options.headless = true;
+        options.autoplay = true;
+        options.hasSeed = true;
+        options.seed = 1;
+        options.saveDir = save.Path();
+        int completed = 0;
+        {
+            GameSession first(options, ShippedData());
+            char byte = 1;
+            char reply = 0;
+            if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &reply, 1) != 1)
+            {
+                ::_exit(3);
+            }
+            while (first.LevelsCompleted() + first.LevelsFailed() < 1 && first.FramesRun() < 60 * 120)
+            {
+                first.Frame(1.0f / 60.0f);
+            }
+            completed = first.LevelsCompleted();
+        }
+        ::_exit(10 + completed);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+
+    HostOptions options;
+    options.headless = true;
+    options.autoplay = true;
+    options.saveDir = save.Path();
+    testing::internal::CaptureStderr();
+    {
+        GameSession second(options, ShippedData());
+        for (int frame = 0; frame < 600; ++frame)
+        {
+            second.Frame(1.0f / 60.0f);
+        }
+        ASSERT_EQ(::write(go[1], &byte, 1), 1);
+        for (int frame = 0; frame < 600; ++frame)
+        {
+            second.Frame(1.0f / 60.0f);
+        }
+    }
+    const std::string message = testing::internal::GetCapturedStderr();
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) >= 10) << status;
+    const int completed = WEXITSTATUS(status) - 10;
+    EXPECT_NE(message.find("another Lumora is using the save folder"), std::string::npos) << message;
+
+    Engine::StoredSettings stored;
+    testing::internal::CaptureStderr();
+    stored.Open(save.File("settings.json"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(stored.GetInt(StoredSettingsKey::SAVED_LEVEL_PPK, -1), 1 + completed)
+        << "the first game's progress is there, and nothing of the second";
+    EXPECT_EQ(completed, 1);
 }

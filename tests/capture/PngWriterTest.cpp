@@ -1,8 +1,12 @@
 #include "capture/PngWriter.h"
 
 #include "engine/Image.h"
+#include "tests/support/TempFolder.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 #define STB_IMAGE_STATIC
@@ -19,6 +23,15 @@ Engine::Image Gradient(int width, int height)
     {
         image.rgb[i] = static_cast<std::uint8_t>((i * 7 + i / 3) & 0xffu);
     }
+    return image;
+}
+
+Engine::Image Pixel()
+{
+    Engine::Image image;
+    image.width = 1;
+    image.height = 1;
+    image.rgb = {255, 0, 0};
     return image;
 }
 
@@ -48,4 +61,29 @@ TEST(PngWriter, BothPackingsReadBackAsThePicture)
         }
     }
     EXPECT_TRUE(PngWriter::Encode(Engine::Image(), PngWriter::Packing::Stored).empty());
+}
+
+// Run as root, a screenshot to /dev/full once replaced the device node with a PNG.
+TEST(PngWriter, RefusesATargetThatIsNotAFileAndLeavesItAlone)
+{
+    TempFolder folder;
+    const std::string pipe = folder.File("pipe.png");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder.File("folder.png"));
+    for (const std::string& target : {pipe, folder.File("folder.png")})
+    {
+        std::string error;
+        EXPECT_FALSE(PngWriter::Write(Pixel(), target, error));
+        EXPECT_EQ(error, target + " exists and is not a regular file");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("folder.png")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2) << "no temporary file left";
+
+    std::string error;
+    ASSERT_TRUE(PngWriter::Write(Pixel(), folder.File("shot.png"), error)) << error;
+    std::ifstream png(folder.File("shot.png"), std::ios::binary);
+    char signature[4] = {};
+    png.read(signature, 4);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
 }

@@ -177,7 +177,9 @@ TEST_F(HouseAdsTest, ARewardedVideoRewardsOnlyWhenWatchedToTheEnd)
         else
         {
             Run(1.0f);
-            Tap(ads->Stage().SkipButton());
+            // Esc skips, as the skip button does.
+            EXPECT_TRUE(ads->Stage().Back());
+            ads->Step(Step);
         }
         EXPECT_FALSE(ads->FullScreenUp());
         const std::vector<std::string> expected =
@@ -202,10 +204,13 @@ TEST_F(HouseAdsTest, AnInterstitialOffersItsCloseButtonAfterAShortWait)
     EXPECT_TRUE(ads->FullScreenUp());
     EXPECT_EQ(ads->Stage().CloseButton(), nullptr);
     EXPECT_EQ(ads->Stage().SkipButton(), nullptr);
+    EXPECT_TRUE(ads->Stage().Back()) << "the key is the ad's while it is up";
+    EXPECT_TRUE(ads->FullScreenUp()) << "but there is no way out yet";
     Run(0.2f);
     Tap(ads->Stage().CloseButton());
     EXPECT_FALSE(ads->FullScreenUp());
     EXPECT_EQ(heard.Events().back(), "closed interstitial");
+    EXPECT_FALSE(ads->Stage().Back()) << "with no ad up the key goes to the game";
 }
 
 TEST_F(HouseAdsTest, TheSecondNetworkKeepsItsPlacementsFilledAndFailsAShowItCannotStart)

@@ -1,8 +1,12 @@
 #include "engine/UiText.h"
 #include "screens/DailyRewardItemController.h"
+#include "screens/StoredDayTime.h"
 #include "services/CoinManager.h"
 #include "services/ServicesManager.h"
 #include "tests/screens/HomeSceneFixture.h"
+
+#include <cstdint>
+#include <vector>
 
 using namespace Engine;
 using namespace Lumora;
@@ -45,6 +49,19 @@ class DailyRewardTest : public HomeSceneFixture
     bool Claimed(int day) { return world.Settings().GetInt("CLAIMED_DAY_" + std::to_string(day), 0) == 1; }
     std::string StoredTime(int day) { return world.Settings().GetString("TIME_DAY_" + std::to_string(day)); }
     int Total() { return ServicesManager::Instance()->CoinManager()->TotalCoins(); }
+    // The tiles that carry the ring of the day the claim button stands for.
+    std::vector<int> Ringed()
+    {
+        std::vector<int> ringed;
+        for (int i = 0; i < static_cast<int>(RewardUi().dailyRewardItemControls.size()); ++i)
+        {
+            if (Tile(i).GetGameObject().FindChild("Today")->ActiveSelf())
+            {
+                ringed.push_back(i);
+            }
+        }
+        return ringed;
+    }
 
     // Claims through the button once it reads CLAIM, and lets the coins roll in.
     void Claim()
@@ -121,6 +138,18 @@ TEST_F(DailyRewardTest, EachClaimStartsTheNextDaysWaitOfTwentyFourHours)
     EXPECT_TRUE(Reward().IsRewardAvailable());
 }
 
+TEST_F(DailyRewardTest, TheRingMarksTheDayTheButtonStandsFor)
+{
+    OpenPanel();
+    EXPECT_EQ(Ringed(), std::vector<int>{0}) << "today's reward, due";
+    Claim();
+    EXPECT_EQ(Ringed(), std::vector<int>{1}) << "the next day, counting down";
+    AdvanceClock(static_cast<std::int64_t>(DailyRewardItemController::WaitSeconds));
+    EXPECT_EQ(Ringed(), std::vector<int>{1});
+    Claim();
+    EXPECT_EQ(Ringed(), std::vector<int>{2});
+}
+
 TEST_F(DailyRewardTest, MissedDaysWaitWithoutResettingTheCalendar)
 {
     OpenPanel();
@@ -142,6 +171,7 @@ TEST_F(DailyRewardTest, ClaimingTheLastDayStartsANewCycle)
     world.Settings().SetInt("TOTALCOINS", 1000);
     OpenPanel();
     EXPECT_EQ(Reward().CurrentIndex(), 8);
+    EXPECT_EQ(Ringed(), std::vector<int>{8});
     EXPECT_TRUE(Tile(7).GetGameObject().FindChild("Claimed")->ActiveSelf());
     EXPECT_EQ(RewardUi().nextRewardCoinTxt->Text(), "500");
 
@@ -153,6 +183,7 @@ TEST_F(DailyRewardTest, ClaimingTheLastDayStartsANewCycle)
         EXPECT_FALSE(Tile(day - 1).GetGameObject().FindChild("Claimed")->ActiveSelf()) << day;
     }
     EXPECT_EQ(Reward().CurrentIndex(), 0);
+    EXPECT_EQ(Ringed(), std::vector<int>{0});
     EXPECT_EQ(StoredTime(1), "2024:3:7:9:5:2");
     EXPECT_EQ(ClaimText(), "CLAIM");
     EXPECT_EQ(RewardUi().nextRewardCoinTxt->Text(), "50");
@@ -172,6 +203,7 @@ TEST_F(DailyRewardTest, ReopeningRecomputesTheDayButDoesNotRefillTheTiles)
     Reopen();
     EXPECT_EQ(label->Text(), "seen before");
     EXPECT_EQ(Reward().CurrentIndex(), 2);
+    EXPECT_EQ(Ringed(), std::vector<int>{2});
     EXPECT_EQ(RewardUi().nextRewardCoinTxt->Text(), "100");
     EXPECT_EQ(ClaimText(), "23:54:58");
 }
@@ -199,6 +231,24 @@ TEST_F(DailyRewardTest, WaitEndsExactlyTwentyFourHoursAfterItStarted)
     EXPECT_EQ(ClaimText(), "CLAIM");
     AdvanceClock(3600);
     EXPECT_DOUBLE_EQ(Tile(1).TimeRemains(), 0.0);
+    EXPECT_EQ(ClaimText(), "CLAIM");
+}
+
+// The clock was set far ahead once, then back: the wait never grows beyond one day.
+TEST_F(DailyRewardTest, StoredTimeInTheFutureCountsAsNow)
+{
+    world.Settings().SetInt("CLAIMED_DAY_1", 1);
+    OpenPanel();
+    for (const char* stored : {"2024:3:7:9:5:3", "2025:1:1:0:0:0", "9999:12:31:23:59:59"})
+    {
+        SCOPED_TRACE(stored);
+        world.Settings().SetString("TIME_DAY_2", stored);
+        Step();
+        EXPECT_DOUBLE_EQ(Tile(1).TimeRemains(), 24.0 * 3600.0);
+        EXPECT_EQ(ClaimText(), "24:0:0");
+        EXPECT_EQ(StoredTime(2), "2024:3:7:9:5:2") << "stored again as now";
+    }
+    AdvanceClock(24 * 3600);
     EXPECT_EQ(ClaimText(), "CLAIM");
 }
 
@@ -242,13 +292,13 @@ TEST_F(DailyRewardTest, FlagsLeftFromALongerTableStartANewCycle)
 TEST(DailyRewardStoredTime, WritesSixNumbersWithoutLeadingZerosAndReadsThemBack)
 {
     const LocalDateTime time{2031, 1, 2, 0, 7, 9};
-    const std::string text = DailyRewardItemController::FormatStoredTime(time);
+    const std::string text = StoredDayTime::Format(time);
     EXPECT_EQ(text, "2031:1:2:0:7:9");
     LocalDateTime read;
-    ASSERT_TRUE(DailyRewardItemController::ParseStoredTime(text, read));
+    ASSERT_TRUE(StoredDayTime::Parse(text, read));
     EXPECT_EQ(read, time);
     // Leading zeros written by someone else still read.
-    ASSERT_TRUE(DailyRewardItemController::ParseStoredTime("2031:01:02:00:07:09", read));
+    ASSERT_TRUE(StoredDayTime::Parse("2031:01:02:00:07:09", read));
     EXPECT_EQ(read, time);
 }
 

@@ -103,15 +103,30 @@ test('the title screen is drawn, and a tap on play starts a level', async () => 
   // The screen's own slide-in settles.
   await new Promise((resolve) => setTimeout(resolve, 1500));
   const title = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
-  const sky = title.at(0.85, 0.12);
+  // The sky above the title, right of the coin counter.
+  const sky = title.at(0.8, 0.03);
   assert.ok(sky.b > 200 && sky.b > sky.r && sky.b > sky.g, `the title's sky is light blue-violet: ${JSON.stringify(sky)}`);
-  const play = title.at(0.44, 0.708);
-  assert.ok(play.r > 200 && play.g < 190 && play.b < 190, `the play button is coral: ${JSON.stringify(play)}`);
+  // The round coral play button, somewhere down the middle of the screen: the longest run of
+  // coral pixels just left of the centre line (the white arrow sits on it), at least a twentieth of
+  // the screen tall.
+  const coral = (c) => c.r > 200 && c.g < 190 && c.b < 190 && c.r - c.b > 50;
+  let best = { start: 0, length: 0 };
+  for (let y = 0.3, start = -1; y <= 0.95; y += 0.005) {
+    if (coral(title.at(0.42, y))) {
+      start = start < 0 ? y : start;
+      if (y - start > best.length) {
+        best = { start, length: y - start };
+      }
+    } else {
+      start = -1;
+    }
+  }
+  assert.ok(best.length > 0.05, 'the play button is drawn');
   assert.ok(
     events(lines).every((e) => e.event !== 'level_start'),
     'no level starts before the tap');
 
-  await page.touchscreen.tap(180, Math.round(640 * 0.708));
+  await page.touchscreen.tap(180, Math.round(640 * (best.start + best.length / 2)));
   assert.equal((await waitForEvent(lines, (e) => e.event === 'button')).name, 'PlayButton');
   const start = await waitForEvent(lines, (e) => e.event === 'level_start');
   assert.equal(start.level, 1);

@@ -1,8 +1,0 @@
-#include "web/WebScreenCapture.h"
-
-#include "capture/PngWriter.h"
-
-bool WebScreenCapture::WritePng(const Engine::Image& image, const std::string& path)
-{
-    return PngWriter::Write(image, path, PngWriter::Packing::Stored);
-}
