@@ -30,10 +30,11 @@ namespace
 
 // Where IndexedDB's copy of the save folder is mounted.
 constexpr const char* SaveFolder = "/save";
-// Milliseconds of each frame given to making sounds: with the game's own few milliseconds a
-// frame stays well inside one 60th of a second, and the first music is ready within a couple
-// of seconds of the title screen.
+// Seconds of each frame given to making sounds: with the game's own few milliseconds a frame
+// stays inside one 60th of a second, and the first music is ready a few seconds into the title
+// screen.
 constexpr double SynthSecondsPerFrame = 0.006;
+// What a fast-forwarded frame may take, in milliseconds: most of a 60th of a second.
 constexpr double FastMillisecondsPerFrame = 12.0;
 
 // Everything the page's loop needs, alive from the first frame to the last.
@@ -41,7 +42,6 @@ struct WebGame
 {
     Lumora::HostOptions options;
     std::shared_ptr<const Lumora::DesignerData> data;
-    std::vector<std::string> clips;
     std::unique_ptr<Lumora::OpenAlAudioBackend> audio;
     std::unique_ptr<GameSession> session;
     Lumora::WebShareSheet shareSheet;
@@ -65,7 +65,8 @@ WebGame* game = nullptr;
 bool WebGame::Start()
 {
     audio = std::make_unique<Lumora::OpenAlAudioBackend>();
-    // The effects first (each is short), then the music of the levels in the order they come.
+    // The effects first (any of them may be heard soon), then the music of the levels in the
+    // order the table lists them.
     std::vector<std::string> clipNames = Lumora::SoundSynth::EffectNames();
     for (const Lumora::LevelConfig& level : data->levels)
     {
