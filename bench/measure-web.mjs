@@ -112,10 +112,14 @@ async function frameStats(page) {
 {
   const { context, page } = await freshPage();
   await page.goto(`${origin}?autoplay&seed=1&levels=${levels}`);
-  await page.waitForFunction(() => document.getElementById('lumora-summary').textContent !== '', {
-    timeout: levels * 60_000,
-    polling: 1000,
-  });
+  // Asked every couple of seconds: one wait as long as the run would outlast the protocol's.
+  const until = Date.now() + levels * 60_000;
+  while ((await page.$eval('#lumora-summary', (e) => e.textContent)) === '') {
+    if (Date.now() > until) {
+      throw new Error(`the ${levels}-level run did not end in time`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+  }
   const stats = await frameStats(page);
   console.log(
     `${levels}-level run: first (loading) frame ${round(stats.first)} ms, then ${stats.count} frames, longest ` +
