@@ -15,7 +15,8 @@ class UiPass
   public:
     // Finds the font and bakes its letters on a worker thread, so the first frame does not wait
     // for them: call it before the window opens. The first Draw takes the result (waiting for
-    // the worker if it is not done yet). Calling it again before that Draw does nothing.
+    // the worker if it is not done yet). Calling it again before that Draw does nothing. A build
+    // without threads (the browser) bakes them in the first Draw, while the game loads.
     static void Prepare();
     // Draws the canvases of `world` into the viewport (framebuffer pixels, origin lower left).
     static void Draw(Engine::World& world, int vpX, int vpY, int vpW, int vpH);

@@ -57,7 +57,8 @@ class GlRenderer
 
     // Called after each frame is shown: waits until the frame before it is done, so at most one
     // frame is queued in the driver. An offscreen surface (and a driver without vsync) never
-    // makes the swap wait, and frames piling up there take memory without bound.
+    // makes the swap wait, and frames piling up there take memory without bound. Not for a
+    // browser: it paces the frames itself, and WebGL 2 refuses a wait this long.
     void FrameShown();
     // Waits until every command given so far is carried out.
     void Finish();
