@@ -61,7 +61,12 @@ TEST(StoredSettingsKill, AKilledSaverNeverLeavesADamagedFileOrLosesAFlushedValue
             SaveForever(path, report[1]);
         }
         ::close(report[1]);
-        ::usleep(std::uniform_int_distribution<useconds_t>(200, 15000)(random));
+        // The kill falls at a random moment after the child's first save, so every child gets to
+        // replace the file at least once and most are killed in the middle of a later save.
+        int first = 0;
+        ASSERT_EQ(::read(report[0], &first, sizeof first), static_cast<ssize_t>(sizeof first));
+        flushed = std::max(flushed, first);
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 8000)(random));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -81,7 +86,7 @@ TEST(StoredSettingsKill, AKilledSaverNeverLeavesADamagedFileOrLosesAFlushedValue
         ASSERT_GE(check.GetInt("COUNTER", 0), flushed) << "after kill " << kills;
     }
     EXPECT_EQ(killedMidRun, kills);
-    EXPECT_GT(flushed, kills) << "the saver got to save between the kills";
+    EXPECT_GE(flushed, kills) << "every child saved at least once";
     int others = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
     {
