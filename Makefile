@@ -2,12 +2,13 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs: a short budget inside `make test`, a longer one for `make fuzz`.
 FUZZ_SECONDS ?= 600
 ARGS ?=
 
-.PHONY: run test deps build build-asan build-fuzz fuzz bench check-data format clean
+.PHONY: run test deps build build-asan build-tsan build-fuzz fuzz bench check-data format clean
 
 run: build
 	./$(BUILD)/lumora $(ARGS)
@@ -15,11 +16,13 @@ run: build
 # intercept_tls_get_addr=0: g++ 12's leak checker misreads the dynamic TLS of the graphics
 # driver's threads on this glibc and crashes after a passing windowed test. The game's own
 # thread-local data is static TLS of the program, which the checker still scans.
-test: build build-asan build-fuzz
+test: build build-asan build-tsan build-fuzz
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 SDL_AUDIODRIVER=dummy \
+	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
 	tools/run-fuzz.sh $(FUZZ_BUILD) 60
 
 deps:
@@ -32,6 +35,10 @@ build: deps
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON -DLUMORA_BENCH=OFF >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+build-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_TSAN=ON -DLUMORA_BENCH=OFF >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target thread_tests
 
 # The fuzz targets, with clang's libFuzzer, AddressSanitizer and UBSan.
 build-fuzz: deps
@@ -51,4 +58,4 @@ format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

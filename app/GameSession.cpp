@@ -278,20 +278,23 @@ void GameSession::RunFrame(float step)
         recording.frames.clear();
         recording.frames.shrink_to_fit();
     }
-    if (!replay && !recordingDropped)
+    // The pointer of this frame goes to the ad while one is up, else to the game.
+    InputState& pointer = PointerInput();
+    InputRecording::Frame frame;
+    frame.step = step;
+    frame.back = backBeforeFrame;
+    frame.screenWidth = world->ScreenWidth();
+    frame.screenHeight = world->ScreenHeight();
+    backBeforeFrame = false;
+    const bool recordingFrame = !replay && !recordingDropped;
+    if (recordingFrame)
     {
-        const InputState& pointer = PointerInput();
-        InputRecording::Frame frame;
-        frame.step = step;
+        // Kept before the frame runs, so a frame that fails is in the recording.
         frame.held = pointer.PendingHeld();
         frame.x = pointer.PendingPosition().x;
         frame.y = pointer.PendingPosition().y;
-        frame.back = backBeforeFrame;
-        frame.screenWidth = world->ScreenWidth();
-        frame.screenHeight = world->ScreenHeight();
         recording.frames.push_back(frame);
     }
-    backBeforeFrame = false;
     runClock.Advance(step);
     if (!adUp)
     {
@@ -299,6 +302,15 @@ void GameSession::RunFrame(float step)
     }
     houseAds->Stage().SetScreenSize(world->ScreenWidth(), world->ScreenHeight());
     houseAds->Step(step);
+    if (recordingFrame)
+    {
+        // What the frame took, not what the host set last: a press and release that came in
+        // one poll are two frames' changes, and a replay that sets one a frame gets both.
+        InputRecording::Frame& taken = recording.frames.back();
+        taken.held = pointer.Held();
+        taken.x = pointer.Position().x;
+        taken.y = pointer.Position().y;
+    }
     if (houseAds->FullScreenUp() != adUp)
     {
         world->Audio().SetSuspended(!adUp);
@@ -321,6 +333,11 @@ void GameSession::RunFrame(float step)
 void GameSession::Back()
 {
     backBeforeFrame = true;
+    // A full-screen ad hears the key first, as a phone's Back closes an ad before the game.
+    if (houseAds->Stage().Back())
+    {
+        return;
+    }
     const std::string& scene = world->ActiveScene().Name();
     if (scene == "Home")
     {

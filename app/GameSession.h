@@ -50,8 +50,8 @@ class GameSession
     std::string Summary() const;
 
     int FramesRun() const { return framesRun; }
-    // Esc: back to the title screen from a level or the character screen; from the title
-    // screen it asks the program to quit.
+    // Esc: closes or skips a full-screen ad that can be; otherwise back to the title screen
+    // from a level or the character screen, and from the title screen it asks the program to quit.
     void Back();
     bool QuitRequested() const { return quitRequested; }
     int LevelsCompleted() const { return levelsCompleted; }

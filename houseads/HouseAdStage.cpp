@@ -32,7 +32,9 @@ const Vector2 Centre(0.5f, 0.5f);
 // the bottom) and how far it sits from the middle.
 constexpr int ColumnPlatforms = 5;
 const Vector2 ColumnSpots[ColumnPlatforms] = {
-    {-190.0f, 560.0f}, {130.0f, 760.0f}, {-70.0f, 960.0f}, {210.0f, 1160.0f}, {-150.0f, 1360.0f}};
+    {-190.0f, 560.0f}, {130.0f, 715.0f}, {-70.0f, 870.0f}, {210.0f, 1025.0f}, {-150.0f, 1180.0f}};
+// The row of characters walking across the bottom of a video, above its skip button.
+constexpr float ParadeY = 345.0f;
 // Seconds of one hop of the ball from a platform to the next.
 constexpr float HopSeconds = 0.55f;
 constexpr float BannerLineSeconds = 6.0f;
@@ -152,6 +154,9 @@ void HouseAdStage::BuildBanner(GameObject& root)
     UiFactory::Image(*strip, Ink);
     banner = &strip->GetGameObject();
 
+    // A light disc behind the ball, so a dark character still stands out on the strip.
+    RectTransform* halo = UiFactory::Rect(*world, *banner, "Halo", {0.0f, 0.5f}, {95.0f, 0.0f}, {124.0f, 124.0f});
+    UiFactory::Image(*halo, Color(1.0f, 1.0f, 1.0f, 0.85f))->sprite = "circle";
     RectTransform* ballRect = UiFactory::Rect(*world, *banner, "Ball", {0.0f, 0.5f}, {95.0f, 0.0f}, {104.0f, 104.0f});
     bannerBall = UiFactory::Image(*ballRect, characters.front().color);
     bannerBall->sprite = "ball";
@@ -197,7 +202,7 @@ void HouseAdStage::BuildCard(GameObject& root)
     for (std::size_t i = 0; i < characters.size(); ++i)
     {
         RectTransform* parade =
-            UiFactory::Rect(*world, *card, "Parade" + std::to_string(i + 1), Bottom, {0.0f, 250.0f}, {130.0f, 130.0f});
+            UiFactory::Rect(*world, *card, "Parade" + std::to_string(i + 1), Bottom, {0.0f, ParadeY}, {130.0f, 130.0f});
         UiImage* picture = UiFactory::Image(*parade, characters[i].color);
         picture->sprite = "ball";
         picture->raycastTarget = false;
@@ -249,6 +254,8 @@ const HouseAdStage::Character& HouseAdStage::PickCharacter()
 
 void HouseAdStage::ShowBanner()
 {
+    // The networks call in during the game's frame: the stage's objects belong to its own world.
+    World::CurrentScope use(world.get());
     bannerShown = true;
     banner->SetActive(true);
     if (bannerLine < 0)
@@ -259,6 +266,7 @@ void HouseAdStage::ShowBanner()
 
 void HouseAdStage::HideBanner()
 {
+    World::CurrentScope use(world.get());
     bannerShown = false;
     banner->SetActive(false);
 }
@@ -274,7 +282,7 @@ void HouseAdStage::ShowBannerLine()
     switch (bannerLine)
     {
     case 0:
-        bannerLineText->SetText("Climb the sky, one bounce at a time");
+        bannerLineText->SetText("Climb the sky, bounce by bounce");
         break;
     case 1:
         bannerLineText->SetText("Unlock " + hero.name + " and " + std::to_string(characters.size() - 1) +
@@ -291,8 +299,9 @@ void HouseAdStage::ShowBannerLine()
 
 void HouseAdStage::Dress(const Look& look, const Character& hero)
 {
-    sky->color = look.top;
-    ground->color = Mix(look.bottom, look.top, 0.25f);
+    // The level's colours, deepened so white letters read on every one of them.
+    sky->color = Mix(look.top, Ink, 0.45f);
+    ground->color = Mix(look.bottom, Ink, 0.3f);
     for (std::size_t i = 0; i < platformImages.size(); ++i)
     {
         platformImages[i]->color = look.platforms[i % look.platforms.size()];
@@ -306,6 +315,7 @@ void HouseAdStage::Dress(const Look& look, const Character& hero)
 
 void HouseAdStage::ShowInterstitial(std::function<void()> closed)
 {
+    World::CurrentScope use(world.get());
     const Look& look = PickLook();
     Dress(look, PickCharacter());
     showing = Showing::Interstitial;
@@ -314,15 +324,17 @@ void HouseAdStage::ShowInterstitial(std::function<void()> closed)
     progressTrack->SetActive(false);
     skipButton->SetActive(false);
     closeButton->SetActive(false);
-    for (RectTransform* parade : paradeBalls)
-    {
-        parade->GetGameObject().SetActive(false);
-    }
+    // The wait for the close button counts down where the button will appear.
+    RectTransform* count = countdown->GetGameObject().GetComponent<RectTransform>();
+    count->SetAnchors({1.0f, 1.0f});
+    count->SetAnchoredPosition({-100.0f, -100.0f});
+    count->SetSizeDelta({130.0f, 130.0f});
     Animate();
 }
 
 void HouseAdStage::ShowRewardedVideo(std::function<void()> rewarded, std::function<void(bool watched)> closed)
 {
+    World::CurrentScope use(world.get());
     Dress(PickLook(), PickCharacter());
     showing = Showing::RewardedVideo;
     onRewarded = std::move(rewarded);
@@ -331,10 +343,10 @@ void HouseAdStage::ShowRewardedVideo(std::function<void()> rewarded, std::functi
     progressTrack->SetActive(true);
     skipButton->SetActive(true);
     closeButton->SetActive(false);
-    for (RectTransform* parade : paradeBalls)
-    {
-        parade->GetGameObject().SetActive(true);
-    }
+    RectTransform* count = countdown->GetGameObject().GetComponent<RectTransform>();
+    count->SetAnchors(Top);
+    count->SetAnchoredPosition({0.0f, -550.0f});
+    count->SetSizeDelta({1000.0f, 80.0f});
     Animate();
 }
 
@@ -367,20 +379,9 @@ void HouseAdStage::Animate()
     const float t = hops - std::floor(hops);
     const Vector2 a = ColumnSpots[from] + Vector2(0.0f, 85.0f);
     const Vector2 b = ColumnSpots[from + 1] + Vector2(0.0f, 85.0f);
-    const float arc = 4.0f * t * (1.0f - t) * 140.0f;
+    const float arc = 4.0f * t * (1.0f - t) * 240.0f;
     ball->SetAnchoredPosition(Vector2(Mathf::Lerp(a.x, b.x, t), Mathf::Lerp(a.y, b.y, t) + arc));
 
-    if (showing == Showing::Interstitial)
-    {
-        const float wait = settings.interstitialCloseDelay - shownFor;
-        closeButton->SetActive(wait <= 0.0f);
-        countdown->SetText(wait > 0.0f ? std::to_string(static_cast<int>(std::ceil(wait))) : "");
-        return;
-    }
-    if (showing != Showing::RewardedVideo)
-    {
-        return;
-    }
     // The characters walk across the bottom of the screen, wrapping round.
     const float span = static_cast<float>(paradeBalls.size() * ParadeSpacing);
     for (std::size_t i = 0; i < paradeBalls.size(); ++i)
@@ -392,7 +393,18 @@ void HouseAdStage::Animate()
             x += span;
         }
         const float bounce = std::fabs(std::sin((shownFor + static_cast<float>(i) * 0.4f) * 5.0f)) * 30.0f;
-        paradeBalls[i]->SetAnchoredPosition(Vector2(x - span * 0.5f + ParadeSpacing * 0.5f, 250.0f + bounce));
+        paradeBalls[i]->SetAnchoredPosition(Vector2(x - span * 0.5f + ParadeSpacing * 0.5f, ParadeY + bounce));
+    }
+    if (showing == Showing::Interstitial)
+    {
+        const float wait = settings.interstitialCloseDelay - shownFor;
+        closeButton->SetActive(wait <= 0.0f);
+        countdown->SetText(wait > 0.0f ? std::to_string(static_cast<int>(std::ceil(wait))) : "");
+        return;
+    }
+    if (showing != Showing::RewardedVideo)
+    {
+        return;
     }
     const float length = settings.rewardedVideoSeconds;
     const float left = length - shownFor;
@@ -422,6 +434,24 @@ Button* HouseAdStage::CloseButton() const
 }
 
 Button* HouseAdStage::SkipButton() const { return Tappable(skipButton) ? skipButton->GetComponent<Button>() : nullptr; }
+
+bool HouseAdStage::Back()
+{
+    if (!FullScreenUp())
+    {
+        return false;
+    }
+    World::CurrentScope use(world.get());
+    if (CloseButton() != nullptr)
+    {
+        CloseBtn();
+    }
+    else if (SkipButton() != nullptr)
+    {
+        SkipBtn();
+    }
+    return true;
+}
 
 void HouseAdStage::CloseBtn() { Close(showing == Showing::RewardedVideo && rewardGiven); }
 

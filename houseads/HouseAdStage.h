@@ -63,6 +63,11 @@ class HouseAdStage
     Engine::InputState& Input() { return world->GetInput(); }
     Engine::World& GetWorld() { return *world; }
 
+    // The Back key (Esc) on a full-screen ad: closes it once it can be closed, skips a video
+    // that can be skipped, and does nothing while the ad offers no way out yet. True when the
+    // ad took the key.
+    bool Back();
+
     // The buttons of the full-screen ad, when they are up and can be tapped; null otherwise.
     Engine::Button* CloseButton() const;
     Engine::Button* SkipButton() const;

@@ -1030,7 +1030,8 @@ void ReadAdManager(JsonDocument& report, const json& record, AdManager::Settings
 void ReadAdmobController(JsonDocument& report, const json& record, AdmobController::Settings& s)
 {
     RecordReader reader(report, record, "/admobController");
-    if (reader.Text("androidAdmobAppId", s.androidAdmobAppId))
+    // Ids left out stay empty: a game that does not use the network needs none.
+    if (reader.Text("androidAdmobAppId", s.androidAdmobAppId) && reader.Has("androidAdmobAppId"))
     {
         CheckAdmobId(reader, "androidAdmobAppId", s.androidAdmobAppId, '~', "an application id");
     }
@@ -1040,7 +1041,7 @@ void ReadAdmobController(JsonDocument& report, const json& record, AdmobControll
         {"androidRewardedBaseVideoId", &s.androidRewardedBaseVideoId}};
     for (const auto& [key, target] : units)
     {
-        if (reader.Text(key, *target))
+        if (reader.Text(key, *target) && reader.Has(key))
         {
             CheckAdmobId(reader, key, *target, '/', "an ad unit id");
         }

@@ -4,7 +4,10 @@
 #include "app/HostOptions.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
+#include "engine/RectTransform.h"
 #include "scenes/DesignerDataLoader.h"
+#include "screens/ViewController.h"
+#include "screens/ViewManager.h"
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
@@ -193,4 +196,42 @@ TEST(InputRecording, AnUnexpectedErrorKeepsTheRecordingNextToTheSettings)
     std::string reason;
     ASSERT_TRUE(recording.Load(kept, reason)) << reason;
     EXPECT_EQ(recording.frames.size(), 31u) << "the frame that failed is in it";
+}
+
+// A click whose press and release reach the game between two frames is recorded as the two
+// frames it took, so the replay clicks too.
+TEST(InputRecording, AClickInsideOneFrameIsReplayedAsAClick)
+{
+    TempFolder folder;
+    Lumora::HostOptions options = Headless(folder, "run.jsonl");
+    options.hasSeed = true;
+    options.seed = 3;
+    options.recordFile = folder.File("run.recording");
+    {
+        GameSession session(options, ShippedData());
+        for (int frame = 0; frame < 120; ++frame)
+        {
+            session.Frame(1.0f / 60.0f);
+        }
+        ViewManager* views = ViewManager::Instance();
+        ASSERT_NE(views, nullptr);
+        Engine::GameObject* play = views->HomeViewController()->GetGameObject().FindChild("PlayButton");
+        ASSERT_NE(play, nullptr);
+        const Engine::UiRect area = play->GetComponent<Engine::RectTransform>()->ScreenRect();
+        const float x = area.x + area.width * 0.5f;
+        const float y = area.y + area.height * 0.5f;
+        session.PointerInput().SetPointer(true, x, y);
+        session.PointerInput().SetPointer(false, x, y);
+        for (int frame = 0; frame < 120; ++frame)
+        {
+            session.Frame(1.0f / 60.0f);
+        }
+    }
+    const std::string trace = ReadAll(folder.File("run.jsonl"));
+    ASSERT_NE(trace.find("\"event\":\"scene\",\"name\":\"Ingame\""), std::string::npos) << "the click started a level";
+    InputRecording recording;
+    std::string reason;
+    ASSERT_TRUE(recording.Load(options.recordFile, reason)) << reason;
+    TempFolder other;
+    EXPECT_EQ(Replay(recording, other), trace);
 }
