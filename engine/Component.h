@@ -40,9 +40,12 @@ class Component
     friend class GameObject;
     friend class Behaviour;
     friend class World;
+    friend class ComponentType;
     std::shared_ptr<LifeToken> Token() const;
 
     GameObject* gameObject = nullptr;
+    // The number of this component's own class (ComponentType), set when it is attached.
+    int kind = -1;
     bool awoken = false;
     bool enabledNotified = false;
 };

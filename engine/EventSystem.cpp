@@ -25,7 +25,7 @@ bool IsRaycastTarget(const GameObject& object)
 {
     for (const auto& c : object.Components())
     {
-        const auto* element = dynamic_cast<const UiElement*>(c.get());
+        const auto* element = ComponentType::Cast<UiElement>(c.get());
         if (element != nullptr && element->raycastTarget && element->Enabled())
         {
             return true;

@@ -16,16 +16,14 @@ GameObject::GameObject(World& world_, Scene& scene_, std::string name_)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::ActiveInHierarchy() const
+void GameObject::RefreshActivity()
 {
-    for (const Transform* t = &transform; t != nullptr; t = t->Parent())
+    const Transform* parent = transform.Parent();
+    activeInHierarchy = activeSelf && (parent == nullptr || parent->GetGameObject().activeInHierarchy);
+    for (Transform* child : transform.children)
     {
-        if (!t->GetGameObject().activeSelf)
-        {
-            return false;
-        }
+        child->GetGameObject().RefreshActivity();
     }
-    return life->alive;
 }
 
 void GameObject::SetActive(bool value)
@@ -36,6 +34,7 @@ void GameObject::SetActive(bool value)
     }
     const bool wasActive = ActiveInHierarchy();
     activeSelf = value;
+    RefreshActivity();
     HierarchyActivityChanged(wasActive);
 }
 
@@ -43,6 +42,7 @@ void GameObject::Attach(std::unique_ptr<Component> component)
 {
     Component* raw = component.get();
     raw->gameObject = this;
+    raw->kind = ComponentType::IdOf(typeid(*raw));
     components.push_back(std::move(component));
     if (ActiveInHierarchy())
     {
@@ -77,7 +77,7 @@ void GameObject::ApplyActivity(bool active, bool destroying)
                 c.enabledNotified = false;
                 c.OnDisable();
             }
-            if (auto* behaviour = dynamic_cast<Behaviour*>(&c))
+            if (auto* behaviour = ComponentType::Cast<Behaviour>(&c))
             {
                 behaviour->StopAllCoroutines();
             }
@@ -166,7 +166,7 @@ void GameObject::DestroyTree()
             for (auto& c : go.components)
             {
                 // A routine started by a hook of the dying tree must not outlive its behaviour.
-                if (auto* behaviour = dynamic_cast<Behaviour*>(c.get()))
+                if (auto* behaviour = ComponentType::Cast<Behaviour>(c.get()))
                 {
                     behaviour->StopAllCoroutines();
                 }

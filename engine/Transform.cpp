@@ -83,6 +83,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
         parent->children.push_back(this);
         gameObject->MoveToScene(parent->GetGameObject().GetScene());
     }
+    gameObject->RefreshActivity();
 
     if (worldPositionStays)
     {

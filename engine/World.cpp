@@ -72,6 +72,7 @@ GameObject* World::CreateGameObject(const std::string& name, Transform* parent)
     {
         object->transform.parent = parent;
         parent->children.push_back(&object->transform);
+        object->activeInHierarchy = parent->GetGameObject().activeInHierarchy;
     }
     else
     {

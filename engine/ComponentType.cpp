@@ -1,0 +1,22 @@
+#include "engine/ComponentType.h"
+
+#include "engine/Component.h"
+
+#include <typeindex>
+#include <unordered_map>
+
+namespace Engine
+{
+
+int ComponentType::IdOf(const std::type_info& type)
+{
+    // Keyed by the type itself (its name), so one class seen through two type records still
+    // gets one number.
+    static std::unordered_map<std::type_index, int> ids;
+    const auto [at, added] = ids.try_emplace(std::type_index(type), static_cast<int>(ids.size()));
+    return at->second;
+}
+
+int ComponentType::KindOf(const Component& component) { return component.kind; }
+
+} // namespace Engine
