@@ -101,4 +101,9 @@ bool BoxCollider::BoxTouchesBox(const Vector3& centerA, const Vector3& halfA, co
     return true;
 }
 
+float BoxCollider::LocalReach() const
+{
+    return (Vector3{std::max(0.0f, size.x), std::max(0.0f, size.y), std::max(0.0f, size.z)} * 0.5f).Magnitude();
+}
+
 } // namespace Engine

@@ -35,6 +35,10 @@ class BoxCollider : public Collider
     static bool BoxTouchesBox(const Vector3& centerA, const Vector3& halfA, const Quaternion& rotationA,
                               const Vector3& centerB, const Vector3& halfB, const Quaternion& rotationB);
 
+  protected:
+    Vector3 LocalCenter() const override { return center; }
+    float LocalReach() const override;
+
   private:
     Vector3 size;
     Vector3 center;

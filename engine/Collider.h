@@ -5,6 +5,8 @@
 #include "engine/Registry.h"
 #include "engine/Vector3.h"
 
+#include <cstdint>
+
 namespace Engine
 {
 
@@ -33,6 +35,10 @@ class Collider : public Component
     // Enabled, on an object that is not destroyed and is active in the hierarchy.
     bool IsQueryable() const;
 
+    // The cheap first step of every query: false when the shape lies plainly out of reach of a
+    // ball, so the exact test below is spared for the few shapes near it.
+    bool MayTouchSphere(const Vector3& center, float radius) const;
+
     // Shape tests in world space; touching counts as overlapping. Query sizes are expected to
     // be non-negative and the orientation a unit quaternion.
     virtual bool OverlapsSphere(const Vector3& center, float radius) const = 0;
@@ -48,13 +54,24 @@ class Collider : public Component
         // Lossy scale, signs kept: mirroring matters only to shapes without mirror symmetry.
         Vector3 scale;
     };
+    // Kept until the object or a parent moves, or the centre asked for changes.
     Placement WorldPlacement(const Vector3& localCenter) const;
+
+    // The shape's centre in the object's own space, and how far the shape reaches from it in
+    // those units at most.
+    virtual Vector3 LocalCenter() const = 0;
+    virtual float LocalReach() const = 0;
 
   private:
     // The registry of the world that was current when this collider was made; kept so that the
     // destructor leaves the right world even when another one has become current since.
     Registry<Collider>* registry;
     bool enabled = true;
+
+    mutable Placement placement;
+    mutable Vector3 placementCenter;
+    mutable std::uint64_t placementVersion = 0;
+    mutable bool placementKnown = false;
 };
 
 } // namespace Engine

@@ -29,7 +29,8 @@ int Physics::OverlapSphere(const Vector3& center, float radius, int layerMask, s
     const float r = std::max(0.0f, radius);
     for (Collider* collider : World::Current().Colliders().Items())
     {
-        if (Eligible(*collider, layerMask) && collider->OverlapsSphere(center, r))
+        if (Eligible(*collider, layerMask) && collider->MayTouchSphere(center, r) &&
+            collider->OverlapsSphere(center, r))
         {
             results.push_back(collider);
         }
@@ -43,9 +44,12 @@ int Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents, const
     results.clear();
     const Vector3 half{std::max(0.0f, halfExtents.x), std::max(0.0f, halfExtents.y), std::max(0.0f, halfExtents.z)};
     const Quaternion rotation = orientation.Normalized();
+    // However it is turned, the box lies inside the ball through its corners.
+    const float reach = half.Magnitude();
     for (Collider* collider : World::Current().Colliders().Items())
     {
-        if (Eligible(*collider, layerMask) && collider->OverlapsBox(center, half, rotation))
+        if (Eligible(*collider, layerMask) && collider->MayTouchSphere(center, reach) &&
+            collider->OverlapsBox(center, half, rotation))
         {
             results.push_back(collider);
         }

@@ -191,4 +191,10 @@ bool PrismCollider::OverlapsBox(const Vector3& boxCenter, const Vector3& halfExt
     return true;
 }
 
+float PrismCollider::LocalReach() const
+{
+    return std::sqrt(std::max(0.0f, radius) * std::max(0.0f, radius) +
+                     std::max(0.0f, height) * std::max(0.0f, height) * 0.25f);
+}
+
 } // namespace Engine

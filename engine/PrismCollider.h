@@ -39,6 +39,10 @@ class PrismCollider : public Collider
     bool OverlapsBox(const Vector3& boxCenter, const Vector3& halfExtents,
                      const Quaternion& orientation) const override;
 
+  protected:
+    Vector3 LocalCenter() const override { return center; }
+    float LocalReach() const override;
+
   private:
     // The prism in its own frame (world-sized, turned back by the object's rotation).
     struct Frame

@@ -39,4 +39,6 @@ bool SphereCollider::OverlapsBox(const Vector3& boxCenter, const Vector3& halfEx
                                          ScaledRadius(radius, at.scale));
 }
 
+float SphereCollider::LocalReach() const { return std::max(0.0f, radius); }
+
 } // namespace Engine

@@ -25,6 +25,10 @@ class SphereCollider : public Collider
     bool OverlapsBox(const Vector3& boxCenter, const Vector3& halfExtents,
                      const Quaternion& orientation) const override;
 
+  protected:
+    Vector3 LocalCenter() const override { return center; }
+    float LocalReach() const override;
+
   private:
     float radius;
     Vector3 center;

@@ -8,30 +8,54 @@
 namespace Engine
 {
 
-Vector3 Transform::Position() const
+void Transform::WorldChanged()
 {
-    return parent != nullptr ? parent->TransformPoint(localPosition) : localPosition;
+    known = 0;
+    ++worldVersion;
+    for (Transform* child : children)
+    {
+        child->WorldChanged();
+    }
 }
 
-void Transform::SetPosition(const Vector3& worldPosition)
+Vector3 Transform::Position() const
 {
-    localPosition = parent != nullptr ? parent->InverseTransformPoint(worldPosition) : worldPosition;
+    if ((known & KnownPosition) == 0)
+    {
+        worldPosition = parent != nullptr ? parent->TransformPoint(localPosition) : localPosition;
+        known |= KnownPosition;
+    }
+    return worldPosition;
+}
+
+void Transform::SetPosition(const Vector3& position)
+{
+    SetLocalPosition(parent != nullptr ? parent->InverseTransformPoint(position) : position);
 }
 
 Quaternion Transform::Rotation() const
 {
-    return parent != nullptr ? (parent->Rotation() * localRotation).Normalized() : localRotation;
+    if ((known & KnownRotation) == 0)
+    {
+        worldRotation = parent != nullptr ? (parent->Rotation() * localRotation).Normalized() : localRotation;
+        known |= KnownRotation;
+    }
+    return worldRotation;
 }
 
-void Transform::SetRotation(const Quaternion& worldRotation)
+void Transform::SetRotation(const Quaternion& rotation)
 {
-    localRotation =
-        parent != nullptr ? (Quaternion::Inverse(parent->Rotation()) * worldRotation).Normalized() : worldRotation;
+    SetLocalRotation(parent != nullptr ? (Quaternion::Inverse(parent->Rotation()) * rotation).Normalized() : rotation);
 }
 
 Vector3 Transform::LossyScale() const
 {
-    return parent != nullptr ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
+    if ((known & KnownScale) == 0)
+    {
+        worldScale = parent != nullptr ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
+        known |= KnownScale;
+    }
+    return worldScale;
 }
 
 void Transform::RotateAround(const Vector3& worldAxis, float degrees)
@@ -65,9 +89,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     {
         return;
     }
-    const Vector3 worldPosition = Position();
-    const Quaternion worldRotation = Rotation();
-    const Vector3 worldScale = LossyScale();
+    const Vector3 keptPosition = Position();
+    const Quaternion keptRotation = Rotation();
+    const Vector3 keptScale = LossyScale();
     const bool wasActive = gameObject->ActiveInHierarchy();
 
     auto& oldSiblings = Siblings();
@@ -83,16 +107,17 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
         parent->children.push_back(this);
         gameObject->MoveToScene(parent->GetGameObject().GetScene());
     }
+    WorldChanged();
     gameObject->RefreshActivity();
 
     if (worldPositionStays)
     {
-        SetPosition(worldPosition);
-        SetRotation(worldRotation);
+        SetPosition(keptPosition);
+        SetRotation(keptRotation);
         const Vector3 parentScale = parent != nullptr ? parent->LossyScale() : Vector3::One();
         auto safeDivide = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
-        localScale = {safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),
-                      safeDivide(worldScale.z, parentScale.z)};
+        SetLocalScale({safeDivide(keptScale.x, parentScale.x), safeDivide(keptScale.y, parentScale.y),
+                       safeDivide(keptScale.z, parentScale.z)});
     }
     gameObject->HierarchyActivityChanged(wasActive);
 }
