@@ -1,10 +1,13 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Routine.h"
 
 namespace Engine
 {
+
+class World;
 
 // A component with per-frame steps and timed routines. The engine calls, in this order within a
 // frame: Start (once, before the first Update), Update; routines resume afterwards.
@@ -13,7 +16,7 @@ class Behaviour : public Component
   public:
     bool Enabled() const { return enabled; }
     void SetEnabled(bool value);
-    bool IsActiveAndEnabled() const;
+    bool IsActiveAndEnabled() const { return enabled && gameObject != nullptr && gameObject->ActiveInHierarchy(); }
 
     // Runs the routine at once up to its first wait, then once per frame as its waits allow.
     // The routine belongs to this behaviour and stops when its object is deactivated or
@@ -32,6 +35,9 @@ class Behaviour : public Component
 
   private:
     friend class World;
+    friend class GameObject;
+    // The world whose frame runs this behaviour: the one current when it was made.
+    World* world;
     bool enabled = true;
     bool started = false;
     size_t updateSlot = 0;

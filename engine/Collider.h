@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Quaternion.h"
 #include "engine/Registry.h"
+#include "engine/Transform.h"
 #include "engine/Vector3.h"
 
 #include <cstdint>
@@ -25,8 +26,16 @@ class Collider : public Component
     // other still meet after rotations and float rounding.
     static constexpr float ContactSlop = 1e-4f;
 
-    Collider();
+    explicit Collider(Vector3 center = {});
     ~Collider() override;
+
+    // The shape's centre in the object's own space.
+    const Vector3& Center() const { return center; }
+    void SetCenter(const Vector3& value)
+    {
+        center = value;
+        ShapeChanged();
+    }
 
     // A disabled collider is never found by a query.
     bool Enabled() const { return enabled; }
@@ -46,7 +55,7 @@ class Collider : public Component
                              const Quaternion& orientation) const = 0;
 
   protected:
-    // Where a shape with the given local centre sits in the world right now.
+    // Where the shape's centre sits in the world right now.
     struct Placement
     {
         Vector3 center;
@@ -54,22 +63,35 @@ class Collider : public Component
         // Lossy scale, signs kept: mirroring matters only to shapes without mirror symmetry.
         Vector3 scale;
     };
-    // Kept until the object or a parent moves, or the centre asked for changes.
-    Placement WorldPlacement(const Vector3& localCenter) const;
+    // Kept until the object or a parent moves, or the shape changes.
+    const Placement& WorldPlacement() const
+    {
+        if (!placementKnown || placementVersion != GetTransform().WorldVersion())
+        {
+            WorkOutPlacement();
+        }
+        return placement;
+    }
 
-    // The shape's centre in the object's own space, and how far the shape reaches from it in
-    // those units at most.
-    virtual Vector3 LocalCenter() const = 0;
+    // How far the shape reaches from its centre, in the object's own units, at most.
     virtual float LocalReach() const = 0;
+    // Every change of the centre or of a size goes through here, so that what is kept of the
+    // shape's place is worked out again.
+    void ShapeChanged() { placementKnown = false; }
+
+    Vector3 center;
 
   private:
+    void WorkOutPlacement() const;
+
     // The registry of the world that was current when this collider was made; kept so that the
     // destructor leaves the right world even when another one has become current since.
     Registry<Collider>* registry;
     bool enabled = true;
 
     mutable Placement placement;
-    mutable Vector3 placementCenter;
+    // How far the shape reaches in the world from placement.center.
+    mutable float worldReach = 0.0f;
     mutable std::uint64_t placementVersion = 0;
     mutable bool placementKnown = false;
 };

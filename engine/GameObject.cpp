@@ -16,10 +16,22 @@ GameObject::GameObject(World& world_, Scene& scene_, std::string name_)
 
 GameObject::~GameObject() = default;
 
+void GameObject::BehavioursChanged()
+{
+    for (const auto& c : components)
+    {
+        if (const Behaviour* behaviour = ComponentType::Cast<Behaviour>(c.get()))
+        {
+            behaviour->world->BehaviourChanged(*behaviour);
+        }
+    }
+}
+
 void GameObject::RefreshActivity()
 {
     const Transform* parent = transform.Parent();
-    activeInHierarchy = activeSelf && (parent == nullptr || parent->GetGameObject().activeInHierarchy);
+    activeInHierarchy = activeSelf && life->alive && (parent == nullptr || parent->GetGameObject().activeInHierarchy);
+    BehavioursChanged();
     for (Transform* child : transform.children)
     {
         child->GetGameObject().RefreshActivity();
@@ -42,6 +54,7 @@ void GameObject::Attach(std::unique_ptr<Component> component)
 {
     Component* raw = component.get();
     raw->gameObject = this;
+    raw->transform = &transform;
     raw->kind = ComponentType::IdOf(typeid(*raw));
     components.push_back(std::move(component));
     if (ActiveInHierarchy())
@@ -163,6 +176,8 @@ void GameObject::DestroyTree()
         static void MarkDead(GameObject& go)
         {
             go.life->alive = false;
+            go.activeInHierarchy = false;
+            go.BehavioursChanged();
             for (auto& c : go.components)
             {
                 // A routine started by a hook of the dying tree must not outlive its behaviour.

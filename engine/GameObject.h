@@ -40,7 +40,7 @@ class GameObject
 
     bool ActiveSelf() const { return activeSelf; }
     // Kept up to date as objects are activated and moved between parents, so asking is cheap.
-    bool ActiveInHierarchy() const { return activeInHierarchy && life->alive; }
+    bool ActiveInHierarchy() const { return activeInHierarchy; }
     // Deactivating runs OnDisable down the tree and stops the routines of every behaviour in it.
     void SetActive(bool value);
 
@@ -118,6 +118,8 @@ class GameObject
     // Works out activeInHierarchy again for this object and its whole tree, after its own flag
     // or its parent changed; before any hook runs, so hooks see the tree as it now is.
     void RefreshActivity();
+    // Tells the world that the behaviours of this object may have changed what they wait for.
+    void BehavioursChanged();
     // `destroying` carries a deactivation through the whole tree even though the objects still
     // count as active while they are being torn down.
     void ApplyActivity(bool active, bool destroying = false);
@@ -132,7 +134,7 @@ class GameObject
     std::string name;
     int layer = 0;
     bool activeSelf = true;
-    // This object and every parent are active.
+    // This object and every parent are active, and it is not destroyed.
     bool activeInHierarchy = true;
     std::shared_ptr<LifeToken> life;
     Transform transform;

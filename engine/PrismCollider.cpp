@@ -15,7 +15,7 @@ constexpr int MinSides = 3;
 } // namespace
 
 PrismCollider::PrismCollider(int sides_, float radius_, float height_, Vector3 center_)
-    : sides(0), radius(radius_), height(height_), center(center_)
+    : Collider(center_), sides(0), radius(radius_), height(height_)
 {
     SetSides(sides_);
 }
@@ -23,6 +23,7 @@ PrismCollider::PrismCollider(int sides_, float radius_, float height_, Vector3 c
 void PrismCollider::SetSides(int value)
 {
     sides = std::max(MinSides, value);
+    ShapeChanged();
     unitCorners.clear();
     for (int i = 0; i < sides; ++i)
     {
@@ -41,7 +42,7 @@ Vector3 PrismCollider::Corner(int sideCount, float circumradius, int index)
 PrismCollider::Frame PrismCollider::MakeFrame() const
 {
     Frame frame;
-    frame.at = WorldPlacement(center);
+    frame.at = WorldPlacement();
     const float r = std::max(0.0f, radius);
     frame.cornerX = r * frame.at.scale.x;
     frame.cornerZ = r * frame.at.scale.z;

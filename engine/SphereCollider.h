@@ -13,9 +13,11 @@ class SphereCollider : public Collider
     explicit SphereCollider(float radius, Vector3 center = {});
 
     float Radius() const { return radius; }
-    void SetRadius(float value) { radius = value; }
-    const Vector3& Center() const { return center; }
-    void SetCenter(const Vector3& value) { center = value; }
+    void SetRadius(float value)
+    {
+        radius = value;
+        ShapeChanged();
+    }
 
     // The ball as it sits in the world right now.
     Vector3 WorldCenter() const;
@@ -26,12 +28,10 @@ class SphereCollider : public Collider
                      const Quaternion& orientation) const override;
 
   protected:
-    Vector3 LocalCenter() const override { return center; }
     float LocalReach() const override;
 
   private:
     float radius;
-    Vector3 center;
 };
 
 } // namespace Engine

@@ -18,13 +18,10 @@ void Transform::WorldChanged()
     }
 }
 
-Vector3 Transform::Position() const
+Vector3 Transform::WorkOutPosition() const
 {
-    if ((known & KnownPosition) == 0)
-    {
-        worldPosition = parent != nullptr ? parent->TransformPoint(localPosition) : localPosition;
-        known |= KnownPosition;
-    }
+    worldPosition = parent != nullptr ? parent->TransformPoint(localPosition) : localPosition;
+    known |= KnownPosition;
     return worldPosition;
 }
 
@@ -33,13 +30,10 @@ void Transform::SetPosition(const Vector3& position)
     SetLocalPosition(parent != nullptr ? parent->InverseTransformPoint(position) : position);
 }
 
-Quaternion Transform::Rotation() const
+Quaternion Transform::WorkOutRotation() const
 {
-    if ((known & KnownRotation) == 0)
-    {
-        worldRotation = parent != nullptr ? (parent->Rotation() * localRotation).Normalized() : localRotation;
-        known |= KnownRotation;
-    }
+    worldRotation = parent != nullptr ? (parent->Rotation() * localRotation).Normalized() : localRotation;
+    known |= KnownRotation;
     return worldRotation;
 }
 
@@ -48,13 +42,10 @@ void Transform::SetRotation(const Quaternion& rotation)
     SetLocalRotation(parent != nullptr ? (Quaternion::Inverse(parent->Rotation()) * rotation).Normalized() : rotation);
 }
 
-Vector3 Transform::LossyScale() const
+Vector3 Transform::WorkOutScale() const
 {
-    if ((known & KnownScale) == 0)
-    {
-        worldScale = parent != nullptr ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
-        known |= KnownScale;
-    }
+    worldScale = parent != nullptr ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
+    known |= KnownScale;
     return worldScale;
 }
 

@@ -47,13 +47,13 @@ class Transform
     void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
     // World values.
-    Vector3 Position() const;
+    Vector3 Position() const { return (known & KnownPosition) != 0 ? worldPosition : WorkOutPosition(); }
     void SetPosition(const Vector3& worldPosition);
-    Quaternion Rotation() const;
+    Quaternion Rotation() const { return (known & KnownRotation) != 0 ? worldRotation : WorkOutRotation(); }
     void SetRotation(const Quaternion& worldRotation);
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
-    Vector3 LossyScale() const;
+    Vector3 LossyScale() const { return (known & KnownScale) != 0 ? worldScale : WorkOutScale(); }
     Vector3 Up() const { return Rotation() * Vector3::Up(); }
     Vector3 Right() const { return Rotation() * Vector3::Right(); }
     Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
@@ -91,6 +91,9 @@ class Transform
     std::vector<Transform*>& Siblings() const;
     // Forgets the kept world values of this transform and of its whole tree.
     void WorldChanged();
+    Vector3 WorkOutPosition() const;
+    Quaternion WorkOutRotation() const;
+    Vector3 WorkOutScale() const;
 
     // Which world values are worked out and kept.
     enum Known : unsigned char

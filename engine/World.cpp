@@ -121,6 +121,10 @@ void World::Awaken(Component& component)
     if (!component.awoken)
     {
         component.awoken = true;
+        if (const Behaviour* behaviour = ComponentType::Cast<Behaviour>(&component))
+        {
+            behaviour->world->BehaviourChanged(*behaviour);
+        }
         component.Awake();
     }
     GameObject& object = *component.gameObject;
@@ -235,6 +239,7 @@ void World::RegisterBehaviour(Behaviour& behaviour)
 {
     behaviour.updateSlot = behaviours.size();
     behaviours.push_back(&behaviour);
+    behaviourStates.push_back(0);
 }
 
 void World::UnregisterBehaviour(Behaviour& behaviour)
@@ -242,7 +247,18 @@ void World::UnregisterBehaviour(Behaviour& behaviour)
     if (behaviour.updateSlot < behaviours.size() && behaviours[behaviour.updateSlot] == &behaviour)
     {
         behaviours[behaviour.updateSlot] = nullptr;
+        behaviourStates[behaviour.updateSlot] = 0;
         behavioursHaveGaps = true;
+    }
+}
+
+void World::BehaviourChanged(const Behaviour& behaviour)
+{
+    if (behaviour.updateSlot < behaviours.size() && behaviours[behaviour.updateSlot] == &behaviour)
+    {
+        behaviourStates[behaviour.updateSlot] =
+            static_cast<unsigned char>((behaviour.awoken && !behaviour.started ? WaitingForStart : 0) |
+                                       (behaviour.started && behaviour.IsActiveAndEnabled() ? Updating : 0));
     }
 }
 
@@ -251,10 +267,15 @@ void World::StartPending()
     const size_t count = behaviours.size();
     for (size_t i = 0; i < count; ++i)
     {
+        if ((behaviourStates[i] & WaitingForStart) == 0)
+        {
+            continue;
+        }
         Behaviour* b = behaviours[i];
         if (b != nullptr && !b->started && b->awoken && b->IsActiveAndEnabled())
         {
             b->started = true;
+            BehaviourChanged(*b);
             b->Start();
         }
     }
@@ -265,6 +286,10 @@ void World::UpdateAll()
     const size_t count = behaviours.size();
     for (size_t i = 0; i < count; ++i)
     {
+        if ((behaviourStates[i] & Updating) == 0)
+        {
+            continue;
+        }
         Behaviour* b = behaviours[i];
         if (b != nullptr && b->started && b->IsActiveAndEnabled())
         {
@@ -309,15 +334,17 @@ void World::FreeDestroyed()
     {
         behavioursHaveGaps = false;
         size_t out = 0;
-        for (Behaviour* b : behaviours)
+        for (size_t i = 0; i < behaviours.size(); ++i)
         {
-            if (b != nullptr)
+            if (Behaviour* b = behaviours[i])
             {
                 b->updateSlot = out;
+                behaviourStates[out] = behaviourStates[i];
                 behaviours[out++] = b;
             }
         }
         behaviours.resize(out);
+        behaviourStates.resize(out);
     }
 }
 

@@ -116,6 +116,9 @@ class World
     // Used by components and objects.
     void RegisterBehaviour(Behaviour& behaviour);
     void UnregisterBehaviour(Behaviour& behaviour);
+    // Called whenever a behaviour wakes, starts, is enabled or disabled, or its object's
+    // activity in the hierarchy changes.
+    void BehaviourChanged(const Behaviour& behaviour);
     void Awaken(Component& component);
     void ScheduleFree() { freePending = true; }
     bool IsBuilding() const { return buildDepth > 0; }
@@ -149,6 +152,15 @@ class World
     Registry<Canvas> canvases;
     std::unique_ptr<EventSystem> events;
     std::vector<Behaviour*> behaviours;
+    // What each behaviour is waiting for, by its slot in `behaviours`: the frame's loops skip
+    // the many pooled behaviours that are asleep without looking at them. Kept exact, and each
+    // loop still checks the behaviour itself.
+    enum BehaviourState : unsigned char
+    {
+        WaitingForStart = 1, // awoken, not started
+        Updating = 2,        // started, enabled and active in the hierarchy
+    };
+    std::vector<unsigned char> behaviourStates;
     bool behavioursHaveGaps = false;
 
     std::vector<std::unique_ptr<GameObject>> objects;
