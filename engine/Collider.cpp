@@ -1,5 +1,6 @@
 #include "engine/Collider.h"
 
+#include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
@@ -16,19 +17,39 @@ Collider::~Collider() { registry->Remove(this); }
 bool Collider::IsQueryable() const
 {
     const GameObject& object = GetGameObject();
-    return enabled && !object.IsDestroyed() && object.ActiveInHierarchy();
+    // Being active in the hierarchy includes not being destroyed.
+    return enabled && object.ActiveInHierarchy();
 }
+
+namespace
+{
+float Largest(const Vector3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+
+// The quick step is generous on purpose, as only the exact test may decide: this margin dwarfs
+// the rounding of the exact tests even high up the column, where a float's step is a thousandth
+// of a unit. `reach` is how far the shape and the query reach together.
+float WithMargin(float reach, const Vector3& queryCenter, const Vector3& shapeCenter)
+{
+    return (reach + Collider::ContactSlop) * 1.001f + std::max(Largest(queryCenter), Largest(shapeCenter)) * 1e-5f +
+           1e-4f;
+}
+} // namespace
 
 bool Collider::MayTouchSphere(const Vector3& queryCenter, float radius) const
 {
     const Placement& at = WorldPlacement();
     const Vector3 between = queryCenter - at.center;
-    // Generous on purpose, as only the exact test may decide: the margin dwarfs the rounding of
-    // the exact tests even high up the column, where a float's step is a thousandth of a unit.
-    const float magnitude = std::max({std::fabs(queryCenter.x), std::fabs(queryCenter.y), std::fabs(queryCenter.z),
-                                      std::fabs(at.center.x), std::fabs(at.center.y), std::fabs(at.center.z)});
-    const float reach = (worldReach + std::max(0.0f, radius) + ContactSlop) * 1.001f + magnitude * 1e-5f + 1e-4f;
+    const float reach = WithMargin(worldReach + std::max(0.0f, radius), queryCenter, at.center);
     return Vector3::Dot(between, between) <= reach * reach;
+}
+
+bool Collider::MayTouchBox(const Vector3& queryCenter, const Vector3& halfExtents, const Quaternion& orientation) const
+{
+    // The ball around the shape against the box itself: a wide flat box (the recycler's) would
+    // take in half the column if it were a ball too.
+    const Placement& at = WorldPlacement();
+    const float reach = WithMargin(worldReach + Largest(halfExtents) * 0.001f, queryCenter, at.center);
+    return BoxCollider::BoxTouchesSphere(queryCenter, halfExtents, orientation, at.center, reach);
 }
 
 void Collider::WorkOutPlacement() const

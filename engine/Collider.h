@@ -45,8 +45,9 @@ class Collider : public Component
     bool IsQueryable() const;
 
     // The cheap first step of every query: false when the shape lies plainly out of reach of a
-    // ball, so the exact test below is spared for the few shapes near it.
+    // ball or a box, so the exact test below is spared for the few shapes near it.
     bool MayTouchSphere(const Vector3& center, float radius) const;
+    bool MayTouchBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation) const;
 
     // Shape tests in world space; touching counts as overlapping. Query sizes are expected to
     // be non-negative and the orientation a unit quaternion.

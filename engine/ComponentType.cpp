@@ -1,7 +1,5 @@
 #include "engine/ComponentType.h"
 
-#include "engine/Component.h"
-
 #include <typeindex>
 #include <unordered_map>
 
@@ -16,7 +14,5 @@ int ComponentType::IdOf(const std::type_info& type)
     const auto [at, added] = ids.try_emplace(std::type_index(type), static_cast<int>(ids.size()));
     return at->second;
 }
-
-int ComponentType::KindOf(const Component& component) { return component.kind; }
 
 } // namespace Engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Component.h"
+
 #include <cstddef>
 #include <type_traits>
 #include <typeinfo>
@@ -7,8 +9,6 @@
 
 namespace Engine
 {
-
-class Component;
 
 // Fast answers to "is this component a T?" for the look-ups that run every frame (find the
 // collider of a hit, the behaviours of an object going inactive, the elements of the interface).
@@ -73,7 +73,7 @@ class ComponentType
         return answers;
     }
 
-    static int KindOf(const Component& component);
+    static int KindOf(const Component& component) { return component.kind; }
 };
 
 } // namespace Engine

@@ -44,11 +44,9 @@ int Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents, const
     results.clear();
     const Vector3 half{std::max(0.0f, halfExtents.x), std::max(0.0f, halfExtents.y), std::max(0.0f, halfExtents.z)};
     const Quaternion rotation = orientation.Normalized();
-    // However it is turned, the box lies inside the ball through its corners.
-    const float reach = half.Magnitude();
     for (Collider* collider : World::Current().Colliders().Items())
     {
-        if (Eligible(*collider, layerMask) && collider->MayTouchSphere(center, reach) &&
+        if (Eligible(*collider, layerMask) && collider->MayTouchBox(center, half, rotation) &&
             collider->OverlapsBox(center, half, rotation))
         {
             results.push_back(collider);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 
 namespace Engine
 {
@@ -247,7 +249,7 @@ void World::UnregisterBehaviour(Behaviour& behaviour)
     if (behaviour.updateSlot < behaviours.size() && behaviours[behaviour.updateSlot] == &behaviour)
     {
         behaviours[behaviour.updateSlot] = nullptr;
-        behaviourStates[behaviour.updateSlot] = 0;
+        SetBehaviourState(behaviour.updateSlot, 0);
         behavioursHaveGaps = true;
     }
 }
@@ -256,18 +258,27 @@ void World::BehaviourChanged(const Behaviour& behaviour)
 {
     if (behaviour.updateSlot < behaviours.size() && behaviours[behaviour.updateSlot] == &behaviour)
     {
-        behaviourStates[behaviour.updateSlot] =
-            static_cast<unsigned char>((behaviour.awoken && !behaviour.started ? WaitingForStart : 0) |
-                                       (behaviour.started && behaviour.IsActiveAndEnabled() ? Updating : 0));
+        const bool running = behaviour.IsActiveAndEnabled();
+        SetBehaviourState(
+            behaviour.updateSlot,
+            static_cast<unsigned char>((behaviour.awoken && !behaviour.started && running ? DueToStart : 0) |
+                                       (behaviour.started && running ? Updating : 0)));
     }
+}
+
+void World::SetBehaviourState(size_t slot, unsigned char state)
+{
+    dueToStart -= (behaviourStates[slot] & DueToStart) != 0 ? 1 : 0;
+    dueToStart += (state & DueToStart) != 0 ? 1 : 0;
+    behaviourStates[slot] = state;
 }
 
 void World::StartPending()
 {
     const size_t count = behaviours.size();
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count && dueToStart > 0; ++i)
     {
-        if ((behaviourStates[i] & WaitingForStart) == 0)
+        if ((behaviourStates[i] & DueToStart) == 0)
         {
             continue;
         }
@@ -286,6 +297,18 @@ void World::UpdateAll()
     const size_t count = behaviours.size();
     for (size_t i = 0; i < count; ++i)
     {
+        // Eight asleep at once are passed in one step. Nothing runs while they are passed, so
+        // this is the same as looking at each.
+        if (i % 8 == 0 && i + 8 <= count)
+        {
+            std::uint64_t eight;
+            std::memcpy(&eight, &behaviourStates[i], sizeof(eight));
+            if ((eight & 0x0202020202020202ull) == 0)
+            {
+                i += 7;
+                continue;
+            }
+        }
         if ((behaviourStates[i] & Updating) == 0)
         {
             continue;

@@ -152,15 +152,18 @@ class World
     Registry<Canvas> canvases;
     std::unique_ptr<EventSystem> events;
     std::vector<Behaviour*> behaviours;
-    // What each behaviour is waiting for, by its slot in `behaviours`: the frame's loops skip
-    // the many pooled behaviours that are asleep without looking at them. Kept exact, and each
-    // loop still checks the behaviour itself.
+    // What each behaviour is due for, by its slot in `behaviours`: the frame's loops skip the
+    // many pooled behaviours that are asleep without looking at them. Kept exact, and each loop
+    // still checks the behaviour itself.
     enum BehaviourState : unsigned char
     {
-        WaitingForStart = 1, // awoken, not started
-        Updating = 2,        // started, enabled and active in the hierarchy
+        DueToStart = 1, // awoken, not started, enabled and active in the hierarchy
+        Updating = 2,   // started, enabled and active in the hierarchy
     };
     std::vector<unsigned char> behaviourStates;
+    // How many slots are DueToStart; most frames none is.
+    size_t dueToStart = 0;
+    void SetBehaviourState(size_t slot, unsigned char state);
     bool behavioursHaveGaps = false;
 
     std::vector<std::unique_ptr<GameObject>> objects;
