@@ -37,7 +37,7 @@ float WithMargin(float reach, const Vector3& queryCenter, const Vector3& shapeCe
 
 bool Collider::MayTouchSphere(const Vector3& queryCenter, float radius) const
 {
-    const Placement& at = WorldPlacement();
+    const Placement& at = PlacedCentre();
     const Vector3 between = queryCenter - at.center;
     const float reach = WithMargin(worldReach + std::max(0.0f, radius), queryCenter, at.center);
     return Vector3::Dot(between, between) <= reach * reach;
@@ -47,7 +47,7 @@ bool Collider::MayTouchBox(const Vector3& queryCenter, const Vector3& halfExtent
 {
     // The ball around the shape against the box itself: a wide flat box (the recycler's) would
     // take in half the column if it were a ball too.
-    const Placement& at = WorldPlacement();
+    const Placement& at = PlacedCentre();
     const float reach = WithMargin(worldReach + Largest(halfExtents) * 0.001f, queryCenter, at.center);
     return BoxCollider::BoxTouchesSphere(queryCenter, halfExtents, orientation, at.center, reach);
 }
@@ -58,11 +58,23 @@ void Collider::WorkOutPlacement() const
     // The centre goes through the full transform chain, so an offset centre lands exactly where
     // a child object at that local position would be; the shape's axes and sizes use the world
     // rotation and lossy scale, as a nested non-uniform scale cannot be expressed otherwise.
-    placement = {transform.TransformPoint(center), transform.Rotation().Normalized(), transform.LossyScale()};
-    const Vector3& s = placement.scale;
-    worldReach = LocalReach() * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    placement.center = transform.TransformPoint(center);
+    placement.scale = transform.LossyScale();
+    if (!localReachKnown)
+    {
+        localReach = LocalReach();
+        localReachKnown = true;
+    }
+    worldReach = localReach * Largest(placement.scale);
     placementVersion = transform.WorldVersion();
     placementKnown = true;
+    rotationKnown = false;
+}
+
+void Collider::WorkOutRotation() const
+{
+    placement.rotation = GetTransform().Rotation().Normalized();
+    rotationKnown = true;
 }
 
 } // namespace Engine

@@ -67,23 +67,39 @@ class Collider : public Component
     // Kept until the object or a parent moves, or the shape changes.
     const Placement& WorldPlacement() const
     {
-        if (!placementKnown || placementVersion != GetTransform().WorldVersion())
+        const Placement& at = PlacedCentre();
+        if (!rotationKnown)
         {
-            WorkOutPlacement();
+            WorkOutRotation();
         }
-        return placement;
+        return at;
     }
 
     // How far the shape reaches from its centre, in the object's own units, at most.
     virtual float LocalReach() const = 0;
     // Every change of the centre or of a size goes through here, so that what is kept of the
     // shape's place is worked out again.
-    void ShapeChanged() { placementKnown = false; }
+    void ShapeChanged()
+    {
+        placementKnown = false;
+        localReachKnown = false;
+    }
 
     Vector3 center;
 
   private:
+    // The centre, scale and reach only: the quick step needs no rotation, which is worked out
+    // for the exact tests alone.
+    const Placement& PlacedCentre() const
+    {
+        if (!placementKnown || placementVersion != GetTransform().WorldVersion())
+        {
+            WorkOutPlacement();
+        }
+        return placement;
+    }
     void WorkOutPlacement() const;
+    void WorkOutRotation() const;
 
     // The registry of the world that was current when this collider was made; kept so that the
     // destructor leaves the right world even when another one has become current since.
@@ -93,8 +109,11 @@ class Collider : public Component
     mutable Placement placement;
     // How far the shape reaches in the world from placement.center.
     mutable float worldReach = 0.0f;
+    mutable float localReach = 0.0f;
     mutable std::uint64_t placementVersion = 0;
     mutable bool placementKnown = false;
+    mutable bool rotationKnown = false;
+    mutable bool localReachKnown = false;
 };
 
 } // namespace Engine

@@ -8,9 +8,9 @@
 namespace Engine
 {
 
-void Transform::WorldChanged()
+void Transform::WorldChanged(unsigned char stillKnown)
 {
-    known = 0;
+    known &= stillKnown;
     ++worldVersion;
     for (Transform* child : children)
     {

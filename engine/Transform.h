@@ -29,19 +29,19 @@ class Transform
     void SetLocalPosition(const Vector3& p)
     {
         localPosition = p;
-        WorldChanged();
+        WorldChanged(KnownRotation | KnownScale);
     }
     const Quaternion& LocalRotation() const { return localRotation; }
     void SetLocalRotation(const Quaternion& q)
     {
         localRotation = q;
-        WorldChanged();
+        WorldChanged(KnownPosition | KnownScale);
     }
     const Vector3& LocalScale() const { return localScale; }
     void SetLocalScale(const Vector3& s)
     {
         localScale = s;
-        WorldChanged();
+        WorldChanged(KnownPosition | KnownRotation);
     }
     Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
     void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
@@ -89,8 +89,9 @@ class Transform
     friend class GameObject;
     friend class World;
     std::vector<Transform*>& Siblings() const;
-    // Forgets the kept world values of this transform and of its whole tree.
-    void WorldChanged();
+    // Forgets the kept world values of the whole tree below and those of this transform that
+    // the change touched: its own rotation, say, moves its children but not itself.
+    void WorldChanged(unsigned char stillKnown = 0);
     Vector3 WorkOutPosition() const;
     Quaternion WorkOutRotation() const;
     Vector3 WorkOutScale() const;

@@ -298,6 +298,25 @@ TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeAbove)
          [](const Tree& t) { t.middle->SetParent(t.elsewhere, false); }},
         {"middle made a root, local values kept", [](const Tree& t) { t.middle->SetParent(nullptr, false); }},
         {"leaf given another parent, local values kept", [](const Tree& t) { t.leaf->SetParent(t.elsewhere, false); }},
+        // A change of the leaf itself keeps what it does not touch, and only that.
+        {"leaf moved",
+         [](const Tree& t) {
+             t.leaf->SetLocalPosition({0.0f, -3.0f, 2.0f});
+         }},
+        {"leaf turned, then moved",
+         [](const Tree& t)
+         {
+             t.leaf->SetLocalRotation(Quaternion::Euler(0.0f, 70.0f, 0.0f));
+             t.leaf->Position();
+             t.leaf->Translate({1.0f, 0.0f, 0.0f});
+         }},
+        {"leaf scaled, then moved in the world",
+         [](const Tree& t)
+         {
+             t.leaf->SetLocalScale({4.0f, 4.0f, 0.5f});
+             t.leaf->Rotation();
+             t.leaf->SetPosition({2.0f, 2.0f, 2.0f});
+         }},
     };
     for (const Case& c : cases)
     {
