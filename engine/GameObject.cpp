@@ -38,6 +38,15 @@ void GameObject::RefreshActivity()
     }
 }
 
+void GameObject::SetLayer(int value)
+{
+    if (value != layer)
+    {
+        layer = value;
+        world->LayerChanged();
+    }
+}
+
 void GameObject::SetActive(bool value)
 {
     if (activeSelf == value || IsDestroyed())

@@ -31,7 +31,7 @@ class GameObject
     const std::string& Name() const { return name; }
     void SetName(std::string value) { name = std::move(value); }
     int Layer() const { return layer; }
-    void SetLayer(int value) { layer = value; }
+    void SetLayer(int value);
 
     Transform& GetTransform() { return transform; }
     const Transform& GetTransform() const { return transform; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AsyncOperation.h"
+#include "engine/ColliderLayers.h"
 #include "engine/Input.h"
 #include "engine/PlatformServices.h"
 #include "engine/Quaternion.h"
@@ -104,6 +105,13 @@ class World
     void SetScreenSize(int width, int height);
 
     Registry<Collider>& Colliders() { return colliders; }
+    // The colliders on one layer (0..31), in creation order.
+    const std::vector<Collider*>& CollidersOnLayer(int layer)
+    {
+        return colliderLayers.OnLayer(layer, colliders, layersVersion);
+    }
+    // Called when an object changes its layer.
+    void LayerChanged() { ++layersVersion; }
     Registry<Renderer>& Renderers() { return renderers; }
     Registry<Camera>& Cameras() { return cameras; }
     Registry<ParticleSystem>& ParticleSystems() { return particleSystems; }
@@ -145,6 +153,8 @@ class World
     int asyncLoadFrames;
 
     Registry<Collider> colliders;
+    ColliderLayers colliderLayers;
+    std::uint64_t layersVersion = 0;
     Registry<Renderer> renderers;
     Registry<Camera> cameras;
     Registry<ParticleSystem> particleSystems;

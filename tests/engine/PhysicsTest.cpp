@@ -622,3 +622,29 @@ TEST(Physics, TheQuickFirstStepNeverDropsAShapeTheExactTestTakes)
         world.DestroyImmediate(parent);
     }
 }
+
+// A query on one layer looks only at that layer's colliders, sorted out once; it must still see
+// objects that changed layer, colliders made since, and keep the order of creation.
+TEST(Physics, OneLayerQueriesSeeLayerChangesAndNewColliders)
+{
+    World world;
+    Make(world, "first", {}, 5)->AddComponent<SphereCollider>(1.0f);
+    GameObject* second = Make(world, "second", {}, 3);
+    second->AddComponent<SphereCollider>(1.0f);
+    EXPECT_EQ(SphereHits({}, 0.5f, Physics::LayerMask(3)), Strings{"second"});
+
+    second->SetLayer(5);
+    EXPECT_EQ(SphereHits({}, 0.5f, Physics::LayerMask(3)), Strings{});
+    EXPECT_EQ(SphereHits({}, 0.5f, Physics::LayerMask(5)), (Strings{"first", "second"}));
+
+    Make(world, "third", {}, 3)->AddComponent<BoxCollider>(Vector3{1, 1, 1});
+    EXPECT_EQ(SphereHits({}, 0.5f, Physics::LayerMask(3)), Strings{"third"});
+    second->SetLayer(3);
+    EXPECT_EQ(BoxHits({}, {0.5f, 0.5f, 0.5f}, Quaternion::Identity(), Physics::LayerMask(3)),
+              (Strings{"second", "third"}));
+    EXPECT_EQ(SphereHits({}, 0.5f, Physics::LayerMask(3) | Physics::LayerMask(5)),
+              (Strings{"first", "second", "third"}));
+    // Layer 31 is the sign bit of the mask, and still one layer.
+    second->SetLayer(31);
+    EXPECT_EQ(SphereHits({}, 0.5f, Physics::LayerMask(31)), Strings{"second"});
+}
