@@ -111,6 +111,20 @@ bool PrismCollider::OverlapsBox(const Vector3& boxCenter, const Vector3& halfExt
         return false;
     }
 
+    // A prism whose centre lies well inside the box overlaps it, and that is the case of every
+    // platform the recycler's tall box takes in. The prism holds its centre, so along any axis
+    // its shadow overlaps the box's by at least the depth of the centre inside the box; the
+    // margin keeps that depth far above the rounding of the full test.
+    const Vector3 inBox = Quaternion::Inverse(orientation) * (frame.at.center - boxCenter);
+    const float margin =
+        1e-4f + 1e-5f * std::max({std::fabs(boxCenter.x), std::fabs(boxCenter.y), std::fabs(boxCenter.z), halfExtents.x,
+                                  halfExtents.y, halfExtents.z});
+    if (std::fabs(inBox.x) < halfExtents.x - margin && std::fabs(inBox.y) < halfExtents.y - margin &&
+        std::fabs(inBox.z) < halfExtents.z - margin)
+    {
+        return true;
+    }
+
     // Separating axes, worked in the prism's frame: the box's centre and axes are turned back
     // by the prism's rotation, so the prism's caps face ±Y and its polygon lies in XZ.
     const Quaternion toPrism = Quaternion::Inverse(frame.at.rotation);

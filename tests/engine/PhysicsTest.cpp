@@ -648,3 +648,23 @@ TEST(Physics, OneLayerQueriesSeeLayerChangesAndNewColliders)
     second->SetLayer(31);
     EXPECT_EQ(SphereHits({}, 0.5f, Physics::LayerMask(31)), Strings{"second"});
 }
+
+// A prism whose centre lies inside a box is taken without the full test. A flat one lying just
+// above a large box, high up and turned with it, must still be told apart: its ball reaches the
+// box, the prism does not.
+TEST(Physics, PrismCentreInsideOrJustOutsideABox)
+{
+    World world;
+    const Quaternion turned = Quaternion::Euler(0.0f, 30.0f, 0.0f);
+    GameObject* platform = Make(world, "target", {0.0f, 3000.0f, 0.0f});
+    platform->GetTransform().SetRotation(turned);
+    platform->AddComponent<PrismCollider>(7, 1.0f, 0.001f);
+    const Vector3 half{50.0f, 5.0f, 50.0f};
+    for (const float gap : {-0.5f, -0.02f, 0.02f, 0.5f})
+    {
+        SCOPED_TRACE(gap);
+        // The box's top face lies `gap` below the prism's centre (negative: above it).
+        const Vector3 boxCenter{0.0f, 3000.0f - half.y - gap, 0.0f};
+        EXPECT_EQ(BoxHits(boxCenter, half, turned), gap < 0.0f ? Strings{"target"} : Strings{});
+    }
+}
