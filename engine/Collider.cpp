@@ -14,13 +14,6 @@ Collider::Collider(Vector3 center_) : center(center_), registry(&World::Current(
 
 Collider::~Collider() { registry->Remove(this); }
 
-bool Collider::IsQueryable() const
-{
-    const GameObject& object = GetGameObject();
-    // Being active in the hierarchy includes not being destroyed.
-    return enabled && object.ActiveInHierarchy();
-}
-
 namespace
 {
 float Largest(const Vector3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }

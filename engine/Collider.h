@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Quaternion.h"
 #include "engine/Registry.h"
 #include "engine/Transform.h"
@@ -42,7 +43,8 @@ class Collider : public Component
     void SetEnabled(bool value) { enabled = value; }
 
     // Enabled, on an object that is not destroyed and is active in the hierarchy.
-    bool IsQueryable() const;
+    // Being active in the hierarchy includes not being destroyed.
+    bool IsQueryable() const { return enabled && GetGameObject().ActiveInHierarchy(); }
 
     // The cheap first step of every query: false when the shape lies plainly out of reach of a
     // ball or a box, so the exact test below is spared for the few shapes near it.

@@ -309,13 +309,11 @@ void World::UpdateAll()
                 continue;
             }
         }
-        if ((behaviourStates[i] & Updating) == 0)
+        // The state is exact, so a behaviour marked as updating is started, enabled and active.
+        if ((behaviourStates[i] & Updating) != 0)
         {
-            continue;
-        }
-        Behaviour* b = behaviours[i];
-        if (b != nullptr && b->started && b->IsActiveAndEnabled())
-        {
+            Behaviour* b = behaviours[i];
+            assert(b != nullptr && b->started && b->IsActiveAndEnabled());
             b->Update();
         }
     }

@@ -163,8 +163,9 @@ class World
     std::unique_ptr<EventSystem> events;
     std::vector<Behaviour*> behaviours;
     // What each behaviour is due for, by its slot in `behaviours`: the frame's loops skip the
-    // many pooled behaviours that are asleep without looking at them. Kept exact, and each loop
-    // still checks the behaviour itself.
+    // many pooled behaviours that are asleep without looking at them. Kept exact: worked out
+    // again whenever a behaviour wakes, starts, is enabled or disabled or its object's activity
+    // changes (debug builds check it at every Update).
     enum BehaviourState : unsigned char
     {
         DueToStart = 1, // awoken, not started, enabled and active in the hierarchy
