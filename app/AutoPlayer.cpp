@@ -9,6 +9,7 @@
 #include "gameplay/IngameManager.h"
 #include "gameplay/PlatformController.h"
 #include "gameplay/PlayerController.h"
+#include "houseads/HouseAdStage.h"
 #include "screens/IngameViewController.h"
 #include "screens/ViewController.h"
 #include "screens/ViewManager.h"
@@ -93,8 +94,58 @@ GameObject* FindUp(GameObject* root, const std::string& name)
 }
 } // namespace
 
+void AutoPlayer::SetSeed(std::uint64_t seed) { random.Seed(seed ^ 0xa0701a7e5ULL); }
+
+void AutoPlayer::BeforeAdFrame(HouseAdStage& stage)
+{
+    World& adWorld = stage.GetWorld();
+    if (tapping)
+    {
+        tapping = false;
+        adWorld.GetInput().SetPointer(false, finger.x, finger.y);
+        return;
+    }
+    const float dt =
+        adWorld.GetTime().UnscaledDeltaTime() > 0.0f ? adWorld.GetTime().UnscaledDeltaTime() : 1.0f / 60.0f;
+    if (!adPlanned)
+    {
+        // A person looks at the ad a moment before reaching for its buttons; some skip a
+        // video after a few seconds, others sit it out for the reward.
+        adPlanned = true;
+        watchesVideo = random.Value() < 0.55f;
+        adWait = stage.RewardedVideoUp() && !watchesVideo ? 1.0f + 3.0f * random.Value() : 0.4f + random.Value();
+    }
+    adWait -= dt;
+    Button* target = stage.CloseButton();
+    if (target == nullptr && stage.RewardedVideoUp() && !watchesVideo)
+    {
+        target = stage.SkipButton();
+    }
+    if (target == nullptr || adWait > 0.0f)
+    {
+        adWorld.GetInput().SetPointer(false, finger.x, finger.y);
+        return;
+    }
+    {
+        World::CurrentScope use(&adWorld);
+        Tap(adWorld, *target);
+    }
+    adWait = 0.5f;
+}
+
 void AutoPlayer::BeforeFrame(World& world)
 {
+    adPlanned = false;
+    // Each visit of the title screen is a new visit of the daily reward, however short the
+    // screens between were.
+    ViewManager* views = ViewManager::Instance();
+    if (views == nullptr || views->HomeViewController() == nullptr ||
+        !IsUp(&views->HomeViewController()->GetGameObject()))
+    {
+        visitedRewards = false;
+        claimedReward = false;
+        rewardsPlanned = false;
+    }
     if (tapping)
     {
         // Lift the finger: press and release on the same button is a click.
@@ -138,23 +189,67 @@ Button* AutoPlayer::ChooseButton()
     GameObject* ingame =
         views->IngameViewController() != nullptr ? &views->IngameViewController()->GetGameObject() : nullptr;
 
-    if (GameObject* endGame = FindUp(ingame, "EndGameView"))
+    GameObject* endGame = FindUp(ingame, "EndGameView");
+    if (endGame == nullptr)
     {
-        // Claim the coins of the level first, then play on.
-        if (Button* claim = Tappable(FindUp(endGame, "MidBar"), "ClaimButton"))
+        endScreenPlanned = false;
+    }
+    if (endGame != nullptr)
+    {
+        if (!endScreenPlanned)
+        {
+            endScreenPlanned = true;
+            wantsDoubleCoins = random.Value() < 0.5f;
+            goesHome = random.Value() < 0.2f;
+        }
+        GameObject* midBar = FindUp(endGame, "MidBar");
+        if (wantsDoubleCoins)
+        {
+            if (Button* doubleCoins = Tappable(midBar, "DoubleButton"))
+            {
+                wantsDoubleCoins = false;
+                return doubleCoins;
+            }
+        }
+        // Claim the coins of the level first, then play on (or look in at the title).
+        if (Button* claim = Tappable(midBar, "ClaimButton"))
         {
             return claim;
+        }
+        if (goesHome)
+        {
+            if (Button* homeButton = Tappable(endGame, "HomeButton"))
+            {
+                return homeButton;
+            }
         }
         return Tappable(endGame, "PlayButton");
     }
     if (GameObject* revive = FindUp(ingame, "ReviveView"))
     {
+        if (Button* watch = Tappable(revive, "ReviveButton"))
+        {
+            return watch;
+        }
         return Tappable(revive, "CloseButton");
     }
     if (IsUp(home))
     {
         if (GameObject* rewards = FindUp(home, "DailyRewardView"))
         {
+            if (!rewardsPlanned)
+            {
+                rewardsPlanned = true;
+                wantsFreeCoins = random.Value() < 0.5f;
+            }
+            if (wantsFreeCoins)
+            {
+                if (Button* freeCoins = Tappable(rewards, "FreeCoinsButton"))
+                {
+                    wantsFreeCoins = false;
+                    return freeCoins;
+                }
+            }
             // One claim per visit: a day that stays claimable (an empty calendar) must not keep
             // the player at the panel.
             if (!claimedReward)
@@ -178,8 +273,6 @@ Button* AutoPlayer::ChooseButton()
         }
         return Tappable(home, "PlayButton");
     }
-    visitedRewards = false;
-    claimedReward = false;
     return nullptr;
 }
 

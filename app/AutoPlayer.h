@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Vector2.h"
+
+#include <cstdint>
 
 namespace Engine
 {
@@ -10,16 +13,25 @@ class GameObject;
 class World;
 } // namespace Engine
 
+class HouseAdStage;
 class PlatformController;
 
 // The built-in player. It plays only through the pointer, as a person would: on the screens it
 // taps buttons (claims the daily reward and the level's coins, then plays on), and in a level
 // it presses and drags sideways to bring the ball over the next platform, lifting and pressing
 // again near the edge of the screen. Called once before every frame.
+//
+// Like a person it takes the offers of the ads now and then: it asks for the revive, sometimes
+// doubles its coins, goes back to the title now and then and sometimes takes the free coins of
+// the daily reward; it watches some videos to the end and skips others, and closes
+// interstitials. Every such choice is drawn from numbers seeded by the run's seed.
 class AutoPlayer
 {
   public:
+    void SetSeed(std::uint64_t seed);
     void BeforeFrame(Engine::World& world);
+    // Instead of BeforeFrame while a full-screen ad holds the game.
+    void BeforeAdFrame(HouseAdStage& stage);
 
   private:
     void SteerBall(Engine::World& world);
@@ -40,4 +52,15 @@ class AutoPlayer
     float screenWait = 0.0f;
     bool visitedRewards = false;
     bool claimedReward = false;
+
+    // The choices, one draw per screen or ad as it comes up.
+    Engine::RandomState random;
+    bool endScreenPlanned = false;
+    bool wantsDoubleCoins = false;
+    bool goesHome = false;
+    bool rewardsPlanned = false;
+    bool wantsFreeCoins = false;
+    bool adPlanned = false;
+    bool watchesVideo = true;
+    float adWait = 0.0f;
 };

@@ -70,11 +70,29 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
     DesktopHost host;
     Engine::World& world = session.GetWorld();
     host.SetUiDrawer([&world](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
+    // The house ads lie over the game's picture and take the pointer while one fills the screen.
+    Engine::World& adWorld = session.Ads().Stage().GetWorld();
+    host.SetOverlayDrawer(
+        [&adWorld](int x, int y, int w, int h)
+        {
+            Engine::World::CurrentScope use(&adWorld);
+            UiPass::Draw(adWorld, x, y, w, h);
+        });
+    host.SetPointerTarget([&session]() -> Engine::InputState& { return session.PointerInput(); });
     host.SetGlReleaseHook([] { UiPass::Release(); });
     host.SetFocusHandler([&audio](bool active) { audio.SetMasterMute(!active); });
+    auto frame = [&session, &host](float step)
+    {
+        session.Frame(step);
+        // Behind a full-screen ad the game stands still and was not drawn: draw it as it stands.
+        if (!session.GameSteppedThisFrame())
+        {
+            host.Redraw();
+        }
+        host.DrawOverlay();
+    };
     const int result = host.Run(
-        world, config, [&session](float step) { session.Frame(step); }, [&session] { return session.Finished(); },
-        [&session] { session.Back(); });
+        world, config, frame, [&session] { return session.Finished(); }, [&session] { session.Back(); });
     if (result == 0 && (options.frames > 0 || options.levels > 0))
     {
         std::printf("%s\n", session.Summary().c_str());

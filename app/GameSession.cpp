@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "engine/AudioBackend.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "gameplay/GameTrace.h"
@@ -54,8 +55,12 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
     worldOptions.seed = ChooseSeed(options);
     worldOptions.screenWidth = options.width;
     worldOptions.screenHeight = options.height;
+    houseAds = std::make_unique<HouseAds>(content->Data(), worldOptions.seed, options.width, options.height);
     world = std::make_unique<World>(worldOptions);
     world->SetAudioBackend(audio);
+    world->Services().primaryAds = &houseAds->Primary();
+    world->Services().secondaryAds = &houseAds->Secondary();
+    autoPlayer.SetSeed(worldOptions.seed);
 
     const std::string saveFolder = SaveFolder(options);
     std::error_code error;
@@ -114,20 +119,47 @@ void GameSession::OnLevelState(IngameState state)
     }
 }
 
+Engine::InputState& GameSession::PointerInput()
+{
+    return houseAds->FullScreenUp() ? houseAds->Stage().Input() : world->GetInput();
+}
+
 void GameSession::Frame(float step)
 {
-    if (options.autoplay)
+    // A full-screen ad holds the game where it is, its sound too, as a phone does behind an ad.
+    const bool adUp = houseAds->FullScreenUp();
+    gameStepped = !adUp;
+    if (adUp)
     {
-        autoPlayer.BeforeFrame(*world);
+        if (options.autoplay)
+        {
+            autoPlayer.BeforeAdFrame(houseAds->Stage());
+        }
     }
-    world->Step(step);
+    else
+    {
+        if (options.autoplay)
+        {
+            autoPlayer.BeforeFrame(*world);
+        }
+        world->Step(step);
+    }
+    houseAds->Stage().SetScreenSize(world->ScreenWidth(), world->ScreenHeight());
+    houseAds->Step(step);
+    if (houseAds->FullScreenUp() != adUp)
+    {
+        world->Audio().SetSuspended(!adUp);
+        // The finger that closed the ad was lifted on the ad, not in the game.
+        const Vector3 at = world->GetInput().Position();
+        world->GetInput().SetPointer(false, at.x, at.y);
+    }
     ++framesRun;
     if (GameTrace::Enabled() && world->ActiveScene().Name() != traceScene)
     {
         traceScene = world->ActiveScene().Name();
         GameTrace::Emit("scene", {{"name", traceScene}});
     }
-    if (secondsSinceLevelEnd >= 0.0f)
+    if (secondsSinceLevelEnd >= 0.0f && gameStepped)
     {
         secondsSinceLevelEnd += step;
     }
@@ -135,6 +167,11 @@ void GameSession::Frame(float step)
 
 void GameSession::Back()
 {
+    // A full-screen ad hears the key first, as a phone's Back closes an ad before the game.
+    if (houseAds->Stage().Back())
+    {
+        return;
+    }
     const std::string& scene = world->ActiveScene().Name();
     if (scene == "Home")
     {

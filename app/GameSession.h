@@ -5,6 +5,7 @@
 #include "app/SystemClock.h"
 #include "engine/World.h"
 #include "gameplay/IngameState.h"
+#include "houseads/HouseAds.h"
 
 #include <fstream>
 #include <memory>
@@ -29,6 +30,13 @@ class GameSession
 
     Engine::World& GetWorld() { return *world; }
     Engine::PlatformServices& Services() { return world->Services(); }
+    // The stand-in ad networks and the stage their ads are drawn on, over the game.
+    HouseAds& Ads() { return *houseAds; }
+    // Where the pointer goes: to the ad while a full-screen ad is up, else to the game.
+    Engine::InputState& PointerInput();
+    // False for a frame in which a full-screen ad held the game still: nothing of the game was
+    // drawn, so the host draws it as it stands before the ad goes over it.
+    bool GameSteppedThisFrame() const { return gameStepped; }
 
     // Runs one frame of `step` seconds (input set by the host or the built-in player first).
     void Frame(float step);
@@ -37,8 +45,8 @@ class GameSession
     std::string Summary() const;
 
     int FramesRun() const { return framesRun; }
-    // Esc: back to the title screen from a level or the character screen; from the title
-    // screen it asks the program to quit.
+    // Esc: closes or skips a full-screen ad that can be; otherwise back to the title screen
+    // from a level or the character screen, and from the title screen it asks the program to quit.
     void Back();
     bool QuitRequested() const { return quitRequested; }
     int LevelsCompleted() const { return levelsCompleted; }
@@ -54,6 +62,9 @@ class GameSession
     Lumora::HostOptions options;
     std::shared_ptr<const Lumora::GameContent> content;
     SystemClock clock;
+    // Made before the world and taken down after it: the game's ad controllers hold on to the
+    // networks until the world closes.
+    std::unique_ptr<HouseAds> houseAds;
     std::unique_ptr<Engine::World> world;
     AutoPlayer autoPlayer;
     std::ofstream trace;
@@ -64,4 +75,5 @@ class GameSession
     int levelsFailed = 0;
     // Seconds since the last level run ended; negative before the first one.
     float secondsSinceLevelEnd = -1.0f;
+    bool gameStepped = false;
 };

@@ -100,7 +100,7 @@ bool DesktopHost::PumpEvents(const std::function<void()>& onBack)
     {
         return false;
     }
-    const WindowEvents events = window.PollEvents(world->GetInput());
+    const WindowEvents events = window.PollEvents(pointerTarget ? pointerTarget() : world->GetInput());
     if (events.back && onBack)
     {
         onBack();
@@ -133,11 +133,21 @@ void DesktopHost::Redraw()
     }
 }
 
+void DesktopHost::DrawOverlay()
+{
+    if (world != nullptr && drawOverlay)
+    {
+        const GameViewport& viewport = window.Viewport();
+        drawOverlay(viewport.x, viewport.y, viewport.width, viewport.height);
+    }
+}
+
 bool DesktopHost::WriteScreenshot(const std::string& path)
 {
     // The back buffer of a shown frame is gone; the world has not moved since, so drawing it
-    // again gives the same picture.
+    // again gives the same picture, with what lay over it.
     Redraw();
+    DrawOverlay();
     return capture.CaptureToPng(path);
 }
 
@@ -165,6 +175,7 @@ int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std
             if (redrawWanted)
             {
                 Redraw();
+                DrawOverlay();
                 Present();
             }
             window.WaitForEvents(PausedWaitMilliseconds);

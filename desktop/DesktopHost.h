@@ -9,8 +9,9 @@
 
 namespace Engine
 {
+class InputState;
 class World;
-}
+} // namespace Engine
 
 struct DesktopHostConfig
 {
@@ -58,6 +59,11 @@ class DesktopHost
     ~DesktopHost();
 
     void SetUiDrawer(UiDrawer drawer) { drawUi = std::move(drawer); }
+    // Draws what lies over the game's picture (the ads), after the frame and its screen
+    // capture, so a shared screenshot holds the game alone.
+    void SetOverlayDrawer(UiDrawer drawer) { drawOverlay = std::move(drawer); }
+    // Where the window's pointer goes; the world's own input when not set.
+    void SetPointerTarget(std::function<Engine::InputState&()> target) { pointerTarget = std::move(target); }
     void SetFocusHandler(FocusHandler handler) { onFocusChanged = std::move(handler); }
     // Called while the context still exists at Close, so the UI can free what it made.
     void SetGlReleaseHook(std::function<void()> hook) { releaseGl = std::move(hook); }
@@ -80,6 +86,8 @@ class DesktopHost
     void Present();
     // Draws the world as it stands without stepping it (exposed windows, the exit screenshot).
     void Redraw();
+    // Draws the overlay over the frame as it stands.
+    void DrawOverlay();
     // Writes the current frame to a PNG; false when it could not be read or written.
     bool WriteScreenshot(const std::string& path);
     void Close();
@@ -99,6 +107,8 @@ class DesktopHost
     GlScreenCapture capture;
     Engine::World* world = nullptr;
     UiDrawer drawUi;
+    UiDrawer drawOverlay;
+    std::function<Engine::InputState&()> pointerTarget;
     FocusHandler onFocusChanged;
     std::function<void()> releaseGl;
     bool active = true;

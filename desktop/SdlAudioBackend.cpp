@@ -318,4 +318,26 @@ void SdlAudioBackend::SetMasterMute(bool mute)
     }
 }
 
+void SdlAudioBackend::SetSuspended(bool suspended)
+{
+    if (!open)
+    {
+        return;
+    }
+    for (int c = 0; c < ChannelCount; ++c)
+    {
+        Channel& channel = channels[static_cast<std::size_t>(c)];
+        if (suspended && Mix_Playing(c) != 0 && Mix_Paused(c) == 0)
+        {
+            Mix_Pause(c);
+            channel.suspended = true;
+        }
+        else if (!suspended && channel.suspended)
+        {
+            Mix_Resume(c);
+            channel.suspended = false;
+        }
+    }
+}
+
 } // namespace Lumora

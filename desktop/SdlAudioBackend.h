@@ -56,12 +56,15 @@ class SdlAudioBackend : public Engine::AudioBackend
     void Resume(VoiceId voice) override;
     void SetVolume(VoiceId voice, float volume) override;
     bool IsPlaying(VoiceId voice) const override;
+    void SetSuspended(bool suspended) override;
 
   private:
     struct Channel
     {
         VoiceId voice = 0;
         float volume = 1.0f;
+        // Held by SetSuspended, so letting go resumes it (and only it).
+        bool suspended = false;
     };
 
     Mix_Chunk* ChunkFor(const std::string& name);

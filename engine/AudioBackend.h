@@ -25,6 +25,10 @@ class AudioBackend
     virtual void SetVolume(VoiceId voice, float volume) = 0;
     // False once a non-looping voice has played to its end.
     virtual bool IsPlaying(VoiceId voice) const = 0;
+    // Holds every voice where it is while the game is suspended (a full-screen ad over it, as
+    // a phone suspends the app's sound), and lets each go on from there afterwards. A voice the
+    // game paused itself stays paused.
+    virtual void SetSuspended(bool /*suspended*/) {}
 };
 
 } // namespace Engine

@@ -7,23 +7,18 @@ namespace Engine
 
 // The primary pointer (mouse or first finger), sampled once at the start of each frame. The
 // position is in window pixels with the origin at the bottom left.
+//
+// A quick click or tap can put a press and its release between two frames (both arrive in one
+// poll of the window's events). Each change of the held state is therefore queued and a frame
+// takes at most one of them: the press is seen in one frame and the release in the next, so
+// every tap reaches the buttons and the ball's drag as a whole press and release.
 class InputState
 {
   public:
-    // Set by the host (window, test or built-in player) before the frame.
-    void SetPointer(bool held, float x, float y)
-    {
-        nextHeld = held;
-        nextPosition = {x, y, 0.0f};
-    }
+    // Set by the host (window, test or built-in player) before the frame, once per event.
+    void SetPointer(bool held, float x, float y);
     // Frame step 1.
-    void Sample()
-    {
-        pressedThisFrame = nextHeld && !held;
-        releasedThisFrame = !nextHeld && held;
-        held = nextHeld;
-        position = nextPosition;
-    }
+    void Sample();
 
     bool PressedThisFrame() const { return pressedThisFrame; }
     bool ReleasedThisFrame() const { return releasedThisFrame; }
@@ -31,8 +26,21 @@ class InputState
     const Vector3& Position() const { return position; }
 
   private:
+    struct Change
+    {
+        bool held = false;
+        Vector3 position;
+    };
+    // A double tap inside one frame is four changes; more than that in one frame no hand makes,
+    // and the last of them then stands for the rest.
+    static constexpr int MaxQueuedChanges = 4;
+
+    Change changes[MaxQueuedChanges];
+    int queuedChanges = 0;
+    // The held state after the last SetPointer, and where the pointer is now.
     bool nextHeld = false;
     Vector3 nextPosition;
+
     bool held = false;
     bool pressedThisFrame = false;
     bool releasedThisFrame = false;

@@ -53,6 +53,10 @@ World& World::Current()
 
 bool World::HasCurrent() { return currentWorld != nullptr; }
 
+World::CurrentScope::CurrentScope(World* world) : outer(currentWorld) { currentWorld = world; }
+
+World::CurrentScope::~CurrentScope() { currentWorld = outer; }
+
 AudioBackend& World::Audio()
 {
     static SilentAudioBackend silent;

@@ -63,6 +63,25 @@ class World
     static World& Current();
     static bool HasCurrent();
 
+    // Makes `world` (or none) the current world until the scope ends, then puts the one before
+    // back. A second world, such as the ads drawn over the game, is built and stepped inside
+    // one, so the game's world stays the current one everywhere else:
+    //
+    //     { World::CurrentScope keep(World::HasCurrent() ? &World::Current() : nullptr);
+    //       overlay = std::make_unique<World>(options); }
+    //     { World::CurrentScope use(overlay.get()); overlay->Step(step); }
+    class CurrentScope
+    {
+      public:
+        explicit CurrentScope(World* world);
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+        ~CurrentScope();
+
+      private:
+        World* outer;
+    };
+
     // Objects.
     GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
     GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,

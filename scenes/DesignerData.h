@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ads/AdManager.h"
+#include "ads/AdmobController.h"
+#include "ads/PlacementAdController.h"
 #include "gameplay/LevelConfig.h"
 #include "gameplay/PlatformSize.h"
 #include "gameplay/PlatformType.h"
 #include "scenes/CharacterData.h"
+#include "scenes/HouseAdSettings.h"
 #include "services/DailyRewardItem.h"
 #include "services/ShareManager.h"
 
@@ -66,6 +70,12 @@ class DesignerData
     std::vector<DailyRewardItem> dailyRewards;
     // The texts and web addresses of the sharing service (share.json, read by ShareDataLoader).
     ShareManager::Settings share;
+    // When which ad shows and through which network, the networks' ids, and how the stand-in
+    // networks behave (ads.json).
+    AdManager::Settings adManager;
+    AdmobController::Settings admobController;
+    PlacementAdController::Settings placementAdController;
+    HouseAdSettings houseAds;
 
     // The first template of that shape and size, as the pool would pick it; nullptr when none.
     const PlatformTemplate* FindPlatformTemplate(PlatformType type, PlatformSize size) const;

@@ -7,6 +7,7 @@
 #include "scenes/RewardDataLoader.h"
 #include "scenes/ShareDataLoader.h"
 
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -44,6 +45,26 @@ bool IsRecord(JsonDocument& report, const json& value, const std::string& pointe
         return true;
     }
     report.AddProblem(pointer, JsonDocument::Shown(value) + " is not an object");
+    return false;
+}
+
+// The names an enumeration is written with in the designer data.
+template <class T> using NameTable = std::vector<std::pair<const char*, T>>;
+
+template <class T> bool FromName(const json& value, const NameTable<T>& names, T& out)
+{
+    if (!value.is_string())
+    {
+        return false;
+    }
+    for (const auto& [name, entry] : names)
+    {
+        if (value.get_ref<const std::string&>() == name)
+        {
+            out = entry;
+            return true;
+        }
+    }
     return false;
 }
 
@@ -233,6 +254,83 @@ class RecordReader
         }
         Fail(key, JsonDocument::Shown(*value) + " is not a clip name");
         return false;
+    }
+
+    bool Bool(const char* key, bool& out)
+    {
+        const json* value = Find(key);
+        if (value == nullptr)
+        {
+            return true;
+        }
+        if (value->is_boolean())
+        {
+            out = value->get<bool>();
+            return true;
+        }
+        Fail(key, JsonDocument::Shown(*value) + " is not true or false");
+        return false;
+    }
+
+    bool Text(const char* key, std::string& out)
+    {
+        const json* value = Find(key);
+        if (value == nullptr)
+        {
+            return true;
+        }
+        if (value->is_string())
+        {
+            out = value->get<std::string>();
+            return true;
+        }
+        Fail(key, JsonDocument::Shown(*value) + " is not text (write it in double quotes)");
+        return false;
+    }
+
+    // An enumeration written by one of the names of `names`; `what` says what it names.
+    template <class T> bool Named(const char* key, T& out, const NameTable<T>& names, const char* what)
+    {
+        const json* value = Find(key);
+        if (value == nullptr)
+        {
+            return true;
+        }
+        if (FromName(*value, names, out))
+        {
+            return true;
+        }
+        Fail(key, JsonDocument::Shown(*value) + " is not " + what);
+        return false;
+    }
+
+    // A list of such names; the entries that are not one are reported each at its place.
+    template <class T> bool NamedList(const char* key, std::vector<T>& out, const NameTable<T>& names, const char* what)
+    {
+        const json* list = List(key);
+        if (list == nullptr)
+        {
+            return !Has(key);
+        }
+        std::vector<T> read;
+        bool clean = true;
+        for (std::size_t i = 0; i < list->size(); ++i)
+        {
+            T entry{};
+            if (FromName((*list)[i], names, entry))
+            {
+                read.push_back(entry);
+                continue;
+            }
+            report.AddProblem(At(key) + "/" + std::to_string(i), JsonDocument::Shown((*list)[i]) + " is not " + what);
+            ++failures;
+            clean = false;
+        }
+        if (clean)
+        {
+            out = std::move(read);
+        }
+        return clean;
     }
 
     // The list under key, or nullptr when it is absent or not a list (reported).
@@ -693,6 +791,291 @@ void ReadIngame(JsonDocument& report, const json& root, DesignerData& data)
     file.Finish();
 }
 
+// A number of seconds, a count or a share that must lie in [low, high].
+void CheckRange(RecordReader& reader, const char* key, double value, double low, double high, const char* unit)
+{
+    if (value < low || value > high)
+    {
+        reader.Fail(key, Number(value) + " is outside " + Number(low) + " to " + Number(high) + unit);
+    }
+}
+
+bool AllDigits(const std::string& text, std::size_t from, std::size_t to)
+{
+    if (from >= to)
+    {
+        return false;
+    }
+    for (std::size_t i = from; i < to; ++i)
+    {
+        if (text[i] < '0' || text[i] > '9')
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The primary network's ids: "ca-app-pub-<publisher digits>" then "~<digits>" for the
+// application and "/<digits>" for an ad unit.
+bool IsAdmobId(const std::string& text, char separator)
+{
+    const std::string prefix = "ca-app-pub-";
+    if (text.compare(0, prefix.size(), prefix) != 0)
+    {
+        return false;
+    }
+    const std::size_t split = text.find(separator, prefix.size());
+    return split != std::string::npos && AllDigits(text, prefix.size(), split) &&
+           AllDigits(text, split + 1, text.size());
+}
+
+// A placement id of the second network: letters, digits and underscores.
+bool IsPlacementId(const std::string& text)
+{
+    if (text.empty())
+    {
+        return false;
+    }
+    for (char c : text)
+    {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CheckAdmobId(RecordReader& reader, const char* key, const std::string& text, char separator, const char* what)
+{
+    if (!IsAdmobId(text, separator))
+    {
+        reader.Fail(key, JsonDocument::Shown(json(text)) + " is not " + what + " (ca-app-pub-<digits>" +
+                             std::string(1, separator) + "<digits>)");
+    }
+}
+
+const NameTable<BannerAdType> BannerAdTypeNames = {
+    {"NONE", BannerAdType::NONE}, {"ADMOB", BannerAdType::ADMOB}, {"PLACEMENT", BannerAdType::PLACEMENT}};
+const NameTable<InterstitialAdType> InterstitialAdTypeNames = {{"PLACEMENT", InterstitialAdType::PLACEMENT},
+                                                               {"ADMOB", InterstitialAdType::ADMOB}};
+const NameTable<RewardedAdType> RewardedAdTypeNames = {{"PLACEMENT", RewardedAdType::PLACEMENT},
+                                                       {"ADMOB", RewardedAdType::ADMOB}};
+const NameTable<IngameState> IngameStateNames = {{"Ingame_Playing", Ingame_Playing},
+                                                 {"Ingame_Revive", Ingame_Revive},
+                                                 {"Ingame_GameOver", Ingame_GameOver},
+                                                 {"Ingame_CompletedLevel", Ingame_CompletedLevel}};
+const NameTable<Engine::PrimaryAdNetwork::BannerPosition> PrimaryBannerPositionNames = {
+    {"Top", Engine::PrimaryAdNetwork::BannerPosition::Top},
+    {"Bottom", Engine::PrimaryAdNetwork::BannerPosition::Bottom},
+    {"TopLeft", Engine::PrimaryAdNetwork::BannerPosition::TopLeft},
+    {"TopRight", Engine::PrimaryAdNetwork::BannerPosition::TopRight},
+    {"BottomLeft", Engine::PrimaryAdNetwork::BannerPosition::BottomLeft},
+    {"BottomRight", Engine::PrimaryAdNetwork::BannerPosition::BottomRight},
+    {"Center", Engine::PrimaryAdNetwork::BannerPosition::Center}};
+const NameTable<Engine::SecondaryAdNetwork::BannerPosition> SecondaryBannerPositionNames = {
+    {"TopLeft", Engine::SecondaryAdNetwork::BannerPosition::TopLeft},
+    {"TopCenter", Engine::SecondaryAdNetwork::BannerPosition::TopCenter},
+    {"TopRight", Engine::SecondaryAdNetwork::BannerPosition::TopRight},
+    {"BottomLeft", Engine::SecondaryAdNetwork::BannerPosition::BottomLeft},
+    {"BottomCenter", Engine::SecondaryAdNetwork::BannerPosition::BottomCenter},
+    {"BottomRight", Engine::SecondaryAdNetwork::BannerPosition::BottomRight},
+    {"Center", Engine::SecondaryAdNetwork::BannerPosition::Center}};
+
+// Delays of the ads, in seconds: long enough for any pause a designer wants, short enough that
+// an ad never seems lost.
+constexpr double MaxAdDelay = 60.0;
+
+void ReadInterstitialRules(JsonDocument& report, RecordReader& manager, std::vector<InterstitialAdConfig>& out)
+{
+    const json* list = manager.List("listShowInterstitialAdConfig");
+    if (list == nullptr)
+    {
+        return;
+    }
+    std::vector<InterstitialAdConfig> rules;
+    for (std::size_t i = 0; i < list->size(); ++i)
+    {
+        const std::string pointer = manager.At("listShowInterstitialAdConfig") + "/" + std::to_string(i);
+        if (!IsRecord(report, (*list)[i], pointer))
+        {
+            continue;
+        }
+        InterstitialAdConfig rule;
+        RecordReader reader(report, (*list)[i], pointer);
+        reader.Named("GameStateForShowingAd", rule.GameStateForShowingAd, IngameStateNames, "a level state");
+        if (reader.Int("GameStateCountForShowingAd", rule.GameStateCountForShowingAd))
+        {
+            CheckRange(reader, "GameStateCountForShowingAd", rule.GameStateCountForShowingAd, 1, 1000,
+                       " (1 shows an ad every time)");
+        }
+        if (reader.Float("ShowAdDelay", rule.ShowAdDelay))
+        {
+            CheckRange(reader, "ShowAdDelay", rule.ShowAdDelay, 0, MaxAdDelay, " seconds");
+        }
+        reader.NamedList("ListInterstitialAdType", rule.ListInterstitialAdType, InterstitialAdTypeNames,
+                         "an ad network (ADMOB or PLACEMENT)");
+        reader.Finish();
+        if (reader.Clean())
+        {
+            rules.push_back(std::move(rule));
+        }
+    }
+    out = std::move(rules);
+}
+
+void ReadAdManager(JsonDocument& report, const json& record, AdManager::Settings& s)
+{
+    RecordReader reader(report, record, "/adManager");
+    reader.Named("bannerAdType", s.bannerAdType, BannerAdTypeNames, "a banner network (NONE, ADMOB or PLACEMENT)");
+    if (reader.Float("showingBannerAdDelay", s.showingBannerAdDelay))
+    {
+        CheckRange(reader, "showingBannerAdDelay", s.showingBannerAdDelay, 0, MaxAdDelay, " seconds");
+    }
+    ReadInterstitialRules(report, reader, s.listShowInterstitialAdConfig);
+    if (reader.Float("showingRewardedVideoAdDelay", s.showingRewardedVideoAdDelay))
+    {
+        CheckRange(reader, "showingRewardedVideoAdDelay", s.showingRewardedVideoAdDelay, 0, MaxAdDelay, " seconds");
+    }
+    reader.NamedList("listRewardedAdType", s.listRewardedAdType, RewardedAdTypeNames,
+                     "an ad network (ADMOB or PLACEMENT)");
+    const bool minRead = reader.Int("minRewardedCoins", s.minRewardedCoins);
+    if (minRead)
+    {
+        CheckRange(reader, "minRewardedCoins", s.minRewardedCoins, 0, 1000000, " coins");
+    }
+    if (reader.Int("maxRewardedCoins", s.maxRewardedCoins))
+    {
+        CheckRange(reader, "maxRewardedCoins", s.maxRewardedCoins, 0, 1000000, " coins");
+        if (minRead && s.maxRewardedCoins < s.minRewardedCoins)
+        {
+            reader.Fail("maxRewardedCoins",
+                        Whole(s.maxRewardedCoins) + " is below minRewardedCoins " + Whole(s.minRewardedCoins));
+        }
+    }
+    if (reader.Float("rewardDelay", s.rewardDelay))
+    {
+        CheckRange(reader, "rewardDelay", s.rewardDelay, 0, MaxAdDelay, " seconds");
+    }
+    reader.Finish();
+}
+
+void ReadAdmobController(JsonDocument& report, const json& record, AdmobController::Settings& s)
+{
+    RecordReader reader(report, record, "/admobController");
+    // Ids left out stay empty: a game that does not use the network needs none.
+    if (reader.Text("androidAdmobAppId", s.androidAdmobAppId) && reader.Has("androidAdmobAppId"))
+    {
+        CheckAdmobId(reader, "androidAdmobAppId", s.androidAdmobAppId, '~', "an application id");
+    }
+    const std::pair<const char*, std::string*> units[] = {
+        {"androidBannerId", &s.androidBannerId},
+        {"androidInterstitialId", &s.androidInterstitialId},
+        {"androidRewardedBaseVideoId", &s.androidRewardedBaseVideoId}};
+    for (const auto& [key, target] : units)
+    {
+        if (reader.Text(key, *target) && reader.Has(key))
+        {
+            CheckAdmobId(reader, key, *target, '/', "an ad unit id");
+        }
+    }
+    reader.Named("bannerPosition", s.bannerPosition, PrimaryBannerPositionNames, "a banner position");
+    reader.Finish();
+}
+
+void ReadPlacementAdController(JsonDocument& report, const json& record, PlacementAdController::Settings& s)
+{
+    RecordReader reader(report, record, "/placementAdController");
+    if (reader.Text("placementGameID", s.placementGameID) && !AllDigits(s.placementGameID, 0, s.placementGameID.size()))
+    {
+        reader.Fail("placementGameID",
+                    JsonDocument::Shown(json(s.placementGameID)) + " is not a game id (digits only)");
+    }
+    const std::pair<const char*, std::string*> placements[] = {
+        {"bannerAdPlacementID", &s.bannerAdPlacementID},
+        {"videoAdPlacementID", &s.videoAdPlacementID},
+        {"rewardedVideoAdPlacementID", &s.rewardedVideoAdPlacementID}};
+    for (const auto& [key, target] : placements)
+    {
+        if (reader.Text(key, *target) && !IsPlacementId(*target))
+        {
+            reader.Fail(key, JsonDocument::Shown(json(*target)) +
+                                 " is not a placement id (letters, digits and underscores)");
+        }
+    }
+    reader.Named("bannerPosition", s.bannerPosition, SecondaryBannerPositionNames, "a banner position");
+    reader.Bool("enableTestMode", s.enableTestMode);
+    reader.Finish();
+}
+
+void ReadHouseAdNetwork(JsonDocument& report, const json& record, const std::string& pointer,
+                        HouseAdSettings::Network& s)
+{
+    if (!IsRecord(report, record, pointer))
+    {
+        return;
+    }
+    RecordReader reader(report, record, pointer);
+    if (reader.Float("loadSeconds", s.loadSeconds))
+    {
+        CheckRange(reader, "loadSeconds", s.loadSeconds, 0, MaxAdDelay, " seconds");
+    }
+    if (reader.Float("fillRate", s.fillRate))
+    {
+        CheckProbability(reader, "fillRate", s.fillRate);
+    }
+    reader.Finish();
+}
+
+void ReadHouseAds(JsonDocument& report, const json& record, HouseAdSettings& s)
+{
+    RecordReader reader(report, record, "/houseAds");
+    if (const json* primary = reader.Record("primaryNetwork"))
+    {
+        ReadHouseAdNetwork(report, *primary, reader.At("primaryNetwork"), s.primaryNetwork);
+    }
+    if (const json* secondary = reader.Record("secondaryNetwork"))
+    {
+        ReadHouseAdNetwork(report, *secondary, reader.At("secondaryNetwork"), s.secondaryNetwork);
+    }
+    if (reader.Float("interstitialCloseDelay", s.interstitialCloseDelay))
+    {
+        CheckRange(reader, "interstitialCloseDelay", s.interstitialCloseDelay, 0, 30, " seconds");
+    }
+    if (reader.Float("rewardedVideoSeconds", s.rewardedVideoSeconds))
+    {
+        CheckRange(reader, "rewardedVideoSeconds", s.rewardedVideoSeconds, 1, 120, " seconds");
+    }
+    reader.Finish();
+}
+
+void ReadAds(JsonDocument& report, const json& root, DesignerData& data)
+{
+    if (!IsRecord(report, root, ""))
+    {
+        return;
+    }
+    RecordReader file(report, root, "");
+    if (const json* manager = file.Record("adManager"))
+    {
+        ReadAdManager(report, *manager, data.adManager);
+    }
+    if (const json* admob = file.Record("admobController"))
+    {
+        ReadAdmobController(report, *admob, data.admobController);
+    }
+    if (const json* placement = file.Record("placementAdController"))
+    {
+        ReadPlacementAdController(report, *placement, data.placementAdController);
+    }
+    if (const json* house = file.Record("houseAds"))
+    {
+        ReadHouseAds(report, *house, data.houseAds);
+    }
+    file.Finish();
+}
+
 } // namespace
 
 DesignerDataLoader::DesignerDataLoader(std::string folder) : dataDir(std::move(folder)), label(FolderLabel(dataDir)) {}
@@ -750,7 +1133,40 @@ bool DesignerDataLoader::Load()
     share.Load();
     data.share = share.Settings();
     problems.insert(problems.end(), share.Problems().begin(), share.Problems().end());
+    // A folder without ads.json runs the game without ads.
+    JsonDocument ads(label + "/ads.json");
+    if (ads.LoadIfPresent(Path("ads.json")))
+    {
+        CheckAds(ads);
+    }
+    problems.insert(problems.end(), ads.Problems().begin(), ads.Problems().end());
     return problems.empty();
+}
+
+bool DesignerDataLoader::LoadAdsText(const std::string& text)
+{
+    problems.clear();
+    JsonDocument ads(label + "/ads.json");
+    if (ads.Parse(text))
+    {
+        CheckAds(ads);
+    }
+    problems = ads.Problems();
+    return problems.empty();
+}
+
+void DesignerDataLoader::CheckAds(JsonDocument& ads)
+{
+    DesignerData read;
+    ReadAds(ads, ads.Root(), read);
+    // Only settings without a fault are taken; the rest of the data keeps what it had.
+    if (ads.Clean())
+    {
+        data.adManager = std::move(read.adManager);
+        data.admobController = std::move(read.admobController);
+        data.placementAdController = std::move(read.placementAdController);
+        data.houseAds = read.houseAds;
+    }
 }
 
 bool DesignerDataLoader::LoadTexts(const std::string& levelsText, const std::string& platformsText,

@@ -20,9 +20,11 @@ namespace Lumora
 
 namespace
 {
-// The camera looks straight ahead at the ball's path, so the ground sits just above the play
-// button and the top of the jump just below the game's name.
+// The camera looks a little down at the ball's path, so the ground sits just above the play
+// button and the top of the jump just below the game's name, with the bottom row of buttons
+// clear of the banner below them.
 const Vector3 CameraPosition(0.0f, 1.75f, -16.0f);
+constexpr float CameraPitch = 4.0f;
 // The ground mesh is 3 units in radius; the disc is drawn smaller than that.
 constexpr float GroundScale = 0.55f;
 constexpr float GroundMeshRadius = 3.0f;
@@ -44,6 +46,7 @@ void HomeSceneBuilder::Build(World& world, const GameContent& content)
 
     GameObject* cameraObject = world.CreateGameObject("Main Camera");
     cameraObject->GetTransform().SetPosition(CameraPosition);
+    cameraObject->GetTransform().SetEulerAngles(Vector3(CameraPitch, 0.0f, 0.0f));
     cameraObject->AddComponent<Camera>();
 
     auto skyMaterial = std::make_shared<Material>("gradient", "HomeSky");

@@ -39,6 +39,8 @@ const Color SoftBlue(0.55f, 0.66f, 0.96f, 1.0f);
 const Color Cream(1.0f, 0.98f, 0.95f, 1.0f);
 const Color TileColor(0.93f, 0.91f, 1.0f, 1.0f);
 const Color ClaimedTint(0.60f, 0.86f, 0.75f, 1.0f);
+const Color ClaimedInk(0.10f, 0.36f, 0.27f, 1.0f);
+constexpr float TodayRing = 10.0f;
 const Color Backdrop(0.10f, 0.08f, 0.18f, 0.55f);
 
 const Vector2 Top(0.5f, 1.0f);
@@ -104,25 +106,33 @@ DailyRewardItemController* BuildTile(World& world, GameObject& grid, int index)
 {
     RectTransform* rect = UiFactory::Rect(world, grid, "Day" + std::to_string(index + 1), Vector2(0.0f, 1.0f),
                                           Vector2(0.0f, 0.0f), Vector2(260.0f, 260.0f));
-    UiFactory::Image(*rect, TileColor, 32.0f);
     GameObject& tile = rect->GetGameObject();
+    // The day the claim button stands for has a coral ring, the colour of the button: a rim of
+    // the ring shows round the tile's face, which is drawn over it.
+    RectTransform* todayRect = UiFactory::Stretch(world, tile, "Today");
+    todayRect->SetSizeDelta(Vector2(2.0f * TodayRing, 2.0f * TodayRing));
+    UiFactory::Image(*todayRect, Coral, 32.0f + TodayRing);
+    todayRect->GetGameObject().SetActive(false);
+    UiFactory::Image(*UiFactory::Stretch(world, tile, "Face"), TileColor, 32.0f);
+
     UiText* day = nullptr;
     Label(world, tile, "DayText", Top, Vector2(0.0f, -48.0f), Vector2(240.0f, 60.0f), "", 44.0f, Ink, true, &day);
     Icon(world, tile, "coin", 76.0f, Vector2(0.0f, 4.0f));
     UiText* coins = nullptr;
     Label(world, tile, "CoinText", Bottom, Vector2(0.0f, 48.0f), Vector2(240.0f, 60.0f), "", 46.0f, Ink, true, &coins);
 
-    // A claimed day turns mint and keeps its name, so the row of claimed days reads at a glance.
+    // A claimed day turns mint and keeps its name, in a deep green that reads on the mint, so
+    // the row of claimed days reads at a glance.
     RectTransform* claimedRect = UiFactory::Stretch(world, tile, "Claimed");
     UiFactory::Image(*claimedRect, ClaimedTint, 32.0f);
     Label(world, claimedRect->GetGameObject(), "DayText", Top, Vector2(0.0f, -48.0f), Vector2(240.0f, 60.0f),
-          "DAY " + std::to_string(index + 1), 44.0f, White, true);
+          "DAY " + std::to_string(index + 1), 44.0f, ClaimedInk, true);
     Label(world, claimedRect->GetGameObject(), "ClaimedText", Centre, Vector2(0.0f, -20.0f), Vector2(240.0f, 60.0f),
-          "CLAIMED", 40.0f, White, true);
+          "CLAIMED", 40.0f, ClaimedInk, true);
     claimedRect->GetGameObject().SetActive(false);
 
     DailyRewardItemController* control = tile.AddComponent<DailyRewardItemController>();
-    control->SetElements(day, coins, &claimedRect->GetGameObject());
+    control->SetElements(day, coins, &claimedRect->GetGameObject(), &todayRect->GetGameObject());
     return control;
 }
 
@@ -203,14 +213,14 @@ ViewController* HomeViewBuilder::Build(World& world, GameObject& canvas, const G
     // Everything starts where the screen's disabled hook leaves it: OnShow brings it in.
 
     // The game's name.
-    RectTransform* name = Label(world, root, "GameName", Top, Vector2(0.0f, -370.0f), Vector2(1000.0f, 240.0f),
+    RectTransform* name = Label(world, root, "GameName", Top, Vector2(0.0f, -290.0f), Vector2(1000.0f, 240.0f),
                                 "LUMORA", 190.0f, Ink, true);
     name->GetTransform().SetLocalScale(Vector3::Zero());
     ui.gameNameTrans = name;
 
     // The play button, with the level it starts underneath; the title ball bounces above it.
     RectTransform* play =
-        UiFactory::Rect(world, root, "PlayButton", Bottom, Vector2(0.0f, 560.0f), Vector2(280.0f, 280.0f));
+        UiFactory::Rect(world, root, "PlayButton", Bottom, Vector2(0.0f, 680.0f), Vector2(280.0f, 280.0f));
     Button* playButton = UiFactory::Button(*play, Coral, 140.0f);
     playButton->AddListener([home] { home->PlayBtn(); });
     Icon(world, play->GetGameObject(), "play", 150.0f, Vector2(12.0f, 0.0f));
@@ -219,28 +229,29 @@ ViewController* HomeViewBuilder::Build(World& world, GameObject& canvas, const G
     play->GetTransform().SetLocalScale(Vector3::Zero());
     ui.playButtonTrans = play;
 
-    // The bottom row.
+    // The bottom row, standing on its lower edge above the banner's band.
     const float hiddenY = HomeViewController::BottomButtonHiddenY;
-    ui.rewardBtnTrans = RoundButton(world, root, "RewardButton", Bottom, Vector2(-300.0f, hiddenY), 170.0f, Rose,
-                                    "gift", [home] { home->RewardBtn(); })
-                            ->GetGameObject()
-                            .GetComponent<RectTransform>();
-    ui.characterBtnTrans = RoundButton(world, root, "CharacterButton", Bottom, Vector2(0.0f, hiddenY), 170.0f, Mint,
-                                       "character", [home] { home->CharacterBtn(); })
-                               ->GetGameObject()
-                               .GetComponent<RectTransform>();
-    ui.settingBtnTrans = RoundButton(world, root, "SettingButton", Bottom, Vector2(300.0f, hiddenY), 170.0f, Lavender,
-                                     "gear", [home] { home->SettingBtn(); })
-                             ->GetGameObject()
-                             .GetComponent<RectTransform>();
+    auto bottomButton =
+        [&](const char* buttonName, float x, Color color, const char* sprite, std::function<void()> onClick)
+    {
+        RectTransform* rect =
+            RoundButton(world, root, buttonName, Bottom, Vector2(x, hiddenY), 170.0f, color, sprite, std::move(onClick))
+                ->GetGameObject()
+                .GetComponent<RectTransform>();
+        rect->pivot = Vector2(0.5f, 0.0f);
+        return rect;
+    };
+    ui.rewardBtnTrans = bottomButton("RewardButton", -300.0f, Rose, "gift", [home] { home->RewardBtn(); });
+    ui.characterBtnTrans = bottomButton("CharacterButton", 0.0f, Mint, "character", [home] { home->CharacterBtn(); });
+    ui.settingBtnTrans = bottomButton("SettingButton", 300.0f, Lavender, "gear", [home] { home->SettingBtn(); });
 
     // The settings columns, rising from the bottom row: rate, sound, music on the left; share,
     // Facebook, Twitter on the right.
-    RectTransform* rate = ColumnHolder(world, root, "RateApp", true, 420.0f);
+    RectTransform* rate = ColumnHolder(world, root, "RateApp", true, 540.0f);
     ColumnButton(world, *rate, "RateButton", Butter, "star", [home] { home->RateAppBtn(); });
     ui.rateAppBtnTrans = rate;
 
-    RectTransform* sound = ColumnHolder(world, root, "SoundButtons", true, 570.0f);
+    RectTransform* sound = ColumnHolder(world, root, "SoundButtons", true, 690.0f);
     ui.soundOnBtn =
         &ColumnButton(world, *sound, "SoundOn", Sky, "sound", [home] { home->ToggleSound(); })->GetGameObject();
     ui.soundOffBtn =
@@ -248,7 +259,7 @@ ViewController* HomeViewBuilder::Build(World& world, GameObject& canvas, const G
     ui.soundOffBtn->SetActive(false);
     ui.soundButtonsTrans = sound;
 
-    RectTransform* music = ColumnHolder(world, root, "MusicButtons", true, 720.0f);
+    RectTransform* music = ColumnHolder(world, root, "MusicButtons", true, 840.0f);
     ui.musicOnBtn =
         &ColumnButton(world, *music, "MusicOn", Peach, "music", [home] { home->ToggleMusic(); })->GetGameObject();
     ui.musicOffBtn =
@@ -256,15 +267,15 @@ ViewController* HomeViewBuilder::Build(World& world, GameObject& canvas, const G
     ui.musicOffBtn->SetActive(false);
     ui.musicButtonsTrans = music;
 
-    RectTransform* share = ColumnHolder(world, root, "NativeShare", false, 420.0f);
+    RectTransform* share = ColumnHolder(world, root, "NativeShare", false, 540.0f);
     ColumnButton(world, *share, "ShareButton", Mint, "share", [home] { home->NativeShareBtn(); });
     ui.nativeShareBtnTrans = share;
 
-    RectTransform* facebook = ColumnHolder(world, root, "FacebookShare", false, 570.0f);
+    RectTransform* facebook = ColumnHolder(world, root, "FacebookShare", false, 690.0f);
     ColumnButton(world, *facebook, "FacebookButton", SoftBlue, "facebook", [home] { home->FacebookShareBtn(); });
     ui.facebookShareBtnTrans = facebook;
 
-    RectTransform* twitter = ColumnHolder(world, root, "TwitterShare", false, 720.0f);
+    RectTransform* twitter = ColumnHolder(world, root, "TwitterShare", false, 840.0f);
     ColumnButton(world, *twitter, "TwitterButton", Sky, "twitter", [home] { home->TwitterShareBtn(); });
     ui.twitterShareBtnTrans = twitter;
 

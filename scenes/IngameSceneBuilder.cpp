@@ -35,12 +35,13 @@ namespace Lumora
 namespace
 {
 // Where the camera sits relative to the ball at the start, and the recycler relative to the
-// camera. The camera looks down only a little, so the platform the ball stands on is low on the
-// screen and the column ahead fills the view. The box's top stays just below the platform the
-// ball last landed on: every platform it has left behind drops into it, so a ball that misses
-// the next platform has nothing left to land on and falls out of view.
+// camera. The camera looks up a little, so the platform the ball stands on is low on the screen
+// and the column ahead fills the view; a ball that misses still drops out of view below. The
+// box's top stays just below the platform the ball last landed on: every platform it has left
+// behind drops into it, so a ball that misses the next platform has nothing left to land on and
+// falls out of view. The box hangs straight below the camera and stays level, whatever the tilt.
 const Vector3 CameraStart(0.0f, 4.5f, -15.0f);
-constexpr float CameraPitch = 4.0f;
+constexpr float CameraPitch = -4.0f;
 const Vector3 RecyclerOffset(0.0f, -11.5f, 0.0f);
 
 MeshRenderer* AddMesh(GameObject& object, const MeshPtr& mesh, const MaterialPtr& material)
@@ -187,7 +188,7 @@ void IngameSceneBuilder::Build(World& world, const GameContent& content)
     AddMesh(*background, content.BackgroundMesh(), backgroundMaterial);
 
     GameObject* recycler = world.CreateGameObject("ObjectResetter", &cameraObject->GetTransform());
-    recycler->GetTransform().SetLocalPosition(RecyclerOffset);
+    recycler->GetTransform().SetPosition(CameraStart + RecyclerOffset);
     recycler->AddComponent<ObjectResetter>()->SetPlatformLayer(Layers::Mask(Layers::Platform));
 
     // Pool.

@@ -109,8 +109,11 @@ ReviveViewController* BuildRevive(World& world, GameObject& ingameScreen)
 
 RectTransform* RoundButton(World& world, GameObject& root, const char* name, const char* sprite, float x, Color color)
 {
-    // Pinned to the bottom edge and parked below it until the screen slides it in.
-    RectTransform* rect = UiFactory::Rect(world, root, name, Bottom, {x, -200.0f}, {180.0f, 180.0f});
+    // Pinned to the bottom edge by its own lower edge, and parked below the screen until the
+    // screen slides it in above the banner's band.
+    RectTransform* rect =
+        UiFactory::Rect(world, root, name, Bottom, {x, EndGameViewController::BottomButtonHiddenY}, {180.0f, 180.0f});
+    rect->pivot = Vector2(0.5f, 0.0f);
     UiFactory::Button(*rect, color, 90.0f);
     Icon(world, *rect, sprite, {0.0f, 0.0f}, 96.0f);
     return rect;
@@ -141,32 +144,39 @@ EndGameViewController* BuildEndGame(World& world, GameObject& ingameScreen)
                            80.0f, Color(0.0f, 1.0f, 0.0f, 1.0f));
     result->Rect()->GetTransform().SetLocalScale(Vector3::Zero());
     e.levelResultTxt = result;
+    e.levelResultCardTrans = resultCard;
 
     RectTransform* nextLevel = UiFactory::Rect(world, root, "NextLevel", Centre, {0.0f, 360.0f}, {640.0f, 110.0f});
     UiFactory::Image(*nextLevel, Card, 55.0f);
     e.nextLevelTxt = Label(world, *nextLevel, "Label", "NEXT LEVEL: 1", {0.0f, 0.0f}, {600.0f, 100.0f}, 60.0f, Ink);
+    e.nextLevelCardTrans = nextLevel;
 
-    // Middle bar: the coins of this run and what to do with them; it fades in.
+    // Middle bar: the coins of this run and what to do with them; it fades in. The screen stacks
+    // the result, the next level, this bar and the play button in the middle of the free space.
     RectTransform* midBar = UiFactory::Rect(world, root, "MidBar", Centre, {0.0f, 20.0f}, {900.0f, 400.0f});
     UiFactory::Image(*midBar, Card, 56.0f);
     CanvasGroup* midGroup = midBar->GetGameObject().AddComponent<CanvasGroup>();
     midGroup->alpha = 0.0f;
     Label(world, *midBar, "Caption", "COINS COLLECTED", {0.0f, 140.0f}, {820.0f, 70.0f}, 52.0f, Ink);
-    Icon(world, *midBar, "coin", {-110.0f, 40.0f}, 96.0f, Gold);
-    UiText* collected = Label(world, *midBar, "CollectedCoins", "0", {60.0f, 40.0f}, {300.0f, 120.0f}, 96.0f, Ink);
+    // The screen places the icon and the count side by side for the number shown; the count's
+    // box holds the ten digits of the largest count.
+    UiImage* coinIcon = Icon(world, *midBar, "coin", {-110.0f, 40.0f}, 96.0f, Gold);
+    UiText* collected = Label(world, *midBar, "CollectedCoins", "0", {60.0f, 40.0f}, {700.0f, 120.0f}, 96.0f, Ink);
     collected->alignment = UiText::Alignment::Left;
-    RectTransform* claim =
-        UiFactory::Rect(world, midBar->GetGameObject(), "ClaimButton", Centre, {-185.0f, -110.0f}, {360.0f, 130.0f});
+    RectTransform* claim = UiFactory::Rect(world, midBar->GetGameObject(), "ClaimButton", Centre,
+                                           {-EndGameViewController::CoinChoiceX, -110.0f}, {360.0f, 130.0f});
     Tap(*claim, Mint, 65.0f, [endGame] { endGame->ClaimBtn(); });
     Label(world, *claim, "Label", "CLAIM", {0.0f, 0.0f}, {320.0f, 100.0f}, 64.0f);
-    RectTransform* doubler =
-        UiFactory::Rect(world, midBar->GetGameObject(), "DoubleButton", Centre, {185.0f, -110.0f}, {360.0f, 130.0f});
+    RectTransform* doubler = UiFactory::Rect(world, midBar->GetGameObject(), "DoubleButton", Centre,
+                                             {EndGameViewController::CoinChoiceX, -110.0f}, {360.0f, 130.0f});
     Tap(*doubler, Peach, 65.0f, [endGame] { endGame->DoubleCoinsBtn(); });
     Icon(world, *doubler, "video", {-80.0f, 0.0f}, 84.0f);
     Label(world, *doubler, "Label", "x2", {50.0f, 0.0f}, {160.0f, 100.0f}, 72.0f);
     e.midBarCanvasGroup = midGroup;
     e.collectedCoinsTxt = collected;
     e.doubleCoinsBtn = &doubler->GetGameObject();
+    e.coinIconTrans = coinIcon->Rect();
+    e.claimBtnTrans = claim;
 
     // Bottom: the big play button, then the three round ones sliding up one after another.
     RectTransform* play = UiFactory::Rect(world, root, "PlayButton", Centre, {0.0f, -380.0f}, {660.0f, 180.0f});

@@ -1,6 +1,8 @@
 #include "scenes/ServicesBuilder.h"
 
 #include "ads/AdManager.h"
+#include "ads/AdmobController.h"
+#include "ads/PlacementAdController.h"
 #include "characters/CharacterContainer.h"
 #include "characters/CharacterController.h"
 #include "engine/AudioSource.h"
@@ -62,7 +64,17 @@ void ServicesBuilder::Build(World& world, const GameContent& content)
 
     refs.shareManager = AddService<ShareManager>(world, *registry, "ShareManager");
     refs.shareManager->SetSettings(content.Data().share);
-    refs.adManager = AddService<AdManager>(world, *registry, "AdManager");
+    // The ad orchestration carries its two network controllers, and their settings are in
+    // place before they wake and set their SDKs up.
+    AdManager* ads = AddService<AdManager>(world, *registry, "AdManager");
+    ads->SetSettings(content.Data().adManager);
+    GameObject& adObject = ads->GetGameObject();
+    AdmobController* admob = AddService<AdmobController>(world, adObject, "AdmobController");
+    admob->SetSettings(content.Data().admobController);
+    PlacementAdController* placement = AddService<PlacementAdController>(world, adObject, "PlacementAdController");
+    placement->SetSettings(content.Data().placementAdController);
+    ads->SetControllers(admob, placement);
+    refs.adManager = ads;
     refs.rewardCoinManager = AddService<RewardCoinManager>(world, *registry, "RewardCoinManager");
 
     GameObject* catalogue = world.CreateGameObject("CharacterContainer", &registry->GetTransform());

@@ -24,6 +24,7 @@ namespace
 {
 const Color Ink(0.16f, 0.18f, 0.30f, 1.0f);
 const Color Panel(1.0f, 1.0f, 1.0f, 0.92f);
+constexpr float ProgressRim = 7.0f;
 
 template <class T> T* Screen(World& world, GameObject& canvas, const char* name)
 {
@@ -55,12 +56,15 @@ PlayingViewController* BuildPlaying(World& world, GameObject& ingame)
 {
     PlayingViewController* playing = Screen<PlayingViewController>(world, ingame, "PlayingView");
     GameObject& root = playing->GetGameObject();
-    // The progress bar stands along the left edge; it slides in from x = -60.
+    // The progress bar stands along the left edge; it slides in from x = -60. The level
+    // backgrounds are all pale, so the track is dark ink and the white fill runs inside it with
+    // a rim of track all round: the bar reads on every background and the fill on the track.
     RectTransform* leftBar = UiFactory::Rect(world, root, "LeftBar", {0.0f, 0.5f}, {-60.0f, 0.0f}, {40.0f, 1100.0f});
     leftBar->pivot = Vector2(0.0f, 0.5f);
-    UiFactory::Image(*leftBar, Color(1.0f, 1.0f, 1.0f, 0.45f), 20.0f);
+    UiFactory::Image(*leftBar, Color(Ink.r, Ink.g, Ink.b, 0.8f), 20.0f);
     RectTransform* fillRect = UiFactory::Stretch(world, leftBar->GetGameObject(), "Progress");
-    UiImage* fill = UiFactory::Image(*fillRect, Color(1.0f, 1.0f, 1.0f, 0.95f), 20.0f);
+    fillRect->SetSizeDelta(Vector2(-2.0f * ProgressRim, -2.0f * ProgressRim));
+    UiImage* fill = UiFactory::Image(*fillRect, Color::White(), 20.0f - ProgressRim);
     fill->fillMethod = UiImage::FillMethod::Vertical;
     fill->SetFillAmount(0.0f);
     RectTransform* levelHolder =

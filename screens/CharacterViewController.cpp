@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 #include "engine/UiText.h"
 #include "screens/CharacterItemController.h"
+#include "screens/ScrollviewSnap.h"
 #include "screens/ViewManager.h"
 #include "services/CoinManager.h"
 #include "services/ServicesManager.h"
@@ -36,6 +37,9 @@ void CharacterViewController::OnShow()
     RectTransform& bar = *e.topBarTrans;
     const Vector2 now = bar.AnchoredPosition();
     ViewManager::Instance()->MoveRect(bar, now, Vector2(now.x, TopBarShownY), 0.5f);
+    // The list would otherwise open wherever it was left, perhaps with the selected character
+    // out of sight; the scene marks its character right after the screen is shown.
+    bringSelectedIntoView = true;
 }
 
 void CharacterViewController::OnDisable()
@@ -99,6 +103,15 @@ void CharacterViewController::HandleOnSelectCharacterItem(CharacterController* c
         item->OnSelect();
         currentCharControl = RefTo(charControl);
         ShowButtonsFor(*charControl);
+        if (bringSelectedIntoView)
+        {
+            bringSelectedIntoView = false;
+            if (ScrollviewSnap* snap = e.characterItemScroll->GetGameObject().GetComponent<ScrollviewSnap>())
+            {
+                // The list places its items in sibling order, so that is the item's place in it.
+                snap->ShowItem(item->GetTransform().GetSiblingIndex());
+            }
+        }
     }
 }
 

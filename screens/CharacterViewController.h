@@ -72,6 +72,8 @@ class CharacterViewController : public ViewController
     // While an unlock's price is being counted off, the balance on screen is not yet what the
     // player has left, so no further unlock is offered until the count has landed.
     bool chargeRunning = false;
+    // Set when the screen is shown: the next character marked is brought into the list's middle.
+    bool bringSelectedIntoView = false;
     int balanceAfterCharge = 0;
     double chargeDeadline = 0.0;
 };

@@ -20,6 +20,14 @@ bool DailyRewardItemController::IsClaimed() const
     return World::Current().Settings().GetInt(IS_CLAIMED_PPK(), 0) == 1;
 }
 
+void DailyRewardItemController::SetToday(bool value)
+{
+    if (todayMark != nullptr && todayMark->ActiveSelf() != value)
+    {
+        todayMark->SetActive(value);
+    }
+}
+
 void DailyRewardItemController::SetValues(DayItem day, int rewardedCoins)
 {
     dayItem = day;

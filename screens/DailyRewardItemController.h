@@ -18,11 +18,13 @@ class UiText;
 class DailyRewardItemController : public Engine::Behaviour
 {
   public:
-    void SetElements(Engine::UiText* dayText, Engine::UiText* coinText, Engine::GameObject* claimed)
+    void SetElements(Engine::UiText* dayText, Engine::UiText* coinText, Engine::GameObject* claimed,
+                     Engine::GameObject* today = nullptr)
     {
         rewardDayTxt = dayText;
         rewardedCoinTxt = coinText;
         claimedPanel = claimed;
+        todayMark = today;
     }
 
     void SetValues(Lumora::DayItem day, int rewardedCoins);
@@ -39,6 +41,8 @@ class DailyRewardItemController : public Engine::Behaviour
     std::string IS_CLAIMED_PPK() const;
     std::string SAVED_DAY_TIME_PPK() const;
     bool IsClaimed() const;
+    // Marks the tile as the day the claim button stands for.
+    void SetToday(bool value);
 
     // The stored form of a time: year, month, day, hour, minute and second in decimal without
     // leading zeros, joined by ':' (7 March, 09:05:02 reads Y:3:7:9:5:2).
@@ -53,5 +57,6 @@ class DailyRewardItemController : public Engine::Behaviour
     Engine::UiText* rewardDayTxt = nullptr;
     Engine::UiText* rewardedCoinTxt = nullptr;
     Engine::GameObject* claimedPanel = nullptr;
+    Engine::GameObject* todayMark = nullptr;
     Lumora::DayItem dayItem = Lumora::DayItem::DAY_1;
 };

@@ -60,6 +60,15 @@ void DailyRewardViewController::ShowCurrentCoins()
     }
 }
 
+void DailyRewardViewController::MarkCurrentTile()
+{
+    const std::vector<DailyRewardItemController*>& tiles = ui.dailyRewardItemControls;
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+    {
+        tiles[i]->SetToday(static_cast<int>(i) == currentIndex);
+    }
+}
+
 void DailyRewardViewController::OnShow()
 {
     std::vector<DailyRewardItemController*>& tiles = ui.dailyRewardItemControls;
@@ -109,6 +118,7 @@ void DailyRewardViewController::OnShow()
     {
         ui.freeCoinsBtn->SetActive(ServicesManager::Instance()->AdManager()->IsRewardedVideoAdReady());
     }
+    MarkCurrentTile();
 }
 
 void DailyRewardViewController::Update()
@@ -171,6 +181,7 @@ void DailyRewardViewController::ClaimBtn()
     }
     CurrentTile()->SetDayTimeValue();
     ShowCurrentCoins();
+    MarkCurrentTile();
 }
 
 void DailyRewardViewController::FreeCoinsBtn()

@@ -54,6 +54,8 @@ class DailyRewardViewController : public ViewController
     DailyRewardItemController* CurrentTile() const;
     int CurrentCoins() const;
     void ShowCurrentCoins();
+    // Rings the day the claim button stands for: due today, or next once today's is taken.
+    void MarkCurrentTile();
 
     Elements ui;
     bool isRewardAvailable = false;

@@ -1,6 +1,7 @@
 #include "screens/EndGameViewController.h"
 
 #include "ads/AdManager.h"
+#include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
@@ -26,8 +27,6 @@ namespace
 {
 const Color Won(0.0f, 1.0f, 0.0f, 1.0f);
 const Color Lost(1.0f, 0.0f, 0.0f, 1.0f);
-constexpr float ShownButtonY = 150.0f;
-constexpr float HiddenButtonY = -200.0f;
 
 void SetY(RectTransform* rect, float y)
 {
@@ -61,6 +60,29 @@ void GrowIn(RectTransform* rect, float time)
         ViewManager::Instance()->ScaleRect(*rect, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f), time);
     }
 }
+
+// Puts a rectangle at its place in the layout: at once while the screen comes in, with the
+// screen manager's slide once it is up.
+void Settle(RectTransform* rect, Vector2 target, bool slide)
+{
+    if (rect == nullptr)
+    {
+        return;
+    }
+    const Vector2 now = rect->AnchoredPosition();
+    if (slide)
+    {
+        ViewManager::Instance()->MoveRect(*rect, now, target, 0.5f);
+    }
+    else
+    {
+        rect->SetAnchoredPosition(target);
+    }
+}
+
+float HeightOf(const RectTransform* rect) { return rect != nullptr ? rect->Size().y : 0.0f; }
+
+bool IsUp(const GameObject* object) { return object != nullptr && object->ActiveSelf(); }
 
 CoinManager& Coins() { return *ServicesManager::Instance()->CoinManager(); }
 } // namespace
@@ -124,6 +146,7 @@ void EndGameViewController::OnShow()
             midBar.SetActive(false);
         }
     }
+    Arrange(false);
 }
 
 void EndGameViewController::Update()
@@ -137,6 +160,89 @@ void EndGameViewController::Update()
     {
         elements.collectedCoinsTxt->SetText(std::to_string(Coins().CollectedCoins()));
     }
+    // Claiming takes the middle bar away and watching a video the double button: what is left
+    // closes up.
+    const GameObject* midBar =
+        elements.midBarCanvasGroup != nullptr ? &elements.midBarCanvasGroup->GetGameObject() : nullptr;
+    if (IsUp(midBar) != arrangedWithMidBar || IsUp(elements.doubleCoinsBtn) != arrangedWithDouble)
+    {
+        Arrange(true);
+    }
+    ArrangeCollectedCoins();
+}
+
+void EndGameViewController::Arrange(bool slide)
+{
+    RectTransform* midBar = elements.midBarCanvasGroup != nullptr
+                                ? elements.midBarCanvasGroup->GetGameObject().GetComponent<RectTransform>()
+                                : nullptr;
+    arrangedWithMidBar = midBar != nullptr && midBar->GetGameObject().ActiveSelf();
+    arrangedWithDouble = IsUp(elements.doubleCoinsBtn);
+
+    // From the top: the result and the next level read as one pair, then the middle bar, then
+    // play. Only the heights count; every card keeps its x.
+    struct Entry
+    {
+        RectTransform* rect;
+        float gapAbove;
+    };
+    const Entry column[] = {{elements.levelResultCardTrans, 0.0f},
+                            {elements.nextLevelCardTrans, PairGap},
+                            {arrangedWithMidBar ? midBar : nullptr, GroupGap},
+                            {elements.playBtnTrans, GroupGap}};
+    float height = 0.0f;
+    for (const Entry& entry : column)
+    {
+        if (entry.rect != nullptr)
+        {
+            height += (height > 0.0f ? entry.gapAbove : 0.0f) + HeightOf(entry.rect);
+        }
+    }
+    // The free space runs from the top bar's lower edge down to the top of the bottom row, in
+    // units from the middle of the canvas, where the column's cards are pinned.
+    const float top = Canvas::ReferenceHeight - HeightOf(elements.topBarTrans);
+    const float bottom = BottomButtonShownY + HeightOf(elements.shareBtnTrans);
+    float y = (top + bottom + height) * 0.5f - Canvas::ReferenceHeight * 0.5f;
+    bool first = true;
+    for (const Entry& entry : column)
+    {
+        if (entry.rect == nullptr)
+        {
+            continue;
+        }
+        y -= first ? 0.0f : entry.gapAbove;
+        first = false;
+        const float h = HeightOf(entry.rect);
+        Settle(entry.rect, Vector2(entry.rect->AnchoredPosition().x, y - h * 0.5f), slide);
+        y -= h;
+    }
+
+    if (RectTransform* claim = elements.claimBtnTrans)
+    {
+        Settle(claim, Vector2(arrangedWithDouble ? -CoinChoiceX : 0.0f, claim->AnchoredPosition().y), slide);
+    }
+    arrangedDigits = 0;
+    ArrangeCollectedCoins();
+}
+
+void EndGameViewController::ArrangeCollectedCoins()
+{
+    UiText* count = elements.collectedCoinsTxt;
+    RectTransform* icon = elements.coinIconTrans;
+    if (count == nullptr || icon == nullptr || count->Text().size() == arrangedDigits)
+    {
+        return;
+    }
+    arrangedDigits = count->Text().size();
+    // The icon, the gap and the number make one row centred in the bar; the number's box starts
+    // right after the gap and its text is drawn from that edge.
+    RectTransform* box = count->Rect();
+    const float iconWidth = icon->Size().x;
+    const float numberWidth = static_cast<float>(arrangedDigits) * DigitAdvance * count->fontSize;
+    const float left = -(iconWidth + CoinNumberGap + numberWidth) * 0.5f;
+    icon->SetAnchoredPosition(Vector2(left + iconWidth * 0.5f, icon->AnchoredPosition().y));
+    const float boxLeft = left + iconWidth + CoinNumberGap;
+    box->SetAnchoredPosition(Vector2(boxLeft + box->pivot.x * box->Size().x, box->AnchoredPosition().y));
 }
 
 void EndGameViewController::OnDisable()
@@ -151,20 +257,20 @@ void EndGameViewController::OnDisable()
         elements.midBarCanvasGroup->alpha = 0.0f;
     }
     SetScale(elements.playBtnTrans, Vector3::Zero());
-    SetY(elements.shareBtnTrans, HiddenButtonY);
-    SetY(elements.characterBtnTrans, HiddenButtonY);
-    SetY(elements.homeBtnTrans, HiddenButtonY);
+    SetY(elements.shareBtnTrans, BottomButtonHiddenY);
+    SetY(elements.characterBtnTrans, BottomButtonHiddenY);
+    SetY(elements.homeBtnTrans, BottomButtonHiddenY);
 }
 
 Routine EndGameViewController::CRShowBottomBtns()
 {
     GrowIn(elements.playBtnTrans, 0.5f);
     co_await WaitForSeconds(0.15f);
-    SlideToY(elements.shareBtnTrans, ShownButtonY);
+    SlideToY(elements.shareBtnTrans, BottomButtonShownY);
     co_await WaitForSeconds(0.15f);
-    SlideToY(elements.characterBtnTrans, ShownButtonY);
+    SlideToY(elements.characterBtnTrans, BottomButtonShownY);
     co_await WaitForSeconds(0.15f);
-    SlideToY(elements.homeBtnTrans, ShownButtonY);
+    SlideToY(elements.homeBtnTrans, BottomButtonShownY);
 }
 
 Routine EndGameViewController::CRShowMidBar()

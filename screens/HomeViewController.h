@@ -66,7 +66,7 @@ class HomeViewController : public ViewController
     // Where the elements stand when shown and when hidden.
     static constexpr float TopBarShownY = 0.0f;
     static constexpr float TopBarHiddenY = 100.0f;
-    static constexpr float BottomButtonShownY = 150.0f;
+    static constexpr float BottomButtonShownY = BottomRowShownY;
     static constexpr float BottomButtonHiddenY = -200.0f;
     static constexpr float LeftColumnHiddenX = -150.0f;
     static constexpr float RightColumnHiddenX = 150.0f;

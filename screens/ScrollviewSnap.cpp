@@ -25,7 +25,9 @@ void ScrollviewSnap::Start()
 
 bool ScrollviewSnap::IsSnapping() const { return snapRoutine && World::Current().Routines().IsRunning(snapRoutine); }
 
-void ScrollviewSnap::OnBeginDrag(const PointerEventData&)
+void ScrollviewSnap::OnBeginDrag(const PointerEventData&) { StopSnap(); }
+
+void ScrollviewSnap::StopSnap()
 {
     if (snapRoutine)
     {
@@ -43,11 +45,32 @@ void ScrollviewSnap::OnEndDrag(const PointerEventData&)
     }
     const float cell = contentGridLayoutGroup->cellSize.x + contentGridLayoutGroup->spacing.x;
     // Halves go to the even neighbour, as the default rounding of the float unit does.
-    float k = std::nearbyint(-content->GetTransform().LocalPosition().x / cell);
-    // Never past the last item, nor before the first (an empty list rests at the start).
+    const float k = std::nearbyint(-content->GetTransform().LocalPosition().x / cell);
     const int count = content->GetTransform().ChildCount();
-    k = std::max(0.0f, std::min(k, static_cast<float>(count - 1)));
-    snapRoutine = StartCoroutine(CRSnap(Vector3(-cell * k, 0.0f, 0.0f), snapTime));
+    // Brought into the range of whole numbers first, however far the list was flung.
+    const float item = std::max(0.0f, std::min(k, static_cast<float>(count)));
+    snapRoutine = StartCoroutine(CRSnap(ItemPosition(static_cast<int>(item)), snapTime));
+}
+
+void ScrollviewSnap::ShowItem(int k)
+{
+    RectTransform* content = scrollRect->Content();
+    if (content == nullptr)
+    {
+        return;
+    }
+    StopSnap();
+    content->GetTransform().SetLocalPosition(ItemPosition(k));
+}
+
+Vector3 ScrollviewSnap::ItemPosition(int k) const
+{
+    // Never past the last item, nor before the first (an empty list rests at the start).
+    const RectTransform* content = scrollRect->Content();
+    const int count = content != nullptr ? content->GetTransform().ChildCount() : 0;
+    const int item = std::max(0, std::min(k, count - 1));
+    const float cell = contentGridLayoutGroup->cellSize.x + contentGridLayoutGroup->spacing.x;
+    return Vector3(-cell * static_cast<float>(item), 0.0f, 0.0f);
 }
 
 Routine ScrollviewSnap::CRSnap(Vector3 target, float duration)

@@ -24,6 +24,8 @@ class ScrollviewSnap : public Engine::Behaviour
     void OnEndDrag(const Engine::PointerEventData& data);
 
     bool IsSnapping() const;
+    // Puts item k (counted from 0) in the middle at once, where a snap to it would end.
+    void ShowItem(int k);
 
     void SetReferences(Engine::ScrollRect* scroll, Engine::GridLayoutGroup* contentGrid)
     {
@@ -35,6 +37,9 @@ class ScrollviewSnap : public Engine::Behaviour
     void Start() override;
 
   private:
+    void StopSnap();
+    // Where the content rests with item k in the middle.
+    Engine::Vector3 ItemPosition(int k) const;
     Engine::Routine CRSnap(Engine::Vector3 target, float duration);
 
     Engine::ScrollRect* scrollRect = nullptr;

@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 #include "app/HostOptions.h"
 #include "engine/StoredSettings.h"
+#include "gameplay/GameTrace.h"
 #include "scenes/DesignerDataLoader.h"
 #include "services/StoredSettingsKey.h"
 #include "tests/support/TempFolder.h"
@@ -143,11 +144,13 @@ TEST(HeadlessRun, TwentyLevelsThroughTheRealScreens)
     EXPECT_EQ(run.completed + run.failed, 20);
     EXPECT_GE(run.completed, 16) << "the built-in player completes most early levels";
 
-    // The scenes go title, then loading and a level for every run, and nothing else.
+    // The scenes go title, then loading and a level for every run, and now and then back
+    // through loading to the title.
     std::istringstream trace(ReadAll(save.File("trace.jsonl")));
     std::vector<std::string> scenes;
     long claimed = 0;
     int rewards = 0;
+    int homeVisits = 0;
     for (std::string line; std::getline(trace, line);)
     {
         const std::string event = Field(line, "event");
@@ -160,15 +163,23 @@ TEST(HeadlessRun, TwentyLevelsThroughTheRealScreens)
             claimed += std::stol(Field(line, "coins"));
             rewards += event == "reward_claimed" ? 1 : 0;
         }
+        else if (event == "ad_reward" && Field(line, "reward") == "free_coins")
+        {
+            // Free coins of the title screen go straight to the total; doubled level coins
+            // are part of the claim that follows them.
+            claimed += std::stol(Field(line, "coins"));
+        }
     }
     ASSERT_GE(scenes.size(), 41u);
     EXPECT_EQ(scenes[0], "Home");
     for (size_t i = 1; i + 1 < scenes.size(); i += 2)
     {
         EXPECT_EQ(scenes[i], "Loading") << "scene " << i;
-        EXPECT_EQ(scenes[i + 1], "Ingame") << "scene " << i + 1;
+        EXPECT_TRUE(scenes[i + 1] == "Ingame" || scenes[i + 1] == "Home") << "scene " << i + 1;
+        homeVisits += scenes[i + 1] == "Home" ? 1 : 0;
     }
-    EXPECT_EQ(rewards, 1) << "the first day's reward is claimed on the title screen";
+    EXPECT_GE(rewards, 1) << "the first day's reward is claimed on the title screen";
+    EXPECT_LE(rewards, 1 + homeVisits);
 
     Engine::StoredSettings stored;
     stored.Open(save.File("settings.json"));
@@ -176,4 +187,71 @@ TEST(HeadlessRun, TwentyLevelsThroughTheRealScreens)
     // Every coin the player owns was claimed on a screen: the daily reward and each level's.
     EXPECT_GT(claimed, 0);
     EXPECT_EQ(stored.GetInt("TOTALCOINS", -1), claimed);
+}
+
+// Every offer of the ads, met the way the built-in player meets them: it plays until it has
+// seen each at least once, within a bound that only keeps a broken run finite.
+TEST(HeadlessRun, TheBuiltInPlayerReachesEveryRewardedVideoPath)
+{
+    TempFolder save;
+    HostOptions options;
+    options.headless = true;
+    options.autoplay = true;
+    options.levels = 150;
+    options.hasSeed = true;
+    options.seed = 1;
+    options.saveDir = save.Path();
+    GameSession session(options, ShippedData());
+    std::vector<std::string> lines;
+    GameTrace::SetSink([&lines](const std::string& line) { lines.push_back(line); });
+
+    bool revived = false;
+    bool lostOffer = false;
+    bool doubled = false;
+    bool freeCoins = false;
+    bool videoWatched = false;
+    bool videoSkipped = false;
+    bool rewardedSinceShown = false;
+    std::string lastState;
+    std::size_t read = 0;
+    for (int frame = 0; frame < 150 * 60 * 120 && !session.Finished(); ++frame)
+    {
+        session.Frame(1.0f / 60.0f);
+        for (; read < lines.size(); ++read)
+        {
+            const std::string& line = lines[read];
+            const std::string event = Field(line, "event");
+            if (event == "level_state")
+            {
+                const std::string state = Field(line, "state");
+                revived = revived || (lastState == "Ingame_Revive" && state == "Ingame_Playing");
+                lostOffer = lostOffer || (lastState == "Ingame_Revive" && state == "Ingame_GameOver");
+                lastState = state;
+            }
+            else if (event == "ad_reward")
+            {
+                doubled = doubled || Field(line, "reward") == "double_coins";
+                freeCoins = freeCoins || Field(line, "reward") == "free_coins";
+            }
+            else if (event == "ad" && Field(line, "kind") == "rewarded")
+            {
+                // A video closed without its reward was skipped.
+                const std::string what = Field(line, "what");
+                videoWatched = videoWatched || what == "rewarded";
+                videoSkipped = videoSkipped || (what == "closed" && !rewardedSinceShown);
+                rewardedSinceShown = what == "rewarded" || (rewardedSinceShown && what != "shown");
+            }
+        }
+        if (revived && lostOffer && doubled && freeCoins && videoWatched && videoSkipped)
+        {
+            break;
+        }
+    }
+    GameTrace::SetSink(nullptr);
+    EXPECT_TRUE(revived) << "a watched video on the revive offer continues the level";
+    EXPECT_TRUE(lostOffer) << "a revive offer that ends the level";
+    EXPECT_TRUE(doubled);
+    EXPECT_TRUE(freeCoins);
+    EXPECT_TRUE(videoWatched);
+    EXPECT_TRUE(videoSkipped);
 }

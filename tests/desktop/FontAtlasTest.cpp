@@ -1,11 +1,13 @@
 #include "desktop/FontAtlas.h"
 
 #include "desktop/FontLocator.h"
+#include "screens/EndGameViewController.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -343,6 +345,17 @@ TEST(FontLocatorTest, NoFontAnywhereNamesThePackageToInstall)
     EXPECT_FALSE(FontLocator::Locate(folder.File("Nope.ttf").c_str(), {}, {}, files, message));
     EXPECT_NE(message.find("LUMORA_FONT"), std::string::npos) << message;
     EXPECT_NE(message.find("fonts-dejavu-core"), std::string::npos) << message;
+}
+
+TEST_F(FontAtlasTest, TheEndScreensCountFitsTheDigitAdvanceItIsLaidOutWith)
+{
+    // The end screen places the collected count beside its coin icon by its digit count; a
+    // face with wider digits would push a long count out of its bar.
+    for (const char* count : {"0", "1", "4", "7", "8", "2147483647", "4294967295", "8888888888"})
+    {
+        const float width = atlas->MeasureWidth(count, Weight::Bold, 1.0f);
+        EXPECT_LE(width, EndGameViewController::DigitAdvance * static_cast<float>(std::strlen(count))) << count;
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/World.h"
 #include "scenes/DesignerDataLoader.h"
+#include "tests/desktop/KeepGlDriverLoaded.h"
 #include "tests/support/TempFolder.h"
 
 #include <SDL.h>
@@ -85,23 +86,6 @@ std::shared_ptr<const Lumora::DesignerData> ShippedData()
     Lumora::DesignerDataLoader loader(LUMORA_DATA_DIR);
     EXPECT_TRUE(loader.Load());
     return std::make_shared<const Lumora::DesignerData>(loader.Data());
-}
-
-// The GL driver stays loaded for the rest of the test program: SDL unloads it with the last GL
-// window, and what the driver still holds would then show up in the leak checker as ours.
-void KeepGlDriverLoaded()
-{
-    static bool kept = false;
-    if (kept)
-    {
-        return;
-    }
-    kept = true;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-    {
-        SDL_GL_LoadLibrary(nullptr);
-    }
 }
 
 DesktopHostConfig OffscreenConfig()

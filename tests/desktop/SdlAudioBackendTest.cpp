@@ -158,6 +158,25 @@ TEST_F(SdlAudioBackendTest, APausedVoiceHoldsItsPlaceAndCarriesOnWhenResumed)
     EXPECT_TRUE(WaitUntil([&] { return !backend.IsPlaying(voice); }, 5.0));
 }
 
+TEST_F(SdlAudioBackendTest, SuspendingHoldsEveryVoiceAndLettingGoResumesOnlyThoseItHeld)
+{
+    ASSERT_TRUE(backend.HasDevice());
+    const AudioBackend::VoiceId loop = backend.Play(tick, true, 1.0f);
+    const AudioBackend::VoiceId paused = backend.Play(tick, true, 1.0f);
+    ASSERT_NE(loop, 0);
+    ASSERT_NE(paused, 0);
+    backend.Pause(paused);
+    backend.SetSuspended(true);
+    EXPECT_EQ(LoudestOver(300), 0) << "a full-screen ad holds the sound";
+    EXPECT_TRUE(backend.IsPlaying(loop));
+    backend.SetSuspended(false);
+    const int resumed = LoudestOver(300);
+    EXPECT_GT(resumed, 2000);
+    backend.Stop(loop);
+    EXPECT_EQ(LoudestOver(200), 0) << "the voice the game paused itself stays paused";
+    EXPECT_TRUE(backend.IsPlaying(paused));
+}
+
 TEST_F(SdlAudioBackendTest, PreparedMusicPlaysAndStopsAtOnce)
 {
     ASSERT_TRUE(backend.HasDevice());

@@ -1,6 +1,10 @@
 #include "desktop/Window.h"
+#include "engine/Input.h"
+#include "tests/desktop/KeepGlDriverLoaded.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -60,6 +64,73 @@ TEST(WindowPointer, WindowPointsBecomeViewportPixelsFromTheBottomLeft)
         EXPECT_FLOAT_EQ(x, c.expectedX) << c.what;
         EXPECT_FLOAT_EQ(y, c.expectedY) << c.what;
         EXPECT_EQ(inside, c.inside) << c.what;
+    }
+}
+
+SDL_Event MouseButton(Uint32 type, int x, int y)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.button.which = 0;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event Finger(Uint32 type, float x, float y)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = 7;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    return event;
+}
+
+TEST(WindowPointer, AClickOrTapWithinOneFrameIsAPressThenARelease)
+{
+    KeepGlDriverLoaded();
+    Window window;
+    Window::Options options;
+    options.offscreen = true;
+    options.vsync = false;
+    std::string error;
+    if (!window.Open(options, error))
+    {
+        GTEST_SKIP() << "no offscreen window here: " << error;
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    struct Case
+    {
+        const char* what;
+        SDL_Event down;
+        SDL_Event up;
+    };
+    // Both 540 x 960 window points at (135, 720) are game pixels (135, 240).
+    const Case cases[] = {
+        {"mouse click", MouseButton(SDL_MOUSEBUTTONDOWN, 135, 720), MouseButton(SDL_MOUSEBUTTONUP, 135, 720)},
+        {"touch tap", Finger(SDL_FINGERDOWN, 0.25f, 0.75f), Finger(SDL_FINGERUP, 0.25f, 0.75f)},
+    };
+    for (Case c : cases)
+    {
+        Engine::InputState input;
+        ASSERT_EQ(SDL_PushEvent(&c.down), 1) << SDL_GetError();
+        ASSERT_EQ(SDL_PushEvent(&c.up), 1) << SDL_GetError();
+        window.PollEvents(input);
+
+        input.Sample();
+        EXPECT_TRUE(input.PressedThisFrame()) << c.what;
+        EXPECT_FLOAT_EQ(input.Position().x, 135.0f) << c.what;
+        EXPECT_FLOAT_EQ(input.Position().y, 240.0f) << c.what;
+        input.Sample();
+        EXPECT_TRUE(input.ReleasedThisFrame()) << c.what;
+        EXPECT_FLOAT_EQ(input.Position().x, 135.0f) << c.what;
+        input.Sample();
+        EXPECT_FALSE(input.Held() || input.PressedThisFrame() || input.ReleasedThisFrame()) << c.what;
     }
 }
 

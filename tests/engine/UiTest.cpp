@@ -137,6 +137,37 @@ TEST_F(UiTest, TapOnButtonClicksItBeforeTheFrameUpdates)
     EXPECT_EQ(clicks, Names{"play"}) << "taps beside the button miss it";
 }
 
+TEST_F(UiTest, PressAndReleaseQueuedBeforeOneFrameStillClick)
+{
+    MakeButton("a", canvas, 0, 0, 200, 200);
+    MakeButton("b", canvas, 300, 0, 200, 200);
+
+    // A quick click: both events arrive in one poll, before the frame samples the pointer.
+    world.GetInput().SetPointer(true, 100, 100);
+    world.GetInput().SetPointer(false, 100, 100);
+    world.Step(Step);
+    EXPECT_TRUE(world.GetInput().PressedThisFrame());
+    EXPECT_TRUE(clicks.empty()) << "the press has its own frame";
+    world.Step(Step);
+    EXPECT_TRUE(world.GetInput().ReleasedThisFrame());
+    EXPECT_EQ(clicks, Names{"a"});
+
+    // Two quick clicks inside one frame are two clicks, each where it happened.
+    for (float x : {100.0f, 400.0f})
+    {
+        world.GetInput().SetPointer(true, x, 100);
+        world.GetInput().SetPointer(false, x, 100);
+    }
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        world.Step(Step);
+    }
+    EXPECT_EQ(clicks, (Names{"a", "a", "b"}));
+    world.Step(Step);
+    EXPECT_FALSE(world.GetInput().Held());
+    EXPECT_FALSE(world.GetInput().PressedThisFrame());
+}
+
 TEST_F(UiTest, PressOnOneButtonAndReleaseOnAnotherClicksNeither)
 {
     MakeButton("a", canvas, 0, 0, 200, 200);

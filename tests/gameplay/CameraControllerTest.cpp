@@ -117,3 +117,21 @@ TEST_F(CameraControllerTest, AfterTheLevelIsCompletedTheCameraStaysWhileTheBallB
     }
     EXPECT_GT(ballHighest - ballLowest, 3.0f) << "the ball kept bouncing";
 }
+
+TEST_F(CameraControllerTest, TheLandedPlatformSitsLowWithTheColumnAheadInViewAndTheOneLeftBehindOutOfIt)
+{
+    StartLevel(StillLevel({6}));
+    const float above = CameraAt().y; // the ball stands at height 0 on the first frame
+    ASSERT_TRUE(StepUntilLanding());
+    const float landed = Ball().TargetY();
+    ASSERT_GT(landed, 0.0f);
+    ASSERT_TRUE(StepUntil([&] { return CameraAt().y > landed + above - 0.01f; }, 120));
+
+    // Heights on the screen, 0 at the bottom edge and 1 at the top, of the column's middle line.
+    auto screenHeight = [&](float y) { return Camera::Main()->WorldToViewportPoint(Vector3(0.0f, y, 0.0f)).y; };
+    EXPECT_GT(screenHeight(landed), 0.1f) << "the ball's platform stays clear of the bottom edge";
+    EXPECT_LT(screenHeight(landed), 0.2f) << "the ball stands in the lowest fifth of the screen";
+    EXPECT_LT(screenHeight(landed + 6.0f), 0.8f) << "the next two platforms are in view";
+    EXPECT_LT(screenHeight(landed - 3.0f), 0.0f)
+        << "the place of the platform left behind is out of view, so it never vanishes in sight";
+}

@@ -289,6 +289,38 @@ TEST_F(CharacterView, DraggingTheListMovesItWithTheFingerAndSnapsItOnRelease)
     EXPECT_FLOAT_EQ(std::fmod(ContentX(), cell), 0.0f);
 }
 
+TEST_F(CharacterView, EveryVisitOpensTheListOnTheSelectedCharacter)
+{
+    const float cell = CharacterViewBuilder::ItemSize + CharacterViewBuilder::ItemSpacing;
+    world.Settings().SetInt(StoredSettingsKey::SELECTED_CHARACTER_PPK, 3);
+    OpenCharacterScene();
+    EXPECT_EQ(Content().GetTransform().LocalPosition(), Vector3(-3.0f * cell, 0.0f, 0.0f));
+
+    // The player drags to the first item, half way into a snap, and goes back home.
+    PressPointer(270.0f, 280.0f);
+    Step();
+    MovePointer(540.0f, 280.0f);
+    Step();
+    ReleasePointer();
+    Step();
+    ASSERT_TRUE(Snap().IsSnapping());
+    LoadScene("Home");
+    Step();
+    LoadScene("Character");
+    Step();
+    EXPECT_FALSE(Snap().IsSnapping());
+    EXPECT_EQ(Content().GetTransform().LocalPosition(), Vector3(-3.0f * cell, 0.0f, 0.0f));
+    StepSeconds(0.5f);
+    EXPECT_EQ(Content().GetTransform().LocalPosition(), Vector3(-3.0f * cell, 0.0f, 0.0f)) << "nothing glides on";
+
+    // The item in the middle is the selected one: a tap on it keeps it.
+    PressPointer(270.0f, 280.0f);
+    Step();
+    ReleasePointer();
+    Step();
+    EXPECT_EQ(Screen().CurrentCharControl(), &Clone(3));
+}
+
 TEST_F(CharacterView, TappingAnItemShowsItsCharacter)
 {
     OpenCharacterScene();

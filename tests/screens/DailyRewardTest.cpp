@@ -4,6 +4,9 @@
 #include "services/ServicesManager.h"
 #include "tests/screens/HomeSceneFixture.h"
 
+#include <cstdint>
+#include <vector>
+
 using namespace Engine;
 using namespace Lumora;
 
@@ -45,6 +48,19 @@ class DailyRewardTest : public HomeSceneFixture
     bool Claimed(int day) { return world.Settings().GetInt("CLAIMED_DAY_" + std::to_string(day), 0) == 1; }
     std::string StoredTime(int day) { return world.Settings().GetString("TIME_DAY_" + std::to_string(day)); }
     int Total() { return ServicesManager::Instance()->CoinManager()->TotalCoins(); }
+    // The tiles that carry the ring of the day the claim button stands for.
+    std::vector<int> Ringed()
+    {
+        std::vector<int> ringed;
+        for (int i = 0; i < static_cast<int>(RewardUi().dailyRewardItemControls.size()); ++i)
+        {
+            if (Tile(i).GetGameObject().FindChild("Today")->ActiveSelf())
+            {
+                ringed.push_back(i);
+            }
+        }
+        return ringed;
+    }
 
     // Claims through the button once it reads CLAIM, and lets the coins roll in.
     void Claim()
@@ -121,6 +137,18 @@ TEST_F(DailyRewardTest, EachClaimStartsTheNextDaysWaitOfTwentyFourHours)
     EXPECT_TRUE(Reward().IsRewardAvailable());
 }
 
+TEST_F(DailyRewardTest, TheRingMarksTheDayTheButtonStandsFor)
+{
+    OpenPanel();
+    EXPECT_EQ(Ringed(), std::vector<int>{0}) << "today's reward, due";
+    Claim();
+    EXPECT_EQ(Ringed(), std::vector<int>{1}) << "the next day, counting down";
+    AdvanceClock(static_cast<std::int64_t>(DailyRewardItemController::WaitSeconds));
+    EXPECT_EQ(Ringed(), std::vector<int>{1});
+    Claim();
+    EXPECT_EQ(Ringed(), std::vector<int>{2});
+}
+
 TEST_F(DailyRewardTest, MissedDaysWaitWithoutResettingTheCalendar)
 {
     OpenPanel();
@@ -142,6 +170,7 @@ TEST_F(DailyRewardTest, ClaimingTheLastDayStartsANewCycle)
     world.Settings().SetInt("TOTALCOINS", 1000);
     OpenPanel();
     EXPECT_EQ(Reward().CurrentIndex(), 8);
+    EXPECT_EQ(Ringed(), std::vector<int>{8});
     EXPECT_TRUE(Tile(7).GetGameObject().FindChild("Claimed")->ActiveSelf());
     EXPECT_EQ(RewardUi().nextRewardCoinTxt->Text(), "500");
 
@@ -153,6 +182,7 @@ TEST_F(DailyRewardTest, ClaimingTheLastDayStartsANewCycle)
         EXPECT_FALSE(Tile(day - 1).GetGameObject().FindChild("Claimed")->ActiveSelf()) << day;
     }
     EXPECT_EQ(Reward().CurrentIndex(), 0);
+    EXPECT_EQ(Ringed(), std::vector<int>{0});
     EXPECT_EQ(StoredTime(1), "2024:3:7:9:5:2");
     EXPECT_EQ(ClaimText(), "CLAIM");
     EXPECT_EQ(RewardUi().nextRewardCoinTxt->Text(), "50");
@@ -172,6 +202,7 @@ TEST_F(DailyRewardTest, ReopeningRecomputesTheDayButDoesNotRefillTheTiles)
     Reopen();
     EXPECT_EQ(label->Text(), "seen before");
     EXPECT_EQ(Reward().CurrentIndex(), 2);
+    EXPECT_EQ(Ringed(), std::vector<int>{2});
     EXPECT_EQ(RewardUi().nextRewardCoinTxt->Text(), "100");
     EXPECT_EQ(ClaimText(), "23:54:58");
 }

@@ -81,7 +81,7 @@ TEST_F(EndGameViewTest, ALostLevelWithoutCoinsHasNoMiddleBarButStillItsButtons)
     EXPECT_NEAR(ScaleOf(E().playBtnTrans), 1.0f, 1e-4f);
     for (const Engine::RectTransform* button : {E().shareBtnTrans, E().characterBtnTrans, E().homeBtnTrans})
     {
-        EXPECT_FLOAT_EQ(Y(button), 150.0f);
+        EXPECT_FLOAT_EQ(Y(button), EndGameViewController::BottomButtonShownY);
     }
 }
 

@@ -44,7 +44,7 @@ class HomeViewTest : public HomeSceneFixture
         EXPECT_NEAR(ScaleOf(ui.playButtonTrans).y, 1.0f, 1e-5f);
         for (RectTransform* button : {ui.rewardBtnTrans, ui.characterBtnTrans, ui.settingBtnTrans})
         {
-            EXPECT_NEAR(At(button).y, 150.0f, Slack) << button->GetGameObject().Name();
+            EXPECT_NEAR(At(button).y, HomeViewController::BottomButtonShownY, Slack) << button->GetGameObject().Name();
         }
     }
 };
@@ -54,6 +54,7 @@ TEST_F(HomeViewTest, ShowingBringsEveryElementInWithTheSettingsClosed)
     world.Settings().SetInt("TOTALCOINS", 345);
     EnterHome();
     const HomeViewController::Elements& ui = Ui();
+    const float rateY = At(ui.rateAppBtnTrans).y;
     ASSERT_TRUE(Home().GetGameObject().ActiveInHierarchy());
     EXPECT_FALSE(Reward().GetGameObject().ActiveSelf());
     EXPECT_EQ(Home().SettingButtonTurn(), 1);
@@ -61,7 +62,7 @@ TEST_F(HomeViewTest, ShowingBringsEveryElementInWithTheSettingsClosed)
     // The bottom buttons follow the play button 0.15 s apart: half way in, the last has not
     // left its hidden place yet.
     StepSeconds(0.2f);
-    EXPECT_LT(At(ui.rewardBtnTrans).y, 150.0f);
+    EXPECT_LT(At(ui.rewardBtnTrans).y, HomeViewController::BottomButtonShownY);
     EXPECT_GT(At(ui.rewardBtnTrans).y, -200.0f);
     EXPECT_FLOAT_EQ(At(ui.settingBtnTrans).y, -200.0f);
 
@@ -72,7 +73,7 @@ TEST_F(HomeViewTest, ShowingBringsEveryElementInWithTheSettingsClosed)
     // Every other axis keeps its laid-out value.
     EXPECT_FLOAT_EQ(At(ui.rewardBtnTrans).x, -300.0f);
     EXPECT_FLOAT_EQ(At(ui.settingBtnTrans).x, 300.0f);
-    EXPECT_FLOAT_EQ(At(ui.rateAppBtnTrans).y, 420.0f);
+    EXPECT_FLOAT_EQ(At(ui.rateAppBtnTrans).y, rateY);
 }
 
 TEST_F(HomeViewTest, CoinTotalFollowsTheStoreEveryFrame)
@@ -99,12 +100,13 @@ TEST_F(HomeViewTest, SettingsButtonOpensAndClosesBothColumns)
 {
     EnterHome();
     StepSeconds(1.2f);
+    const float musicY = At(Ui().musicButtonsTrans).y;
     Tap(*Ui().settingBtnTrans);
     EXPECT_EQ(Home().SettingButtonTurn(), -1);
     StepSeconds(0.8f);
     ExpectColumnsAt(true);
     // The columns keep their heights.
-    EXPECT_FLOAT_EQ(At(Ui().musicButtonsTrans).y, 720.0f);
+    EXPECT_FLOAT_EQ(At(Ui().musicButtonsTrans).y, musicY);
 
     Tap(*Ui().settingBtnTrans);
     StepSeconds(0.8f);
@@ -136,7 +138,7 @@ TEST_F(HomeViewTest, ColumnElementAlreadyAtItsTargetDoesNotMove)
     // Within half a unit of the open place counts as there: the slide leaves it alone rather
     // than snapping it back to the closed place to start over.
     RectTransform* rate = Ui().rateAppBtnTrans;
-    rate->SetAnchoredPosition(Vector2(0.4f, 420.0f));
+    rate->SetAnchoredPosition(Vector2(0.4f, At(rate).y));
     Home().SettingBtn();
     for (int i = 0; i < 40; ++i)
     {

@@ -178,19 +178,20 @@ TEST_F(ReviveViewTest, ClosingLosesTheLevelAndStopsTheCount)
     EXPECT_TRUE(Shown(EndGameScreen()));
 }
 
-TEST_F(ReviveViewTest, RevivingWithoutAVideoKeepsCountingDown)
+TEST_F(ReviveViewTest, AVideoThatCannotStartLosesTheOffer)
 {
     OfferRevive();
     StepTo(1.2f);
     Tap(ReviveScreen().GetGameObject(), "ReviveButton");
     EXPECT_EQ(audio.Count("button"), 1);
     EXPECT_EQ(Level().IngameState(), Ingame_Revive);
+    // No network has a video: the show the button asked for ends at once as failed, and a
+    // video that was not watched to its end loses the level.
     StepTo(1.6f);
-    EXPECT_EQ(Count(), "3");
-    StepTo(5.45f);
-    EXPECT_EQ(Level().IngameState(), Ingame_Revive);
-    StepTo(5.55f);
     EXPECT_EQ(Level().IngameState(), Ingame_GameOver);
+    EXPECT_EQ(gameOvers, 1);
+    StepTo(5.55f);
+    EXPECT_EQ(gameOvers, 1);
 }
 
 TEST(ReviveCountFormat, WholeSecondsHaveNoDecimals)

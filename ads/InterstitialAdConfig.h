@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ads/InterstitialAdType.h"
+#include "gameplay/IngameState.h"
+
+#include <cstdint>
+#include <vector>
+
+// One interstitial rule: every GameStateCountForShowingAd-th time the level enters
+// GameStateForShowingAd, an interstitial is shown after ShowAdDelay seconds from the first
+// network of the list that has one ready.
+struct InterstitialAdConfig
+{
+    Lumora::IngameState GameStateForShowingAd = Lumora::Ingame_GameOver;
+    std::int32_t GameStateCountForShowingAd = 3;
+    float ShowAdDelay = 0.2f;
+    std::vector<InterstitialAdType> ListInterstitialAdType;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+// A network a rewarded video can come from. The numbers are stored in designer data.
+enum class RewardedAdType : std::int32_t
+{
+    PLACEMENT = 0,
+    ADMOB = 1,
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "gameplay/GameTrace.h"
+
+#include <string>
+
+// One line of the trace for what a stand-in ad network did: which network, which kind of ad
+// ("banner", "interstitial", "rewarded") and what happened ("requested", "loaded", "failed",
+// "shown", "closed", "rewarded"). Written on the main thread, where the network decides it, so
+// the trace of a seeded run is the same every time.
+inline void AdTrace(const char* network, const char* kind, const char* what)
+{
+    if (Lumora::GameTrace::Enabled())
+    {
+        Lumora::GameTrace::Emit(
+            "ad", {{"network", std::string(network)}, {"kind", std::string(kind)}, {"what", std::string(what)}});
+    }
+}
