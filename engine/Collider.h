@@ -4,7 +4,6 @@
 #include "engine/GameObject.h"
 #include "engine/Quaternion.h"
 #include "engine/Registry.h"
-#include "engine/Transform.h"
 #include "engine/Vector3.h"
 
 #include <cstdint>
@@ -42,8 +41,7 @@ class Collider : public Component
     bool Enabled() const { return enabled; }
     void SetEnabled(bool value) { enabled = value; }
 
-    // Enabled, on an object that is not destroyed and is active in the hierarchy.
-    // Being active in the hierarchy includes not being destroyed.
+    // Enabled, on an object that is active in the hierarchy (which a destroyed one never is).
     bool IsQueryable() const { return enabled && GetGameObject().ActiveInHierarchy(); }
 
     // The cheap first step of every query: false when the shape lies plainly out of reach of a

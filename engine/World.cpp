@@ -307,7 +307,7 @@ void World::UpdateAll()
         {
             std::uint64_t eight;
             std::memcpy(&eight, &behaviourStates[i], sizeof(eight));
-            if ((eight & 0x0202020202020202ull) == 0)
+            if ((eight & (Updating * 0x0101010101010101ull)) == 0)
             {
                 i += 7;
                 continue;
