@@ -24,6 +24,12 @@ void Behaviour::SetEnabled(bool value)
     }
 }
 
+void Behaviour::Update()
+{
+    hasNoUpdate = true;
+    world->BehaviourChanged(*this);
+}
+
 RoutineHandle Behaviour::StartCoroutine(Routine routine)
 {
     if (gameObject == nullptr || !gameObject->ActiveInHierarchy() || gameObject->IsDestroyed())

@@ -30,11 +30,15 @@ class Behaviour : public Component
     ~Behaviour() override;
 
     virtual void Start() {}
-    virtual void Update() {}
     bool IsEnabledSelf() const override { return enabled; }
 
   private:
     friend class World;
+    // Once a frame while started, enabled and active. Private here, so no override can call
+    // this one: reaching it means the class has no Update of its own, and the world then stops
+    // calling it (most pooled and interface behaviours have none).
+    virtual void Update();
+    bool hasNoUpdate = false;
     friend class GameObject;
     // The world whose frame runs this behaviour: the one current when it was made.
     World* world;

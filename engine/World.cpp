@@ -266,7 +266,7 @@ void World::BehaviourChanged(const Behaviour& behaviour)
         SetBehaviourState(
             behaviour.updateSlot,
             static_cast<unsigned char>((behaviour.awoken && !behaviour.started && running ? DueToStart : 0) |
-                                       (behaviour.started && running ? Updating : 0)));
+                                       (behaviour.started && running && !behaviour.hasNoUpdate ? Updating : 0)));
     }
 }
 

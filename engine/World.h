@@ -188,7 +188,7 @@ class World
     enum BehaviourState : unsigned char
     {
         DueToStart = 1, // awoken, not started, enabled and active in the hierarchy
-        Updating = 2,   // started, enabled and active in the hierarchy
+        Updating = 2,   // started, enabled, active in the hierarchy and with an Update of its own
     };
     std::vector<unsigned char> behaviourStates;
     // How many slots are DueToStart; most frames none is.

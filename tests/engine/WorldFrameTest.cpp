@@ -162,3 +162,44 @@ TEST(WorldFrame, AsleepBehavioursArePassedAndNoAwakeOneIsMissed)
     world.Step(0.016f);
     EXPECT_EQ(journal, (std::vector<std::string>{"9", "17", "20", "21"}));
 }
+
+namespace
+{
+// A behaviour without an Update of its own, and two below it: one inheriting an Update from its
+// parent class, one with its own.
+class Silent : public Behaviour
+{
+};
+class Ticking : public Silent
+{
+  protected:
+    void Update() override { journal.push_back("tick"); }
+};
+class InheritsTicking : public Ticking
+{
+};
+} // namespace
+
+// The world stops calling behaviours that have no Update of their own; every class with one,
+// its own or inherited, keeps being called.
+TEST(WorldFrame, BehavioursWithoutAnUpdateAreLeftOutOnlyThemselves)
+{
+    journal.clear();
+    World world;
+    GameObject* object = world.CreateGameObject("o");
+    object->AddComponent<Silent>();
+    object->AddComponent<InheritsTicking>();
+    object->AddComponent<Silent>();
+    object->AddComponent<Ticking>();
+    for (int i = 0; i < 3; ++i)
+    {
+        world.Step(0.016f);
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>(6, "tick")));
+    // Switched off and on again, they are still told apart.
+    object->SetActive(false);
+    object->SetActive(true);
+    journal.clear();
+    world.Step(0.016f);
+    EXPECT_EQ(journal, (std::vector<std::string>(2, "tick")));
+}
