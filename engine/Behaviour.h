@@ -34,16 +34,19 @@ class Behaviour : public Component
 
   private:
     friend class World;
-    // Once a frame while started, enabled and active. Private here, so no override can call
-    // this one: reaching it means the class has no Update of its own, and the world then stops
-    // calling it (most pooled and interface behaviours have none).
-    virtual void Update();
-    bool hasNoUpdate = false;
     friend class GameObject;
+
+    // Once a frame while started, enabled and active; classes override it where they need it.
+    // Private here, so no override can call this one: reaching it means the class has no Update
+    // of its own, and the world then stops calling it (most pooled and interface behaviours
+    // have none).
+    virtual void Update();
+
     // The world whose frame runs this behaviour: the one current when it was made.
     World* world;
     bool enabled = true;
     bool started = false;
+    bool hasNoUpdate = false;
     size_t updateSlot = 0;
 };
 
