@@ -1,6 +1,7 @@
 #include "app/DesktopRunner.h"
 
 #include "app/GameSession.h"
+#include "app/InputRecording.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopShareSheet.h"
 #include "desktop/SdlAudioBackend.h"
@@ -15,7 +16,8 @@
 #include <string>
 #include <vector>
 
-int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data)
+int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
+                       std::shared_ptr<const InputRecording> replay)
 {
     // Without a display and without a chosen video driver there is no window to open: say so
     // before anything else starts (the sound device would only add its own complaints).
@@ -37,6 +39,12 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
     DesktopHostConfig config;
     config.width = options.width;
     config.height = options.height;
+    if (replay && !replay->frames.empty())
+    {
+        // The game's screen of the recorded run; its steps come from the recording too.
+        config.width = replay->frames.front().screenWidth;
+        config.height = replay->frames.front().screenHeight;
+    }
     config.screenshotFile = options.screenshotFile;
     config.maxFrames = options.frames;
     config.offscreen = driver != nullptr && std::strcmp(driver, "offscreen") == 0;
@@ -61,7 +69,7 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
         }
     }
     audio.Prepare(music);
-    GameSession session(options, std::move(data), &audio);
+    GameSession session(options, std::move(data), &audio, std::move(replay));
     Lumora::DesktopShareSheet shareSheet;
     Lumora::SdlUrlOpener urlOpener;
     session.Services().shareSheet = &shareSheet;

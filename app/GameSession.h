@@ -2,7 +2,10 @@
 
 #include "app/AutoPlayer.h"
 #include "app/HostOptions.h"
+#include "app/InputRecording.h"
+#include "app/RunClock.h"
 #include "app/SystemClock.h"
+#include "engine/FolderLock.h"
 #include "engine/World.h"
 #include "gameplay/IngameState.h"
 #include "houseads/HouseAds.h"
@@ -24,8 +27,10 @@ class GameSession
 {
   public:
     // `audio`, when given, must outlive the session: sounds are stopped as the world closes.
+    // `replay`, when given, is played instead of the host's input and the built-in player: its
+    // seed, screen size, stored settings, clock and pointer.
     GameSession(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
-                Engine::AudioBackend* audio = nullptr);
+                Engine::AudioBackend* audio = nullptr, std::shared_ptr<const InputRecording> replay = nullptr);
     ~GameSession();
 
     Engine::World& GetWorld() { return *world; }
@@ -55,19 +60,40 @@ class GameSession
     // Where settings and the screenshot live: --save-dir, else $XDG_DATA_HOME/lumora, else
     // ~/.local/share/lumora.
     static std::string SaveFolder(const Lumora::HostOptions& options);
+    // --data, else the installed data.
+    static std::string DataFolder(const Lumora::HostOptions& options);
+
+    // The input of the run so far, as --record writes it at the end.
+    const InputRecording& Recording() const { return recording; }
+    // Writes the recording next to the settings and says where on standard error (once); the
+    // path, or empty when it could not be written.
+    std::string WriteCrashRecording(const std::string& why);
 
   private:
     void OnLevelState(Lumora::IngameState state);
+    void RunFrame(float step);
+    void CheckTrace();
 
     Lumora::HostOptions options;
     std::shared_ptr<const Lumora::GameContent> content;
     SystemClock clock;
+    RunClock runClock;
+    InputRecording recording;
+    std::shared_ptr<const InputRecording> replay;
+    bool backBeforeFrame = false;
+    bool crashRecorded = false;
+    // Without --record, a crash recording keeps four hours of play at 60 frames a second.
+    static constexpr std::size_t MaxKeptFrames = 60u * 60u * 60u * 4u;
+    bool recordingDropped = false;
+    // Held for the whole run, the settings' last write at close included.
+    Engine::FolderLock saveLock;
     // Made before the world and taken down after it: the game's ad controllers hold on to the
     // networks until the world closes.
     std::unique_ptr<HouseAds> houseAds;
     std::unique_ptr<Engine::World> world;
     AutoPlayer autoPlayer;
     std::ofstream trace;
+    bool traceFailureReported = false;
     int framesRun = 0;
     std::string traceScene;
     bool quitRequested = false;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace Lumora
 {
@@ -80,6 +81,7 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
     options = HostOptions{};
     std::string checkDataDir;
     std::string dataOption;
+    bool sizeGiven = false;
 
     for (std::size_t i = 0; i < args.size(); ++i)
     {
@@ -146,7 +148,8 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
         }
 
         const bool known = name == "--frames" || name == "--levels" || name == "--seed" || name == "--data" ||
-                           name == "--save-dir" || name == "--trace" || name == "--screenshot" || name == "--size";
+                           name == "--save-dir" || name == "--trace" || name == "--screenshot" || name == "--size" ||
+                           name == "--record" || name == "--replay";
         if (!known)
         {
             errors.push_back("unknown option " + name);
@@ -199,6 +202,7 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
             {
                 errors.push_back("--size: " + reason);
             }
+            sizeGiven = true;
         }
         else if (name == "--data")
         {
@@ -211,6 +215,14 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
         else if (name == "--trace")
         {
             options.traceFile = value;
+        }
+        else if (name == "--record")
+        {
+            options.recordFile = value;
+        }
+        else if (name == "--replay")
+        {
+            options.replayFile = value;
         }
         else
         {
@@ -231,6 +243,21 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
         errors.push_back("--screenshot needs drawn frames, but --headless draws none; without a display, run with "
                          "SDL_VIDEODRIVER=offscreen instead of --headless");
     }
+    // A recording holds the seed, the screen and every input of its run.
+    if (!options.replayFile.empty())
+    {
+        for (const auto& [given, name] :
+             {std::pair{options.autoplay, "--autoplay"}, std::pair{options.hasSeed, "--seed"},
+              std::pair{sizeGiven, "--size"}, std::pair{!options.recordFile.empty(), "--record"}})
+        {
+            if (given)
+            {
+                errors.push_back(std::string("--replay plays the seed, the screen size and the input of its recording; "
+                                             "leave out ") +
+                                 name);
+            }
+        }
+    }
     return errors.size() == errorsBefore;
 }
 
@@ -249,6 +276,8 @@ const char* HostOptions::Usage()
            "  --trace FILE          one JSON line per game event\n"
            "  --screenshot FILE     PNG of the last drawn frame at exit\n"
            "  --size WxH            window size (default 540x960)\n"
+           "  --record FILE         write every input of the run to FILE, to replay it\n"
+           "  --replay FILE         play a recorded run again, headless or in the window\n"
            "  --check-data [DIR]    validate designer data and exit\n"
            "  --help                show this text\n"
            "  --version             show the version\n";

@@ -23,6 +23,10 @@ struct HostOptions
     std::string saveDir;
     std::string traceFile;
     std::string screenshotFile;
+    // Every input of the run goes to this file; a run replayed from one takes its seed, screen
+    // size and input from it.
+    std::string recordFile;
+    std::string replayFile;
     std::int32_t width = 540;
     std::int32_t height = 960;
     bool checkData = false;

@@ -2,9 +2,12 @@
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/HostOptions.h"
+#include "app/InputRecording.h"
 #include "scenes/DesignerDataLoader.h"
 
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,16 +56,39 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    auto data = std::make_shared<const Lumora::DesignerData>(loader.Data());
-    if (options.headless)
+    // A recording plays only on the data it was made with, and only whole.
+    std::shared_ptr<const InputRecording> replay;
+    if (!options.replayFile.empty())
     {
-        GameSession session(options, data);
-        return HeadlessRunner::Run(session);
+        auto recording = std::make_shared<InputRecording>();
+        std::string reason;
+        if (!recording->Load(options.replayFile, reason) || !recording->MatchesData(dataDir, reason))
+        {
+            std::fprintf(stderr, "lumora: the recording %s %s\n", options.replayFile.c_str(), reason.c_str());
+            return 1;
+        }
+        replay = std::move(recording);
     }
+
+    auto data = std::make_shared<const Lumora::DesignerData>(loader.Data());
+    try
+    {
+        if (options.headless)
+        {
+            GameSession session(options, data, nullptr, replay);
+            return HeadlessRunner::Run(session);
+        }
 #if LUMORA_HAS_DESKTOP
-    return DesktopRunner::Run(options, data);
+        return DesktopRunner::Run(options, data, replay);
 #else
-    std::fprintf(stderr, "lumora: this build has no desktop window; run with --headless\n");
-    return 1;
+        std::fprintf(stderr, "lumora: this build has no desktop window; run with --headless\n");
+        return 1;
 #endif
+    }
+    catch (const std::exception& error)
+    {
+        // The session has said where its recording went.
+        std::fprintf(stderr, "lumora: stopped: %s\n", error.what());
+        return 1;
+    }
 }

@@ -1,5 +1,6 @@
 #include "desktop/DesktopHost.h"
 
+#include "desktop/LoadedLibraryPin.h"
 #include "engine/World.h"
 
 #include <algorithm>
@@ -43,6 +44,8 @@ bool DesktopHost::Open(Engine::World& target, const DesktopHostConfig& config)
         window.Close();
         return false;
     }
+    // The context has loaded the driver by now.
+    LoadedLibraryPin::PinAll();
     world = &target;
     active = true;
     redrawWanted = false;
@@ -224,7 +227,8 @@ int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std
     int result = 0;
     if (!config.screenshotFile.empty() && !WriteScreenshot(config.screenshotFile))
     {
-        std::fprintf(stderr, "lumora: could not write the screenshot %s\n", config.screenshotFile.c_str());
+        std::fprintf(stderr, "lumora: could not write the screenshot %s (%s)\n", config.screenshotFile.c_str(),
+                     capture.LastError().empty() ? "the frame could not be read" : capture.LastError().c_str());
         result = 1;
     }
     Close();

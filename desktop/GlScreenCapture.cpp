@@ -11,6 +11,7 @@
 
 bool GlScreenCapture::Capture(Engine::Image& image)
 {
+    lastError.clear();
     if (!ready || viewport.width <= 0 || viewport.height <= 0)
     {
         return false;
@@ -49,5 +50,5 @@ bool GlScreenCapture::Capture(Engine::Image& image)
 
 bool GlScreenCapture::WritePng(const Engine::Image& image, const std::string& path)
 {
-    return PngWriter::Write(image, path);
+    return PngWriter::Write(image, path, lastError);
 }

@@ -17,8 +17,11 @@ class GlScreenCapture : public Engine::ScreenCapture
 
     bool Capture(Engine::Image& image) override;
     bool WritePng(const Engine::Image& image, const std::string& path) override;
+    // Why the last PNG could not be written.
+    const std::string& LastError() const { return lastError; }
 
   private:
     GameViewport viewport;
     bool ready = false;
+    std::string lastError;
 };

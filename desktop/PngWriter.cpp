@@ -1,10 +1,7 @@
 #include "desktop/PngWriter.h"
 
 #include "engine/Image.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include "engine/StoredFile.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -35,32 +32,13 @@ std::vector<std::uint8_t> PngWriter::Encode(const Engine::Image& image)
     return png;
 }
 
-bool PngWriter::Write(const Engine::Image& image, const std::string& path)
+bool PngWriter::Write(const Engine::Image& image, const std::string& path, std::string& error)
 {
     const std::vector<std::uint8_t> png = Encode(image);
     if (png.empty() || path.empty())
     {
+        error = path.empty() ? "no file name" : "the picture is empty";
         return false;
     }
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
-    {
-        return false;
-    }
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    const bool closed = std::fclose(file) == 0;
-    std::error_code error;
-    if (!written || !closed)
-    {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-    {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return Engine::StoredFile::Replace(path, std::string(png.begin(), png.end()), error);
 }

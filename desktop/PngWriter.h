@@ -17,6 +17,7 @@ class PngWriter
     // The PNG bytes of the picture; empty for an empty picture.
     static std::vector<std::uint8_t> Encode(const Engine::Image& image);
     // Writes the picture to `path`, replacing an earlier file only once the new one is
-    // complete: a full disk leaves the old screenshot, never half of a new one.
-    static bool Write(const Engine::Image& image, const std::string& path);
+    // complete: a full disk leaves the old screenshot, never half of a new one. A path that
+    // holds something other than a file (a device, a pipe) is refused. False with the reason.
+    static bool Write(const Engine::Image& image, const std::string& path, std::string& error);
 };

@@ -20,6 +20,10 @@ class InputState
     // Frame step 1.
     void Sample();
 
+    // What the host set for the next frame, before it is sampled (recordings keep it).
+    bool PendingHeld() const { return nextHeld; }
+    const Vector3& PendingPosition() const { return nextPosition; }
+
     bool PressedThisFrame() const { return pressedThisFrame; }
     bool ReleasedThisFrame() const { return releasedThisFrame; }
     bool Held() const { return held; }

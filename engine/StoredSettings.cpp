@@ -1,15 +1,17 @@
 #include "engine/StoredSettings.h"
 
+#include "engine/StoredFile.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace Engine
 {
@@ -203,8 +205,6 @@ bool PathTaken(const std::string& p)
     return fs::exists(fs::symlink_status(p, ec));
 }
 
-std::string ErrnoText(int error) { return std::strerror(error); }
-
 } // namespace
 
 StoredSettings::~StoredSettings()
@@ -215,12 +215,13 @@ StoredSettings::~StoredSettings()
     }
 }
 
-void StoredSettings::Open(const std::string& filePath)
+void StoredSettings::Open(const std::string& filePath, Access fileAccess)
 {
     ints.clear();
     strings.clear();
     dirty = false;
     dirtySince = -1.0;
+    access = fileAccess;
     writeBlocked = false;
     writeFailureReported = false;
     path = filePath;
@@ -229,62 +230,70 @@ void StoredSettings::Open(const std::string& filePath)
         return;
     }
 
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (access == Access::ReadWrite)
     {
-        const int error = errno;
-        // No file there (not even a folder for one): an empty store, and nothing to keep aside.
-        if (error != ENOENT && error != ENOTDIR)
-        {
-            KeepDamagedFileAside("cannot be read (" + ErrnoText(error) + ")");
-        }
-        return;
+        StoredFile::RemoveLeftovers(path);
     }
     std::string text;
-    bool readFailed = false;
-    int readError = 0;
-    char buffer[8192];
-    while (text.size() <= MaxFileBytes)
+    std::string reason;
+    switch (StoredFile::Read(path, MaxFileBytes, text, reason))
     {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-            {
-                continue;
-            }
-            readFailed = true;
-            readError = errno;
-            break;
-        }
-        if (n == 0)
-        {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
+    case StoredFile::ReadResult::Missing:
+        // No file there (not even a folder for one): an empty store, and nothing to keep aside.
+        return;
+    case StoredFile::ReadResult::Failed:
+        KeepDamagedFileAside("cannot be read (" + reason + ")");
+        return;
+    case StoredFile::ReadResult::Read:
+        break;
     }
-    ::close(fd);
-
-    if (readFailed)
-    {
-        KeepDamagedFileAside("cannot be read (" + ErrnoText(readError) + ")");
-    }
-    else if (text.size() > MaxFileBytes)
-    {
-        KeepDamagedFileAside("is too large to be a settings file");
-    }
-    else if (text.empty())
+    if (text.empty())
     {
         KeepDamagedFileAside("is empty");
+        return;
     }
-    else if (!Parse(text))
+    int damagedEntries = 0;
+    if (!Parse(text, damagedEntries))
     {
         KeepDamagedFileAside("is damaged or not a settings file");
+        return;
+    }
+    if (Serialize().size() > MaxFileBytes)
+    {
+        // What cannot be written back would be lost at the next save: refuse it now, whole.
+        ints.clear();
+        strings.clear();
+        KeepDamagedFileAside("is too large to be saved again");
+        return;
+    }
+    if (damagedEntries > 0)
+    {
+        const std::size_t kept = ints.size() + strings.size();
+        KeepDamagedFileAside(
+            "has " + std::to_string(damagedEntries) + " damaged " + (damagedEntries == 1 ? "entry" : "entries"),
+            kept == 0 ? std::string()
+                      : "keeping the " + std::to_string(kept) + " well-formed " + (kept == 1 ? "one" : "ones"));
+        // The entries kept go into a clean file at the next save.
+        MarkDirty();
     }
 }
 
-bool StoredSettings::Parse(const std::string& text)
+bool StoredSettings::Restore(const std::string& text)
 {
+    Open("");
+    int damagedEntries = 0;
+    if (!Parse(text, damagedEntries) || damagedEntries > 0)
+    {
+        ints.clear();
+        strings.clear();
+        return false;
+    }
+    return true;
+}
+
+bool StoredSettings::Parse(const std::string& text, int& damagedEntries)
+{
+    damagedEntries = 0;
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
     {
@@ -301,49 +310,49 @@ bool StoredSettings::Parse(const std::string& text)
         return false;
     }
 
-    // Fill copies, so a file that turns out bad half-way leaves nothing behind.
-    std::map<std::string, int, std::less<>> readInts;
-    std::map<std::string, std::string, std::less<>> readStrings;
+    // A key given twice is damaged in both places: neither value can be trusted over the other.
+    std::map<std::string, int, std::less<>> seen;
+    std::vector<std::pair<std::string, const nlohmann::json*>> values;
     for (const nlohmann::json& entry : *entries)
     {
         // Exactly a key and a value: anything else was not written by us.
-        if (!entry.is_object() || entry.size() != 2)
-        {
-            return false;
-        }
         std::string key;
-        if (!ReadBytes(entry, "key", key) || readInts.count(key) != 0 || readStrings.count(key) != 0)
+        if (!entry.is_object() || entry.size() != 2 || !ReadBytes(entry, "key", key))
         {
-            return false;
-        }
-        auto intValue = entry.find("int");
-        if (intValue != entry.end())
-        {
-            int value = 0;
-            if (!ReadInt32(*intValue, value))
-            {
-                return false;
-            }
-            readInts[key] = value;
+            ++damagedEntries;
             continue;
         }
-        std::string value;
-        if (!ReadBytes(entry, "string", value))
-        {
-            return false;
-        }
-        readStrings[key] = value;
+        ++seen[key];
+        values.emplace_back(std::move(key), &entry);
     }
-    ints = std::move(readInts);
-    strings = std::move(readStrings);
+    for (const auto& [key, entry] : values)
+    {
+        if (seen[key] > 1)
+        {
+            ++damagedEntries;
+            continue;
+        }
+        auto intValue = entry->find("int");
+        int number = 0;
+        std::string bytes;
+        if (intValue != entry->end() && ReadInt32(*intValue, number))
+        {
+            ints[key] = number;
+        }
+        else if (intValue == entry->end() && ReadBytes(*entry, "string", bytes))
+        {
+            strings[key] = std::move(bytes);
+        }
+        else
+        {
+            ++damagedEntries;
+        }
+    }
     return true;
 }
 
 std::string StoredSettings::Serialize() const
 {
-    nlohmann::ordered_json doc;
-    doc["format"] = FormatTag;
-    doc["version"] = FormatVersion;
     nlohmann::ordered_json entries = nlohmann::ordered_json::array();
     // One list in key order, whatever the kind, so the file reads like the store.
     auto i = ints.begin();
@@ -365,76 +374,26 @@ std::string StoredSettings::Serialize() const
         }
         entries.push_back(std::move(entry));
     }
-    doc["entries"] = std::move(entries);
-    return doc.dump(2) + "\n";
+    // One entry a line, with no padding: the written form is about as long as the entries
+    // themselves, so whatever the store could read it can write back under the same limit.
+    std::string text = "{\"format\": \"" + std::string(FormatTag) +
+                       "\", \"version\": " + std::to_string(FormatVersion) + ", \"entries\": [";
+    for (std::size_t n = 0; n < entries.size(); ++n)
+    {
+        text += (n == 0 ? "\n" : ",\n") + entries[n].dump();
+    }
+    return text + "\n]}\n";
 }
 
-bool StoredSettings::WriteFile(const std::string& text, std::string& error) const
+void StoredSettings::KeepDamagedFileAside(const std::string& why, const std::string& kept)
 {
-    const fs::path target(path);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::error_code ec;
-    fs::create_directories(folder, ec); // a failure shows up when the file is created
-
-    // The temporary file sits in the same folder, so the rename cannot cross file systems.
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
+    const std::string carryOn = kept.empty() ? "starting from defaults" : kept;
+    if (access == Access::ReadOnly)
     {
-        error = "cannot create " + temporary + ": " + ErrnoText(errno);
-        return false;
+        // The file belongs to the game that holds the folder; it decides what to do with it.
+        std::fprintf(stderr, "lumora: stored settings %s %s; %s\n", path.c_str(), why.c_str(), carryOn.c_str());
+        return;
     }
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0)
-    {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (n <= 0)
-        {
-            error = "cannot write " + temporary + ": " + ErrnoText(n < 0 ? errno : EIO);
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0)
-    {
-        error = "cannot flush " + temporary + ": " + ErrnoText(errno);
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::close(fd) != 0)
-    {
-        error = "cannot close " + temporary + ": " + ErrnoText(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        error = "cannot replace " + path + ": " + ErrnoText(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // Makes the rename itself durable. Some file systems cannot sync a folder; the new file is
-    // in place by now either way, so that is not a failure.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0)
-    {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return true;
-}
-
-void StoredSettings::KeepDamagedFileAside(const std::string& why)
-{
     const std::string base = path + ".damaged-" + UtcStamp();
     std::string aside = base;
     for (int n = 2; PathTaken(aside); ++n)
@@ -445,15 +404,15 @@ void StoredSettings::KeepDamagedFileAside(const std::string& why)
     fs::rename(path, aside, ec);
     if (!ec)
     {
-        std::fprintf(stderr, "lumora: stored settings %s %s; starting from defaults, the old file is kept as %s\n",
-                     path.c_str(), why.c_str(), aside.c_str());
+        std::fprintf(stderr, "lumora: stored settings %s %s; %s, the old file is kept as %s\n", path.c_str(),
+                     why.c_str(), carryOn.c_str(), aside.c_str());
         return;
     }
     writeBlocked = true;
     std::fprintf(stderr,
-                 "lumora: stored settings %s %s and cannot be moved aside (%s); starting from defaults, leaving the "
+                 "lumora: stored settings %s %s and cannot be moved aside (%s); %s, leaving the "
                  "file untouched and saving nothing this run\n",
-                 path.c_str(), why.c_str(), ec.message().c_str());
+                 path.c_str(), why.c_str(), ec.message().c_str(), carryOn.c_str());
 }
 
 void StoredSettings::ReportWriteFailure(const std::string& error)
@@ -529,7 +488,7 @@ void StoredSettings::MarkDirty()
 
 bool StoredSettings::Save()
 {
-    if (path.empty())
+    if (path.empty() || access == Access::ReadOnly)
     {
         dirty = false;
         return true;
@@ -556,8 +515,10 @@ bool StoredSettings::Save()
         ReportWriteFailure("the settings are too large to write (" + std::to_string(text.size()) + " bytes)");
         return false;
     }
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec); // a failure shows when the file is made
     std::string error;
-    if (!WriteFile(text, error))
+    if (!StoredFile::Replace(path, text, error))
     {
         ReportWriteFailure(error);
         return false;

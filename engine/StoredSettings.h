@@ -25,7 +25,8 @@ class StoredSettings
   public:
     static constexpr const char* FormatTag = "lumora-settings";
     static constexpr int FormatVersion = 1;
-    // A file larger than this is not one of ours; the store also refuses to write one.
+    // A file larger than this is not one of ours; the store also refuses to write one, and a file
+    // it reads must fit again once written.
     static constexpr std::size_t MaxFileBytes = 16u * 1024u * 1024u;
 
     StoredSettings() = default;
@@ -33,11 +34,20 @@ class StoredSettings
     StoredSettings& operator=(const StoredSettings&) = delete;
     ~StoredSettings();
 
+    enum class Access
+    {
+        ReadWrite,
+        // Another game holds the save folder: read what it saved, never write, move nothing.
+        ReadOnly,
+    };
+
     // Reads the file, replacing whatever the store held (a missing file is an empty store). A
     // damaged or foreign file is moved aside to "<file>.damaged-<UTC time>", reported in one line
-    // on standard error, and the store starts empty. Later writes go to `path`; an empty path
-    // keeps the store in memory only.
-    void Open(const std::string& path);
+    // on standard error, and the store starts empty; when only some entries are damaged, the
+    // well-formed ones are kept. Anything but a regular file at the path (a named pipe, a device)
+    // counts as damaged and is never waited for. Later writes go to `path`; an empty path keeps
+    // the store in memory only.
+    void Open(const std::string& path, Access access = Access::ReadWrite);
     const std::string& Path() const { return path; }
 
     // Reads take a view, so a literal key is found without building a std::string: a key as long
@@ -50,6 +60,12 @@ class StoredSettings
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
+    // The entries as the file holds them, and an in-memory store filled from such a text (a
+    // replayed run starts from the settings its recording kept). False for a text that is not
+    // a settings file.
+    std::string Serialized() const { return Serialize(); }
+    bool Restore(const std::string& text);
+
     // Writes now (when a file is attached). Returns false if the write failed; the first of a
     // run of failures is reported on standard error, and the changes stay pending.
     bool Save();
@@ -59,16 +75,18 @@ class StoredSettings
 
   private:
     void MarkDirty();
-    bool Parse(const std::string& text);
+    // False for a file that is not ours at all; otherwise every well-formed entry is read and
+    // the others are counted.
+    bool Parse(const std::string& text, int& damagedEntries);
     std::string Serialize() const;
-    bool WriteFile(const std::string& text, std::string& error) const;
-    void KeepDamagedFileAside(const std::string& why);
+    void KeepDamagedFileAside(const std::string& why, const std::string& kept = std::string());
     void ReportWriteFailure(const std::string& error);
 
     // std::less<> lets the reads find a key from a view.
     std::map<std::string, int, std::less<>> ints;
     std::map<std::string, std::string, std::less<>> strings;
     std::string path;
+    Access access = Access::ReadWrite;
     bool dirty = false;
     double lastTick = 0.0;
     double dirtySince = -1.0;

@@ -108,7 +108,7 @@ void IngameManager::Start()
     {
         settings.SetInt(StoredSettingsKey::SAVED_LEVEL_PPK, 1);
     }
-    currentLevel = testingLevel != 0 ? testingLevel : settings.GetInt(StoredSettingsKey::SAVED_LEVEL_PPK, 0);
+    currentLevel = testingLevel != 0 ? testingLevel : StoredSettingsKey::SavedLevel(settings);
 
     if (listLevelConfig)
     {
@@ -301,7 +301,7 @@ void IngameManager::CompletedLevel()
     if (testingLevel == 0)
     {
         StoredSettings& settings = World::Current().Settings();
-        const int saved = settings.GetInt(StoredSettingsKey::SAVED_LEVEL_PPK, 0) + 1;
+        const int saved = std::min(StoredSettingsKey::SavedLevel(settings) + 1, StoredSettingsKey::LastLevel);
         settings.SetInt(StoredSettingsKey::SAVED_LEVEL_PPK, saved);
         if (GameTrace::Enabled())
         {

@@ -18,6 +18,9 @@ namespace
 
 using nlohmann::json;
 
+// Coins come a few dozen a level: a price beyond this could never be paid.
+constexpr std::int32_t MaxPrice = 1000000;
+
 // A whole number in the 32-bit range; 100.0 counts, whatever editor wrote it.
 bool ToWhole(const json& value, std::int32_t& out)
 {
@@ -223,9 +226,10 @@ void CharacterDataLoader::Check(JsonDocument& document)
                 {
                     document.AddProblem(at, JsonDocument::Shown(value) + " is not a whole number from 0 to 2147483647");
                 }
-                else if (entry.characterPrice < 0)
+                else if (entry.characterPrice < 0 || entry.characterPrice > MaxPrice)
                 {
-                    document.AddProblem(at, JsonDocument::Shown(value) + " is below 0");
+                    document.AddProblem(at,
+                                        JsonDocument::Shown(value) + " is outside 0 to " + std::to_string(MaxPrice));
                 }
             }
             else if (field.key() == "color")

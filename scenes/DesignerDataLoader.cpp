@@ -7,6 +7,7 @@
 #include "scenes/RewardDataLoader.h"
 #include "scenes/ShareDataLoader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
@@ -29,10 +30,49 @@ using nlohmann::json;
 // The last record of the level table ends here to serve every level the player can reach.
 const std::int32_t EveryLevel = std::numeric_limits<std::int32_t>::max();
 
+// The spans of the designer numbers: what a real level can use. Beyond them the game runs out of
+// memory, never ends a level, or loses the ball off the screen. The README's data tables give them.
+struct WholeSpan
+{
+    std::int32_t low;
+    std::int32_t high;
+};
+struct NumberSpan
+{
+    float low;
+    float high;
+};
+constexpr WholeSpan PlatformCountSpan{0, 100};
+constexpr WholeSpan PlatformDistanceSpan{1, 10};
+constexpr NumberSpan XDeviationSpan{-3.0f, 3.0f};
+constexpr NumberSpan ChanceSpan{0.0f, 1.0f};
+constexpr NumberSpan SlideDistanceSpan{0.0f, 3.0f};
+constexpr NumberSpan SlideSpeedSpan{0.0f, 10.0f};
+constexpr WholeSpan CoinCountSpan{0, 10};
+constexpr WholeSpan JumpStepsSpan{0, 1000};
+constexpr NumberSpan RadiusSpan{0.05f, 5.0f};
+constexpr NumberSpan HeightSpan{0.05f, 2.0f};
+// maxLevel is exclusive, so the last level a record can serve is one below EveryLevel.
+constexpr WholeSpan TestingLevelSpan{0, EveryLevel - 1};
+constexpr NumberSpan ReviveWaitSpan{0.5f, 60.0f};
+constexpr WholeSpan StartPlatformsSpan{3, 100};
+constexpr NumberSpan ThresholdSpeedSpan{1.0f, 1000.0f};
+constexpr NumberSpan SwipeSmoothSpan{0.01f, 1.0f};
+constexpr NumberSpan FallDownSpan{-90.0f, -5.0f};
+constexpr NumberSpan CameraSmoothSpan{0.01f, 2.0f};
+// A level's plan is drawn whole at its start: this many platforms at most, in the worst draw.
+constexpr std::int64_t MaxPlanPlatforms = 500;
+// The recycler rides 11.5 units below the camera: the platforms placed at the start must stand
+// this high, or the ball reaches the top one before any platform has been recycled and the level
+// ends after a few jumps.
+constexpr std::int64_t MinStartColumn = 10;
+
+// Whole numbers in full (2147483646, not 2.14748e+09), others as short as they read.
 std::string Number(double value)
 {
     char text[32];
-    std::snprintf(text, sizeof(text), "%g", value);
+    const bool whole = value == std::floor(value) && std::fabs(value) < 1e15;
+    std::snprintf(text, sizeof(text), whole ? "%.0f" : "%g", value);
     return text;
 }
 
@@ -392,19 +432,42 @@ class RecordReader
     int failures = 0;
 };
 
-void CheckPositive(RecordReader& reader, const char* key, float value)
+// True when the value lies in low to high, both ends included; otherwise reported with the span
+// and its unit (" seconds").
+bool CheckRange(RecordReader& reader, const char* key, double value, double low, double high, const char* unit = "")
 {
-    if (!(value > 0.0f))
+    if (value >= low && value <= high)
     {
-        reader.Fail(key, Number(value) + " is not above 0");
+        return true;
     }
+    reader.Fail(key, Number(value) + " is outside " + Number(low) + " to " + Number(high) + unit);
+    return false;
 }
 
-void CheckProbability(RecordReader& reader, const char* key, float value)
+bool CheckSpan(RecordReader& reader, const char* key, double value, WholeSpan span)
 {
-    if (value < 0.0f || value > 1.0f)
+    return CheckRange(reader, key, value, span.low, span.high);
+}
+
+bool CheckSpan(RecordReader& reader, const char* key, double value, NumberSpan span)
+{
+    return CheckRange(reader, key, value, span.low, span.high);
+}
+
+// The whole plan of a level is drawn at its start: in the worst draw every group gives its most
+// platforms (c up to maxPlatform - 1, plus one).
+void CheckPlanSize(RecordReader& reader, const std::vector<PlatformConfig>& groups)
+{
+    std::int64_t worst = 0;
+    for (const PlatformConfig& group : groups)
     {
-        reader.Fail(key, Number(value) + " is outside 0 to 1");
+        worst += std::max(group.MinPlatform(), group.MaxPlatform() - 1) + 1;
+    }
+    if (worst > MaxPlanPlatforms)
+    {
+        reader.Fail("listPlatformConfig", "the " + Whole(static_cast<std::int64_t>(groups.size())) +
+                                              " groups can place up to " + Whole(worst) +
+                                              " platforms in one level; at most " + Whole(MaxPlanPlatforms));
     }
 }
 
@@ -465,51 +528,53 @@ PlatformConfig ReadPlatformConfig(JsonDocument& report, const json& value, const
     }
 
     // Each check runs only on values read as written, so one slip gives one line.
-    if (minPlatformRead && f.minPlatform < 0)
-    {
-        reader.Fail("minPlatform", Whole(f.minPlatform) + " is below 0");
-    }
-    else if (minPlatformRead && maxPlatformRead && f.maxPlatform < f.minPlatform)
+    const bool minPlatformInSpan =
+        minPlatformRead && CheckSpan(reader, "minPlatform", f.minPlatform, PlatformCountSpan);
+    const bool maxPlatformInSpan =
+        maxPlatformRead && CheckSpan(reader, "maxPlatform", f.maxPlatform, PlatformCountSpan);
+    if (minPlatformInSpan && maxPlatformInSpan && f.maxPlatform < f.minPlatform)
     {
         reader.Fail("maxPlatform", Whole(f.maxPlatform) + " is below minPlatform " + Whole(f.minPlatform));
     }
-    if (distanceRead && f.platformDistance < 1)
+    if (distanceRead)
     {
-        reader.Fail("platformDistance",
-                    Whole(f.platformDistance) + " is below 1; every platform must stand above the one before it");
+        CheckSpan(reader, "platformDistance", f.platformDistance, PlatformDistanceSpan);
     }
-    if (minXRead && maxXRead && f.maxXAxisDevitation < f.minXAxisDevitation)
+    const bool minXInSpan = minXRead && CheckSpan(reader, "minXAxisDevitation", f.minXAxisDevitation, XDeviationSpan);
+    const bool maxXInSpan = maxXRead && CheckSpan(reader, "maxXAxisDevitation", f.maxXAxisDevitation, XDeviationSpan);
+    if (minXInSpan && maxXInSpan && f.maxXAxisDevitation < f.minXAxisDevitation)
     {
         reader.Fail("maxXAxisDevitation",
                     Number(f.maxXAxisDevitation) + " is below minXAxisDevitation " + Number(f.minXAxisDevitation));
     }
-    if (frequencyRead)
-    {
-        CheckProbability(reader, "movingPlatformFrequency", f.movingPlatformFrequency);
-    }
+    const bool frequencyInSpan =
+        frequencyRead && CheckSpan(reader, "movingPlatformFrequency", f.movingPlatformFrequency, ChanceSpan);
+    const bool leftInSpan =
+        leftRead && CheckSpan(reader, "movingLeftDistance", f.movingLeftDistance, SlideDistanceSpan);
+    const bool rightInSpan =
+        rightRead && CheckSpan(reader, "movingRightDistance", f.movingRightDistance, SlideDistanceSpan);
+    const bool speedInSpan = speedRead && CheckSpan(reader, "movingSpeed", f.movingSpeed, SlideSpeedSpan);
     // A sliding platform needs a way to go and a speed to get there.
-    if (frequencyRead && f.movingPlatformFrequency > 0.0f)
+    if (frequencyInSpan && f.movingPlatformFrequency > 0.0f)
     {
         const std::string slides =
             "the group slides (movingPlatformFrequency " + Number(f.movingPlatformFrequency) + ")";
-        if (speedRead && !(f.movingSpeed > 0.0f))
+        if (speedInSpan && !(f.movingSpeed > 0.0f))
         {
             reader.Fail("movingSpeed", Number(f.movingSpeed) + " is not above 0, but " + slides);
         }
-        if (leftRead && rightRead && std::fabs(f.movingLeftDistance) + std::fabs(f.movingRightDistance) == 0.0f)
+        if (leftInSpan && rightInSpan && f.movingLeftDistance + f.movingRightDistance == 0.0f)
         {
             reader.FailRecord(slides + " but movingLeftDistance and movingRightDistance are both 0");
         }
     }
     if (coinFrequencyRead)
     {
-        CheckProbability(reader, "coinFrequency", f.coinFrequency);
+        CheckSpan(reader, "coinFrequency", f.coinFrequency, ChanceSpan);
     }
-    if (minCoinRead && f.minCoinNumber < 0)
-    {
-        reader.Fail("minCoinNumber", Whole(f.minCoinNumber) + " is below 0");
-    }
-    else if (minCoinRead && maxCoinRead && f.maxCoinNumber < f.minCoinNumber)
+    const bool minCoinInSpan = minCoinRead && CheckSpan(reader, "minCoinNumber", f.minCoinNumber, CoinCountSpan);
+    const bool maxCoinInSpan = maxCoinRead && CheckSpan(reader, "maxCoinNumber", f.maxCoinNumber, CoinCountSpan);
+    if (minCoinInSpan && maxCoinInSpan && f.maxCoinNumber < f.minCoinNumber)
     {
         reader.Fail("maxCoinNumber", Whole(f.maxCoinNumber) + " is below minCoinNumber " + Whole(f.minCoinNumber));
     }
@@ -558,6 +623,7 @@ void ReadLevels(JsonDocument& report, const json& root, std::vector<LevelConfig>
         Range range;
         if (IsRecord(report, value, pointer))
         {
+            const std::size_t problemsBefore = report.Problems().size();
             RecordReader reader(report, value, pointer);
             const bool minRead = reader.Int("minLevel", f.minLevel);
             const bool maxRead = reader.Int("maxLevel", f.maxLevel);
@@ -606,9 +672,13 @@ void ReadLevels(JsonDocument& report, const json& root, std::vector<LevelConfig>
                 }
             }
             // 0 is allowed and keeps the first colour pair for the whole level.
-            if (jumpStepsRead && f.jumpSteps < 0)
+            if (jumpStepsRead)
             {
-                reader.Fail("jumpSteps", Whole(f.jumpSteps) + " is below 0 (0 never changes the colours)");
+                CheckSpan(reader, "jumpSteps", f.jumpSteps, JumpStepsSpan);
+            }
+            if (groups != nullptr && report.Problems().size() == problemsBefore)
+            {
+                CheckPlanSize(reader, f.listPlatformConfig);
             }
         }
         levels.emplace_back(std::move(f));
@@ -704,7 +774,8 @@ void ReadPlatforms(JsonDocument& report, const json& root, std::vector<DesignerD
         }
         for (int m = 0; m < 5; ++m)
         {
-            CheckPositive(reader, measures[m], *targets[m]);
+            const bool height = m == 1 || m == 3;
+            CheckSpan(reader, measures[m], *targets[m], height ? HeightSpan : RadiusSpan);
         }
         // The inner part sits inside the body and the centre inside the inner part.
         if (entry.innerRadius >= entry.bodyRadius)
@@ -744,19 +815,20 @@ void ReadIngame(JsonDocument& report, const json& root, DesignerData& data)
     {
         DesignerData::IngameSettings& s = data.ingameManager;
         RecordReader reader(report, *manager, "/ingameManager");
-        if (reader.Int("testingLevel", s.testingLevel) && s.testingLevel < 0)
+        // 0 plays the saved level.
+        if (reader.Int("testingLevel", s.testingLevel))
         {
-            reader.Fail("testingLevel", Whole(s.testingLevel) + " is below 0 (0 plays the saved level)");
+            CheckSpan(reader, "testingLevel", s.testingLevel, TestingLevelSpan);
         }
         if (reader.Float("reviveWaitTime", s.reviveWaitTime))
         {
-            CheckPositive(reader, "reviveWaitTime", s.reviveWaitTime);
+            CheckSpan(reader, "reviveWaitTime", s.reviveWaitTime, ReviveWaitSpan);
         }
-        // With no platform placed at the start, none would ever be recycled to make room for the
-        // next one, and the ball would have nothing to land on.
-        if (reader.Int("startPlatforms", s.startPlatforms) && s.startPlatforms < 1)
+        // Platforms are placed only as others are recycled below the camera: with too few at the
+        // start the ball reaches the top one first and the level ends there.
+        if (reader.Int("startPlatforms", s.startPlatforms))
         {
-            reader.Fail("startPlatforms", Whole(s.startPlatforms) + " is below 1");
+            CheckSpan(reader, "startPlatforms", s.startPlatforms, StartPlatformsSpan);
         }
         reader.Finish();
     }
@@ -766,15 +838,17 @@ void ReadIngame(JsonDocument& report, const json& root, DesignerData& data)
         RecordReader reader(report, *player, "/playerController");
         if (reader.Float("thresholdSpeed", s.thresholdSpeed))
         {
-            CheckPositive(reader, "thresholdSpeed", s.thresholdSpeed);
+            CheckSpan(reader, "thresholdSpeed", s.thresholdSpeed, ThresholdSpeedSpan);
         }
         if (reader.Float("swipeSmoothTime", s.swipeSmoothTime))
         {
-            CheckPositive(reader, "swipeSmoothTime", s.swipeSmoothTime);
+            CheckSpan(reader, "swipeSmoothTime", s.swipeSmoothTime, SwipeSmoothSpan);
         }
-        if (reader.Float("fallDownVelocity", s.fallDownVelocity) && !(s.fallDownVelocity < 0.0f))
+        // Below 0, for the ball must fall; fast enough to land within a few seconds, slow enough
+        // that one frame's fall cannot pass through a platform.
+        if (reader.Float("fallDownVelocity", s.fallDownVelocity))
         {
-            reader.Fail("fallDownVelocity", Number(s.fallDownVelocity) + " is not below 0; the ball must fall down");
+            CheckSpan(reader, "fallDownVelocity", s.fallDownVelocity, FallDownSpan);
         }
         reader.Finish();
     }
@@ -784,7 +858,7 @@ void ReadIngame(JsonDocument& report, const json& root, DesignerData& data)
         RecordReader reader(report, *camera, "/cameraController");
         if (reader.Float("smoothTime", s.smoothTime))
         {
-            CheckPositive(reader, "smoothTime", s.smoothTime);
+            CheckSpan(reader, "smoothTime", s.smoothTime, CameraSmoothSpan);
         }
         reader.Finish();
     }
@@ -792,14 +866,6 @@ void ReadIngame(JsonDocument& report, const json& root, DesignerData& data)
 }
 
 // A number of seconds, a count or a share that must lie in [low, high].
-void CheckRange(RecordReader& reader, const char* key, double value, double low, double high, const char* unit)
-{
-    if (value < low || value > high)
-    {
-        reader.Fail(key, Number(value) + " is outside " + Number(low) + " to " + Number(high) + unit);
-    }
-}
-
 bool AllDigits(const std::string& text, std::size_t from, std::size_t to)
 {
     if (from >= to)
@@ -1023,7 +1089,7 @@ void ReadHouseAdNetwork(JsonDocument& report, const json& record, const std::str
     }
     if (reader.Float("fillRate", s.fillRate))
     {
-        CheckProbability(reader, "fillRate", s.fillRate);
+        CheckSpan(reader, "fillRate", s.fillRate, ChanceSpan);
     }
     reader.Finish();
 }
@@ -1077,6 +1143,29 @@ void ReadAds(JsonDocument& report, const json& root, DesignerData& data)
 }
 
 } // namespace
+
+// The platforms placed at the start stand at least startPlatforms times the closest spacing of
+// any group high; the recycler must be able to take the lowest before the ball reaches the top.
+void DesignerDataLoader::CheckStartColumn(JsonDocument& ingame) const
+{
+    std::int32_t closest = PlatformDistanceSpan.high;
+    for (const LevelConfig& level : data.levels)
+    {
+        for (const PlatformConfig& group : level.ListPlatformConfig())
+        {
+            closest = std::min(closest, static_cast<std::int32_t>(group.PlatformDistance()));
+        }
+    }
+    const std::int32_t start = data.ingameManager.startPlatforms;
+    if (static_cast<std::int64_t>(start) * closest < MinStartColumn)
+    {
+        ingame.AddProblem("/ingameManager/startPlatforms",
+                          Whole(start) + " platforms " + Whole(closest) + " apart (the closest platformDistance in " +
+                              label + "/levels.json) stand " + Whole(static_cast<std::int64_t>(start) * closest) +
+                              " high at the start; they must reach " + Whole(MinStartColumn) +
+                              ", or the level ends before a platform is recycled");
+    }
+}
 
 DesignerDataLoader::DesignerDataLoader(std::string folder) : dataDir(std::move(folder)), label(FolderLabel(dataDir)) {}
 
@@ -1206,6 +1295,11 @@ bool DesignerDataLoader::Check(JsonDocument& levels, JsonDocument& platforms, Js
     if (ingame.Parsed())
     {
         ReadIngame(ingame, ingame.Root(), data);
+    }
+
+    if (levels.Clean() && ingame.Clean() && levels.Parsed() && ingame.Parsed())
+    {
+        CheckStartColumn(ingame);
     }
 
     // Only a catalogue read without a fault can tell which templates are missing.

@@ -37,6 +37,7 @@ class DesignerDataLoader
 
   private:
     bool Check(JsonDocument& levels, JsonDocument& platforms, JsonDocument& ingame);
+    void CheckStartColumn(JsonDocument& ingame) const;
     void CheckAds(JsonDocument& ads);
     std::string Path(const char* fileName) const;
 

@@ -1,5 +1,7 @@
 #include "scenes/JsonDocument.h"
 
+#include "engine/StoredFile.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -16,37 +18,211 @@ namespace
 
 using nlohmann::json;
 
-// The whole file, or false with the system's reason ("No such file or directory").
-bool ReadFile(const std::string& path, std::string& text, std::string& reason)
+// Designer data is a few records deep; anything deeper is a slip or an attack, and refusing it
+// while scanning keeps every later walk of the values (copies, messages) shallow.
+constexpr std::size_t MaxNesting = 64;
+
+// Far beyond any designer file; a bigger one is not designer data.
+constexpr std::size_t MaxFileBytes = 64u * 1024u * 1024u;
+
+// How many characters of a value a problem line shows.
+constexpr std::size_t ExcerptLength = 40;
+
+// The parser quotes what it last read, which can be most of the file.
+std::string Shortened(const std::string& detail)
 {
-    // Opening a folder for reading succeeds on some systems; only reading it fails.
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    constexpr std::size_t Longest = 160;
+    return detail.size() <= Longest ? detail : detail.substr(0, Longest - 3) + "...";
+}
+
+// "line L, column C" of the byte at `offset`, counted as the parser counts them.
+std::string PlaceOf(const std::string& text, std::size_t offset)
+{
+    std::size_t line = 1;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
     {
-        reason = std::strerror(EISDIR);
+        if (text[i] == '\n')
+        {
+            ++line;
+            column = 0;
+        }
+        else
+        {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column + 1);
+}
+
+// The offset of the bracket that opens one level too many, or npos. Brackets inside strings do
+// not count; the text need not be valid JSON (the parser reports that afterwards).
+std::size_t TooDeepAt(const std::string& text)
+{
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            if (c == '\\')
+            {
+                ++i;
+            }
+            else if (c == '"')
+            {
+                inString = false;
+            }
+        }
+        else if (c == '"')
+        {
+            inString = true;
+        }
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > MaxNesting)
+            {
+                return i;
+            }
+        }
+        else if ((c == ']' || c == '}') && depth > 0)
+        {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+// One pass over the events of the text, before the values are built: it finds every field that
+// an object gives twice (the parser alone would keep the last one silently) and says where the
+// text stops being JSON. Building the values with the parser's own callback instead walks each
+// list again at the end of every object in it, which never ends for a list of 150,000 groups.
+class FieldChecker : public nlohmann::json_sax<json>
+{
+  public:
+    explicit FieldChecker(const std::string& source) : text(source) {}
+
+    // Pointers to the fields given twice, and the problem that stopped the pass.
+    std::vector<std::string> repeated;
+    std::string problem;
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override
+    {
+        frames.push_back(Frame{});
+        return true;
+    }
+    bool key(string_t& name) override
+    {
+        frames.back().key = name;
+        if (!frames.back().keys.insert(name).second)
+        {
+            repeated.push_back(PathOfCurrent());
+        }
+        return true;
+    }
+    bool end_object() override { return End(); }
+    bool start_array(std::size_t) override
+    {
+        frames.push_back(Frame{true, 0, {}, {}});
+        return true;
+    }
+    bool end_array() override { return End(); }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error) override
+    {
+        const std::string what = error.what();
+        const std::string marker = "parse error at ";
+        const std::size_t at = what.find(marker);
+        const std::size_t colon = at == std::string::npos ? at : what.find(": ", at);
+        if (colon != std::string::npos)
+        {
+            // "[json.exception...] parse error at line L, column C: detail"
+            problem = what.substr(at + marker.size(), colon - at - marker.size()) + ": malformed JSON (" +
+                      Shortened(what.substr(colon + 2)) + ")";
+            return false;
+        }
+        // A number beyond the range of a double, for one, comes without a place; the lexer's
+        // count stands just past the offending token.
+        const std::size_t bracket = what.find("] ");
+        problem = PlaceOf(text, position >= token.size() ? position - token.size() : 0) + ": " +
+                  Shortened(bracket == std::string::npos ? what : what.substr(bracket + 2));
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+
+  private:
+    // The place of the value being read: one frame for each object or list that holds it.
+    struct Frame
     {
-        reason = std::strerror(errno);
-        return false;
-    }
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bool isArray = false;
+        std::size_t index = 0;
+        std::string key;
+        std::set<std::string> keys;
+    };
+
+    bool Value()
     {
-        text.append(buffer, count);
+        if (!frames.empty() && frames.back().isArray)
+        {
+            ++frames.back().index;
+        }
+        return true;
     }
-    const bool failed = std::ferror(file) != 0;
-    const int readError = errno;
-    std::fclose(file);
-    if (failed)
+    bool End()
     {
-        reason = std::strerror(readError);
-        return false;
+        frames.pop_back();
+        return Value();
     }
-    return true;
+    std::string PathOfCurrent() const
+    {
+        std::string path;
+        for (const Frame& frame : frames)
+        {
+            path += "/" + (frame.isArray ? std::to_string(frame.index) : JsonDocument::PointerStep(frame.key));
+        }
+        return path;
+    }
+
+    const std::string& text;
+    std::vector<Frame> frames;
+};
+
+// Appends the start of `value` to out, stopping once out is longer than `limit`: every level of
+// nesting adds a character first, so the recursion can never go deeper than the limit.
+void AppendExcerpt(const json& value, std::string& out, std::size_t limit)
+{
+    if (out.size() > limit)
+    {
+        return;
+    }
+    if (value.is_object() || value.is_array())
+    {
+        const bool isObject = value.is_object();
+        out += isObject ? '{' : '[';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end() && out.size() <= limit; ++it)
+        {
+            if (!first)
+            {
+                out += ',';
+            }
+            first = false;
+            if (isObject)
+            {
+                out += json(it.key()).dump(-1, ' ', true) + ':';
+            }
+            AppendExcerpt(*it, out, limit);
+        }
+        out += isObject ? '}' : ']';
+        return;
+    }
+    out += value.dump(-1, ' ', true);
 }
 
 } // namespace
@@ -57,18 +233,26 @@ bool JsonDocument::Load(const std::string& path)
 {
     std::string text;
     std::string reason;
-    if (!ReadFile(path, text, reason))
+    switch (Engine::StoredFile::Read(path, MaxFileBytes, text, reason))
     {
-        AddProblem("", "cannot be read (" + reason + ")");
-        return false;
+    case Engine::StoredFile::ReadResult::Read:
+        return Parse(text);
+    case Engine::StoredFile::ReadResult::Missing:
+        reason = std::strerror(ENOENT);
+        break;
+    case Engine::StoredFile::ReadResult::Failed:
+        break;
     }
-    return Parse(text);
+    AddProblem("", "cannot be read (" + reason + ")");
+    return false;
 }
 
 bool JsonDocument::LoadIfPresent(const std::string& path)
 {
+    // Only nothing at all at the path counts as absent: a link that leads nowhere, or in a loop,
+    // is a slip to report.
     std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
     {
         return false;
     }
@@ -79,89 +263,22 @@ bool JsonDocument::Parse(const std::string& text)
 {
     root = json();
     parsed = false;
-
-    // The place of the value being parsed: one frame for each object or list that holds it.
-    struct Frame
+    const std::size_t tooDeep = TooDeepAt(text);
+    if (tooDeep != std::string::npos)
     {
-        bool isArray = false;
-        std::size_t index = 0;
-        std::string key;
-        std::set<std::string> keys;
-    };
-    std::vector<Frame> frames;
-    std::vector<std::string> repeated;
-
-    auto pathOfCurrent = [&frames]()
-    {
-        std::string path;
-        for (const Frame& frame : frames)
-        {
-            path += "/" + (frame.isArray ? std::to_string(frame.index) : PointerStep(frame.key));
-        }
-        return path;
-    };
-    auto elementDone = [&frames]()
-    {
-        if (!frames.empty() && frames.back().isArray)
-        {
-            ++frames.back().index;
-        }
-    };
-    json::parser_callback_t callback = [&](int, json::parse_event_t event, json& value)
-    {
-        switch (event)
-        {
-        case json::parse_event_t::object_start:
-            frames.push_back(Frame{});
-            break;
-        case json::parse_event_t::array_start:
-            frames.push_back(Frame{true, 0, {}, {}});
-            break;
-        case json::parse_event_t::key:
-            frames.back().key = value.get<std::string>();
-            if (!frames.back().keys.insert(frames.back().key).second)
-            {
-                repeated.push_back(pathOfCurrent());
-            }
-            break;
-        case json::parse_event_t::object_end:
-        case json::parse_event_t::array_end:
-            frames.pop_back();
-            elementDone();
-            break;
-        case json::parse_event_t::value:
-            elementDone();
-            break;
-        }
-        return true;
-    };
-
-    try
-    {
-        root = json::parse(text, callback);
-    }
-    catch (const json::parse_error& error)
-    {
-        // The parser's own text reads "[json.exception...] parse error at line L, column C: detail".
-        const std::string what = error.what();
-        const std::string marker = "parse error at ";
-        const std::size_t at = what.find(marker);
-        std::string where = "at byte " + std::to_string(error.byte);
-        std::string detail = what;
-        if (at != std::string::npos)
-        {
-            const std::size_t colon = what.find(": ", at);
-            if (colon != std::string::npos)
-            {
-                where = what.substr(at + marker.size(), colon - at - marker.size());
-                detail = what.substr(colon + 2);
-            }
-        }
-        root = json();
-        AddProblem("", where + ": malformed JSON (" + detail + ")");
+        AddProblem("", PlaceOf(text, tooDeep) + ": nested more than " + std::to_string(MaxNesting) +
+                           " lists or objects deep");
         return false;
     }
-    for (const std::string& path : repeated)
+    FieldChecker checker(text);
+    if (!json::sax_parse(text, &checker))
+    {
+        AddProblem("", checker.problem);
+        return false;
+    }
+    // The text is well-formed JSON by now, so building its values cannot fail.
+    root = json::parse(text);
+    for (const std::string& path : checker.repeated)
     {
         AddProblem(path, "given twice; only one value may be given");
     }
@@ -176,10 +293,11 @@ void JsonDocument::AddProblem(const std::string& pointer, const std::string& rea
 
 std::string JsonDocument::Shown(const json& value)
 {
-    std::string text = value.dump(-1, ' ', true);
-    if (text.size() > 40)
+    std::string text;
+    AppendExcerpt(value, text, ExcerptLength);
+    if (text.size() > ExcerptLength)
     {
-        text = text.substr(0, 37) + "...";
+        text = text.substr(0, ExcerptLength - 3) + "...";
     }
     return text;
 }
@@ -201,6 +319,11 @@ std::string JsonDocument::PointerStep(const std::string& key)
         {
             step += c;
         }
+    }
+    // A misspelt name may be any length; the line shows its start.
+    if (step.size() > ExcerptLength)
+    {
+        step = step.substr(0, ExcerptLength - 3) + "...";
     }
     return step;
 }

@@ -40,7 +40,7 @@ class JsonDocument
 
     // A value as the designer wrote it, cut short so one line stays readable.
     static std::string Shown(const nlohmann::json& value);
-    // A field name as one step of a JSON pointer ("~" and "/" escaped).
+    // A field name as one step of a JSON pointer ("~" and "/" escaped), cut short when long.
     static std::string PointerStep(const std::string& key);
     // A "#RRGGBB" or "#RRGGBBAA" string as a colour (alpha defaults to opaque); false for any other value.
     static bool ToColour(const nlohmann::json& value, Engine::Color& out);

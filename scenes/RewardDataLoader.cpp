@@ -16,6 +16,9 @@ namespace
 
 using nlohmann::json;
 
+// A day's coins stay far below what the 32-bit coin total can hold after years of claims.
+constexpr int MaxRewardedCoins = 100000;
+
 const char* const ListKey = "dailyRewardItems";
 const char* const DayKey = "dayItem";
 const char* const CoinsKey = "rewardedCoins";
@@ -169,14 +172,11 @@ void RewardDataLoader::Check(JsonDocument& document)
                   coinsValue->get<double>() == std::floor(coinsValue->get<double>())))
         {
             const double number = coinsValue->get<double>();
-            if (number < 0.0)
+            // The coin total is a 32-bit number that every claim adds to.
+            if (number < 0.0 || number > MaxRewardedCoins)
             {
-                document.AddProblem(coinsPointer, JsonDocument::Shown(*coinsValue) + " is below 0");
-            }
-            else if (number > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-            {
-                document.AddProblem(coinsPointer, JsonDocument::Shown(*coinsValue) +
-                                                      " is out of range for a whole number (0 to 2147483647)");
+                document.AddProblem(coinsPointer, JsonDocument::Shown(*coinsValue) + " is outside 0 to " +
+                                                      std::to_string(MaxRewardedCoins));
             }
             else
             {

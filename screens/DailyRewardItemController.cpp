@@ -4,9 +4,7 @@
 #include "engine/LocalClock.h"
 #include "engine/UiText.h"
 #include "engine/World.h"
-
-#include <cctype>
-#include <charconv>
+#include "screens/StoredDayTime.h"
 
 using namespace Engine;
 using namespace Lumora;
@@ -64,7 +62,7 @@ void DailyRewardItemController::SetDayTimeValue()
     }
     // One reading for all six fields, so a wait that starts on the turn of a minute or an hour
     // never mixes the fields of two moments.
-    World::Current().Settings().SetString(SAVED_DAY_TIME_PPK(), FormatStoredTime(clock->Now()));
+    World::Current().Settings().SetString(SAVED_DAY_TIME_PPK(), StoredDayTime::Format(clock->Now()));
 }
 
 void DailyRewardItemController::SetClaimReward()
@@ -98,54 +96,19 @@ double DailyRewardItemController::TimeRemains() const
         return WaitSeconds;
     }
     LocalDateTime started;
-    if (!ParseStoredTime(World::Current().Settings().GetString(SAVED_DAY_TIME_PPK()), started))
+    if (!StoredDayTime::Parse(World::Current().Settings().GetString(SAVED_DAY_TIME_PPK()), started))
     {
         return 0.0;
     }
-    const double remaining = WaitSeconds - static_cast<double>(LocalDateTime::SecondsBetween(started, clock->Now()));
+    const LocalDateTime now = clock->Now();
+    const double elapsed = static_cast<double>(LocalDateTime::SecondsBetween(started, now));
+    if (elapsed < 0.0)
+    {
+        // A time stored in the future (the clock was set far ahead once, then back) counts as
+        // now, and is stored as now, so the wait ends a day later: never on a date years away.
+        World::Current().Settings().SetString(SAVED_DAY_TIME_PPK(), StoredDayTime::Format(now));
+        return WaitSeconds;
+    }
+    const double remaining = WaitSeconds - elapsed;
     return remaining > 0.0 ? remaining : 0.0;
-}
-
-std::string DailyRewardItemController::FormatStoredTime(const LocalDateTime& time)
-{
-    return std::to_string(time.year) + ":" + std::to_string(time.month) + ":" + std::to_string(time.day) + ":" +
-           std::to_string(time.hour) + ":" + std::to_string(time.minute) + ":" + std::to_string(time.second);
-}
-
-bool DailyRewardItemController::ParseStoredTime(const std::string& text, LocalDateTime& time)
-{
-    int fields[6] = {};
-    std::size_t start = 0;
-    for (int i = 0; i < 6; ++i)
-    {
-        if (start > text.size())
-        {
-            return false;
-        }
-        std::size_t end = text.find(':', start);
-        if (end == std::string::npos)
-        {
-            end = text.size();
-        }
-        const char* first = text.data() + start;
-        const char* last = text.data() + end;
-        // Plain decimal digits only: no sign, no spaces, nothing after the number.
-        if (first == last || std::isdigit(static_cast<unsigned char>(*first)) == 0)
-        {
-            return false;
-        }
-        const auto [ptr, error] = std::from_chars(first, last, fields[i]);
-        if (error != std::errc() || ptr != last)
-        {
-            return false;
-        }
-        start = end + 1;
-    }
-    const LocalDateTime parsed{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
-    if (!LocalDateTime::IsValid(parsed))
-    {
-        return false;
-    }
-    time = parsed;
-    return true;
 }

@@ -44,13 +44,6 @@ class DailyRewardItemController : public Engine::Behaviour
     // Marks the tile as the day the claim button stands for.
     void SetToday(bool value);
 
-    // The stored form of a time: year, month, day, hour, minute and second in decimal without
-    // leading zeros, joined by ':' (7 March, 09:05:02 reads Y:3:7:9:5:2).
-    static std::string FormatStoredTime(const Engine::LocalDateTime& time);
-    // False when the text is not six such numbers making a real date and time; further parts
-    // after the sixth are ignored.
-    static bool ParseStoredTime(const std::string& text, Engine::LocalDateTime& time);
-
     static constexpr double WaitSeconds = 24.0 * 60.0 * 60.0;
 
   private:

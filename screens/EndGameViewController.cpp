@@ -125,7 +125,7 @@ void EndGameViewController::OnShow()
     // A completed level has already raised the stored level, so this names what play starts.
     if (elements.nextLevelTxt != nullptr)
     {
-        const int level = World::Current().Settings().GetInt(StoredSettingsKey::SAVED_LEVEL_PPK, 0);
+        const int level = StoredSettingsKey::SavedLevel(World::Current().Settings());
         elements.nextLevelTxt->SetText("NEXT LEVEL: " + std::to_string(level));
     }
 

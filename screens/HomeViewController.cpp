@@ -103,7 +103,7 @@ void HomeViewController::OnShow()
     settingButtonTurn = 1;
     if (ui.currentLevelTxt != nullptr)
     {
-        const int level = World::Current().Settings().GetInt(StoredSettingsKey::SAVED_LEVEL_PPK, 1);
+        const int level = StoredSettingsKey::SavedLevel(World::Current().Settings());
         ui.currentLevelTxt->SetText("LEVEL: " + std::to_string(level));
     }
     UpdateSoundButtons();

@@ -19,6 +19,12 @@ void ShareManager::CreateScreenshot() { StartCoroutine(CRTakeScreenshot()); }
 Routine ShareManager::CRTakeScreenshot()
 {
     co_await WaitForEndOfFrame();
+    // The game's event, whatever the platform makes of it: a headless run and a window run of
+    // the same input give the same trace.
+    if (GameTrace::Enabled())
+    {
+        GameTrace::Emit("screenshot", {{"path", screenshotName}});
+    }
     PlatformServices& services = World::Current().Services();
     if (services.screenCapture == nullptr || services.persistentDataPath.empty())
     {
@@ -28,10 +34,6 @@ Routine ShareManager::CRTakeScreenshot()
     if (services.screenCapture->CaptureToPng(path))
     {
         screenshotPath = path;
-        if (GameTrace::Enabled())
-        {
-            GameTrace::Emit("screenshot", {{"path", screenshotName}});
-        }
     }
 }
 

@@ -11,6 +11,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Lumora;
@@ -254,4 +256,116 @@ TEST(HeadlessRun, TheBuiltInPlayerReachesEveryRewardedVideoPath)
     EXPECT_TRUE(freeCoins);
     EXPECT_TRUE(videoWatched);
     EXPECT_TRUE(videoSkipped);
+}
+// A trace to a full disk once lost every line without a word.
+TEST(HeadlessRun, ATraceThatCannotBeWrittenIsReportedOnce)
+{
+    TempFolder save;
+    testing::internal::CaptureStderr();
+    const RunResult run = PlayOneLevel(1, save.Path(), "/dev/full");
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(message, "lumora: cannot write the trace file /dev/full (No space left on device); the trace is "
+                       "incomplete\n");
+}
+
+// Two games on one save folder: the second reads what the first saved, says so, and never
+// writes; the first one's progress is what the folder keeps.
+TEST(HeadlessRun, ASecondGameOnTheSameSaveFolderSavesNothing)
+{
+    TempFolder save;
+    HostOptions options;
+    options.headless = true;
+    options.saveDir = save.Path();
+    auto first = std::make_unique<GameSession>(options, ShippedData());
+    first->GetWorld().Settings().SetInt("TOTALCOINS", 40);
+    ASSERT_TRUE(first->GetWorld().Settings().Save());
+
+    testing::internal::CaptureStderr();
+    {
+        GameSession second(options, ShippedData());
+        EXPECT_EQ(second.GetWorld().Settings().GetInt("TOTALCOINS"), 40);
+        second.GetWorld().Settings().SetInt("TOTALCOINS", 1);
+        second.Frame(1.0f / 60.0f);
+    }
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("another Lumora is using the save folder " + save.Path()), std::string::npos) << message;
+    first.reset();
+
+    Engine::StoredSettings stored;
+    stored.Open(save.File("settings.json"));
+    EXPECT_EQ(stored.GetInt("TOTALCOINS"), 40);
+}
+
+// Two processes on one save folder: the one that started first plays and saves, the second one
+// says so and plays from the saved progress without writing a byte.
+TEST(HeadlessRun, TwoProcessesOnOneSaveFolderNeverDamageIt)
+{
+    TempFolder save;
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // The first game: holds the folder while the second starts, then plays a level.
+        HostOptions options;
+        options.headless = true;
+        options.autoplay = true;
+        options.hasSeed = true;
+        options.seed = 1;
+        options.saveDir = save.Path();
+        int completed = 0;
+        {
+            GameSession first(options, ShippedData());
+            char byte = 1;
+            char reply = 0;
+            if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &reply, 1) != 1)
+            {
+                ::_exit(3);
+            }
+            while (first.LevelsCompleted() + first.LevelsFailed() < 1 && first.FramesRun() < 60 * 120)
+            {
+                first.Frame(1.0f / 60.0f);
+            }
+            completed = first.LevelsCompleted();
+        }
+        ::_exit(10 + completed);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+
+    HostOptions options;
+    options.headless = true;
+    options.autoplay = true;
+    options.saveDir = save.Path();
+    testing::internal::CaptureStderr();
+    {
+        GameSession second(options, ShippedData());
+        for (int frame = 0; frame < 600; ++frame)
+        {
+            second.Frame(1.0f / 60.0f);
+        }
+        ASSERT_EQ(::write(go[1], &byte, 1), 1);
+        for (int frame = 0; frame < 600; ++frame)
+        {
+            second.Frame(1.0f / 60.0f);
+        }
+    }
+    const std::string message = testing::internal::GetCapturedStderr();
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) >= 10) << status;
+    const int completed = WEXITSTATUS(status) - 10;
+    EXPECT_NE(message.find("another Lumora is using the save folder"), std::string::npos) << message;
+
+    Engine::StoredSettings stored;
+    testing::internal::CaptureStderr();
+    stored.Open(save.File("settings.json"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(stored.GetInt(StoredSettingsKey::SAVED_LEVEL_PPK, -1), 1 + completed)
+        << "the first game's progress is there, and nothing of the second";
+    EXPECT_EQ(completed, 1);
 }

@@ -115,7 +115,7 @@ TEST(CharacterDataLoader, ReportsEachProblemOnItsOwnLine)
         {R"({"characters": [{"characterName": "CLAIMED_DAY_3"}]})",
          {R"(data/characters.json: /characters/0/characterName: "CLAIMED_DAY_3" is a stored key the game already uses for something else)"}},
         {R"({"characters": [{"characterName": "A", "characterPrice": -1}]})",
-         {"data/characters.json: /characters/0/characterPrice: -1 is below 0"}},
+         {"data/characters.json: /characters/0/characterPrice: -1 is outside 0 to 1000000"}},
         {R"({"characters": [{"characterName": "A", "characterPrice": 2.5}]})",
          {"data/characters.json: /characters/0/characterPrice: 2.5 is not a whole number from 0 to 2147483647"}},
         {R"({"characters": [{"characterName": "A", "characterPrice": 3000000000}]})",
@@ -148,7 +148,7 @@ TEST(CharacterDataLoader, ReportsEveryBadCharacterInOnePass)
     EXPECT_EQ(
         lines,
         (std::vector<std::string>{
-            "data/characters.json: /characters/0/characterPrice: -5 is below 0",
+            "data/characters.json: /characters/0/characterPrice: -5 is outside 0 to 1000000",
             R"(data/characters.json: /characters/2/characterName: "A" is the name of character 0 too; every character needs its own (it keys the unlock flag))",
             "data/characters.json: /characters/2/mesh: 3 is not a mesh kind (sphere, faceted or ringed)",
         }));

@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 #include "app/HostOptions.h"
+#include "app/InputRecording.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/GlShaders.h"
 #include "desktop/Window.h"
@@ -15,8 +16,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +89,14 @@ std::shared_ptr<const Lumora::DesignerData> ShippedData()
     Lumora::DesignerDataLoader loader(LUMORA_DATA_DIR);
     EXPECT_TRUE(loader.Load());
     return std::make_shared<const Lumora::DesignerData>(loader.Data());
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 DesktopHostConfig OffscreenConfig()
@@ -216,6 +227,64 @@ TEST(OffscreenRender, AnAutoplayedLevelIsDrawnInTheLevelsColours)
         }
     }
     EXPECT_GT(close, 500) << "no platform in its colour " << platform.r << "," << platform.g << "," << platform.b;
+}
+
+// A windowed run steps by the measured time; its recording holds each step and every touch, so
+// the same run played headless tells exactly the same story.
+TEST(OffscreenRender, ARecordedWindowRunReplayedHeadlessGivesTheSameTrace)
+{
+    KeepGlDriverLoaded();
+    TempFolder folder;
+    Lumora::HostOptions options;
+    options.autoplay = true;
+    options.saveDir = folder.Path();
+    options.traceFile = folder.File("window.jsonl");
+    options.recordFile = folder.File("window.recording");
+    {
+        GameSession session(options, ShippedData());
+        DesktopHost host;
+        DesktopHostConfig config = OffscreenConfig();
+        config.fixedStep = 0.0f;
+        // The loop runs as fast as it can, so the steps are short and uneven: it goes on until
+        // a level has been played for a while.
+        int levelFrames = 0;
+        const int result = host.Run(
+            session.GetWorld(), config,
+            [&](float step)
+            {
+                session.Frame(step);
+                levelFrames += session.GetWorld().ActiveScene().Name() == "Ingame" ? 1 : 0;
+            },
+            [&] { return levelFrames >= 600 || session.FramesRun() >= 20000; }, nullptr);
+        ASSERT_EQ(result, 0) << host.Error();
+        ASSERT_EQ(levelFrames, 600);
+    }
+    auto recording = std::make_shared<InputRecording>();
+    std::string reason;
+    ASSERT_TRUE(recording->Load(options.recordFile, reason)) << reason;
+    const int frames = static_cast<int>(recording->frames.size());
+    bool measured = false;
+    for (const InputRecording::Frame& frame : recording->frames)
+    {
+        measured = measured || frame.step != recording->frames.front().step;
+    }
+    EXPECT_TRUE(measured) << "the window run stepped by the clock";
+
+    Lumora::HostOptions replay;
+    replay.headless = true;
+    replay.saveDir = folder.File("replay");
+    replay.traceFile = folder.File("replay.jsonl");
+    {
+        GameSession session(replay, ShippedData(), nullptr, recording);
+        while (!session.Finished())
+        {
+            session.Frame(1.0f / 60.0f);
+        }
+        EXPECT_EQ(session.FramesRun(), frames);
+    }
+    const std::string trace = ReadAll(options.traceFile);
+    EXPECT_NE(trace.find("\"event\":\"level_start\""), std::string::npos) << "the run reached a level";
+    EXPECT_EQ(ReadAll(replay.traceFile), trace);
 }
 
 TEST(OffscreenRender, TheShadersAlsoBuildForOpenGlEs)

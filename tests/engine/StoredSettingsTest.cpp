@@ -1,5 +1,6 @@
 #include "engine/StoredSettings.h"
 
+#include "engine/FolderLock.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 using Engine::StoredSettings;
@@ -364,4 +366,142 @@ TEST(StoredSettings, AnUnwritableFolderReportsFailure)
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_EQ(CountLines(message), 1) << message;
     EXPECT_TRUE(settings.IsDirty());
+}
+
+// A link planted where a temporary file could go never leads a save to the file it points to,
+// and the settings are readable by their owner only.
+TEST(StoredSettings, ASaveNeverWritesThroughALinkAndKeepsTheFilePrivate)
+{
+    TempFolder folder;
+    const std::string path = folder.File("settings.json");
+    WriteAll(folder.File("victim"), "precious");
+    fs::create_symlink(folder.File("victim"), path + ".tmp");
+    {
+        StoredSettings settings;
+        settings.Open(path);
+        settings.SetInt("TOTALCOINS", 7);
+        ASSERT_TRUE(settings.Save());
+    }
+    EXPECT_EQ(ReadAll(folder.File("victim")), "precious");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    std::vector<std::string> others = OtherFiles(folder, "settings.json");
+    std::sort(others.begin(), others.end());
+    EXPECT_EQ(others, (std::vector<std::string>{"settings.json.tmp", "victim"})) << "no temporary file is left";
+    StoredSettings reopened;
+    reopened.Open(path);
+    EXPECT_EQ(reopened.GetInt("TOTALCOINS"), 7);
+}
+
+// A named pipe once blocked the start forever; it is moved aside like any damaged file.
+TEST(StoredSettings, ANamedPipeInPlaceOfTheFileIsNeverWaitedFor)
+{
+    TempFolder folder;
+    const std::string path = folder.File("settings.json");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    StoredSettings settings;
+    testing::internal::CaptureStderr();
+    settings.Open(path);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+    settings.SetInt("TOTALCOINS", 2);
+    ASSERT_TRUE(settings.Save());
+    EXPECT_TRUE(fs::is_regular_file(path));
+}
+
+TEST(StoredSettings, OneBadEntryKeepsTheWellFormedOnes)
+{
+    TempFolder folder;
+    const std::string path = folder.File("settings.json");
+    const std::string original = R"({"format": "lumora-settings", "version": 1, "entries": [
+        {"key": "TOTALCOINS", "int": 250}, {"key": "LUMORA_SAVED_LEVEL", "int": 1.5},
+        {"key": "TIME_DAY_1", "string": "2024:3:7:9:5:2"}, {"key": "SOUND_KEY"}, 7,
+        {"key": "MUSIC_KEY", "int": 0}, {"key": "MUSIC_KEY", "int": 1}]})";
+    WriteAll(path, original);
+    {
+        StoredSettings settings;
+        testing::internal::CaptureStderr();
+        settings.Open(path);
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(CountLines(message), 1) << message;
+        EXPECT_NE(message.find("has 5 damaged entries; keeping the 2 well-formed ones"), std::string::npos) << message;
+        EXPECT_EQ(settings.GetInt("TOTALCOINS"), 250);
+        EXPECT_EQ(settings.GetString("TIME_DAY_1"), "2024:3:7:9:5:2");
+        EXPECT_FALSE(settings.HasKey("LUMORA_SAVED_LEVEL"));
+        EXPECT_FALSE(settings.HasKey("MUSIC_KEY")) << "a key given twice can trust neither value";
+    }
+    const std::vector<std::string> kept = OtherFiles(folder, "settings.json");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadAll(folder.File(kept[0])), original);
+    StoredSettings reopened;
+    testing::internal::CaptureStderr();
+    reopened.Open(path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the entries kept were saved in a clean file";
+    EXPECT_EQ(reopened.GetInt("TOTALCOINS"), 250);
+}
+
+// A file close to the size limit once loaded but could never be saved again.
+TEST(StoredSettings, WhatFitsTheLimitToReadFitsItToWrite)
+{
+    TempFolder folder;
+    const std::string path = folder.File("settings.json");
+    std::string text = R"({"format": "lumora-settings", "version": 1, "entries": [)";
+    const std::string value(4000, 'v');
+    for (int n = 0; text.size() + value.size() + 64 < StoredSettings::MaxFileBytes; ++n)
+    {
+        text += (n == 0 ? "" : ",") + std::string(R"({"key": "K)") + std::to_string(n) + R"(", "string": ")" + value +
+                "\"}";
+    }
+    text += "]}";
+    WriteAll(path, text);
+    StoredSettings settings;
+    testing::internal::CaptureStderr();
+    settings.Open(path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(settings.HasKey("K0"));
+    settings.SetInt("TOTALCOINS", 1);
+    EXPECT_TRUE(settings.Save());
+
+    WriteAll(path, text + std::string(StoredSettings::MaxFileBytes, ' '));
+    testing::internal::CaptureStderr();
+    settings.Open(path);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("larger than"), std::string::npos);
+    EXPECT_FALSE(settings.HasKey("K0"));
+}
+
+// The second game on a save folder reads what the first saved and never writes or moves it.
+TEST(StoredSettings, ReadOnlyAccessNeverWritesOrMovesTheFile)
+{
+    TempFolder folder;
+    const std::string path = folder.File("settings.json");
+    WriteAll(path, ValidFile());
+    {
+        StoredSettings settings;
+        settings.Open(path, StoredSettings::Access::ReadOnly);
+        EXPECT_EQ(settings.GetInt("TOTALCOINS"), 250);
+        settings.SetInt("TOTALCOINS", 1);
+        EXPECT_TRUE(settings.Save());
+    }
+    EXPECT_EQ(ReadAll(path), ValidFile());
+    WriteAll(path, "damaged");
+    StoredSettings settings;
+    testing::internal::CaptureStderr();
+    settings.Open(path, StoredSettings::Access::ReadOnly);
+    EXPECT_EQ(CountLines(testing::internal::GetCapturedStderr()), 1);
+    EXPECT_EQ(ReadAll(path), "damaged");
+    EXPECT_TRUE(OtherFiles(folder, "settings.json").empty());
+}
+
+TEST(FolderLock, OneHolderAtATimeUntilItLetsGo)
+{
+    TempFolder folder;
+    std::string reason;
+    Engine::FolderLock first;
+    Engine::FolderLock second;
+    EXPECT_EQ(first.Acquire(folder.Path(), reason), Engine::FolderLock::Result::Locked);
+    EXPECT_EQ(second.Acquire(folder.Path(), reason), Engine::FolderLock::Result::Taken);
+    EXPECT_FALSE(second.Held());
+    first.Release();
+    EXPECT_EQ(second.Acquire(folder.Path(), reason), Engine::FolderLock::Result::Locked);
+    EXPECT_EQ(first.Acquire(folder.File("missing"), reason), Engine::FolderLock::Result::Unavailable);
+    EXPECT_NE(reason.find("missing"), std::string::npos) << reason;
 }

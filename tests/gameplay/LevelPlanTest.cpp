@@ -264,6 +264,23 @@ TEST_F(LevelPlanTest, TheSavedLevelPicksTheRecordThatServesIt)
     EXPECT_EQ(Manager().TotalPlatform(), 7);
 }
 
+// A saved level edited by hand or damaged once played "level 0" without platforms, forever.
+TEST_F(LevelPlanTest, ASavedLevelBelowOneOrNotANumberPlaysLevelOne)
+{
+    for (const int stored : {0, -5, std::numeric_limits<int>::min()})
+    {
+        SCOPED_TRACE(stored);
+        world.Settings().SetInt(StoredSettingsKey::SAVED_LEVEL_PPK, stored);
+        StartLevel(StillLevel({3}));
+        EXPECT_EQ(Manager().CurrentLevel(), 1);
+        EXPECT_EQ(Manager().TotalPlatform(), 3);
+    }
+    world.Settings().SetString(StoredSettingsKey::SAVED_LEVEL_PPK, "12");
+    StartLevel(StillLevel({3}));
+    EXPECT_EQ(Manager().CurrentLevel(), 1);
+    EXPECT_EQ(Manager().TotalPlatform(), 3);
+}
+
 TEST_F(LevelPlanTest, ATestingLevelIsPlayedAndStillWritesLevelOneOnAFreshInstall)
 {
     DesignerData data = StillLevel({3});

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -275,15 +276,15 @@ TEST(DesignerDataLoader, ReportsEachBadFieldOnItsOwnLine)
          {"data/levels.json: /levels/0/listPlatformConfig/0: the group slides (movingPlatformFrequency 0.5) but "
           "movingLeftDistance and movingRightDistance are both 0"}},
         {"sliding group without speed",
-         [](json& l, json&, json&) { l["levels"][0]["listPlatformConfig"][0]["movingSpeed"] = -1; },
-         {"data/levels.json: /levels/0/listPlatformConfig/0/movingSpeed: -1 is not above 0, but the group slides "
+         [](json& l, json&, json&) { l["levels"][0]["listPlatformConfig"][0]["movingSpeed"] = 0; },
+         {"data/levels.json: /levels/0/listPlatformConfig/0/movingSpeed: 0 is not above 0, but the group slides "
           "(movingPlatformFrequency 0.5)"}},
         {"platform counts reversed",
          [](json& l, json&, json&) { l["levels"][0]["listPlatformConfig"][0]["maxPlatform"] = 1; },
          {"data/levels.json: /levels/0/listPlatformConfig/0/maxPlatform: 1 is below minPlatform 2"}},
         {"negative platform count",
          [](json& l, json&, json&) { l["levels"][0]["listPlatformConfig"][0]["minPlatform"] = -1; },
-         {"data/levels.json: /levels/0/listPlatformConfig/0/minPlatform: -1 is below 0"}},
+         {"data/levels.json: /levels/0/listPlatformConfig/0/minPlatform: -1 is outside 0 to 100"}},
         {"x bounds reversed",
          [](json& l, json&, json&)
          {
@@ -302,11 +303,10 @@ TEST(DesignerDataLoader, ReportsEachBadFieldOnItsOwnLine)
          {"data/levels.json: /levels/1/listPlatformConfig/0/coinFrequency: -0.25 is outside 0 to 1"}},
         {"platform at the same height",
          [](json& l, json&, json&) { l["levels"][0]["listPlatformConfig"][0]["platformDistance"] = 0; },
-         {"data/levels.json: /levels/0/listPlatformConfig/0/platformDistance: 0 is below 1; every platform must "
-          "stand above the one before it"}},
+         {"data/levels.json: /levels/0/listPlatformConfig/0/platformDistance: 0 is outside 1 to 10"}},
         {"negative colour cycle",
          [](json& l, json&, json&) { l["levels"][0]["jumpSteps"] = -1; },
-         {"data/levels.json: /levels/0/jumpSteps: -1 is below 0 (0 never changes the colours)"}},
+         {"data/levels.json: /levels/0/jumpSteps: -1 is outside 0 to 1000"}},
         {"record serving no level",
          [](json& l, json&, json&) { l["levels"][0]["maxLevel"] = 1; },
          {"data/levels.json: /levels/0/maxLevel: 1 is not above minLevel 1, so the record serves no level"}},
@@ -351,7 +351,7 @@ TEST(DesignerDataLoader, ReportsEachBadFieldOnItsOwnLine)
          {"data/platforms.json: /platforms/1/innerRadius: 1.2 is not below bodyRadius 1.1"}},
         {"template without height",
          [](json&, json& p, json&) { p["platforms"][2]["bodyHeight"] = 0; },
-         {"data/platforms.json: /platforms/2/bodyHeight: 0 is not above 0"}},
+         {"data/platforms.json: /platforms/2/bodyHeight: 0 is outside 0.05 to 2"}},
         {"template given twice",
          [](json&, json& p, json&) { p["platforms"].push_back(p["platforms"][1]); },
          {"data/platforms.json: /platforms/3: a second SQUARE SMALL template; the pool only uses the first"}},
@@ -361,19 +361,78 @@ TEST(DesignerDataLoader, ReportsEachBadFieldOnItsOwnLine)
           "levels use"}},
         {"no platform placed at the start",
          [](json&, json&, json& i) { i["ingameManager"]["startPlatforms"] = 0; },
-         {"data/ingame.json: /ingameManager/startPlatforms: 0 is below 1"}},
+         {"data/ingame.json: /ingameManager/startPlatforms: 0 is outside 3 to 100"}},
         {"negative testing level",
          [](json&, json&, json& i) { i["ingameManager"]["testingLevel"] = -2; },
-         {"data/ingame.json: /ingameManager/testingLevel: -2 is below 0 (0 plays the saved level)"}},
+         {"data/ingame.json: /ingameManager/testingLevel: -2 is outside 0 to 2147483646"}},
         {"revive offer without time",
          [](json&, json&, json& i) { i["ingameManager"]["reviveWaitTime"] = 0; },
-         {"data/ingame.json: /ingameManager/reviveWaitTime: 0 is not above 0"}},
+         {"data/ingame.json: /ingameManager/reviveWaitTime: 0 is outside 0.5 to 60"}},
         {"ball falling up",
          [](json&, json&, json& i) { i["playerController"]["fallDownVelocity"] = 10; },
-         {"data/ingame.json: /playerController/fallDownVelocity: 10 is not below 0; the ball must fall down"}},
+         {"data/ingame.json: /playerController/fallDownVelocity: 10 is outside -90 to -5"}},
         {"camera without smoothing",
          [](json&, json&, json& i) { i["cameraController"]["smoothTime"] = -0.1; },
-         {"data/ingame.json: /cameraController/smoothTime: -0.1 is not above 0"}},
+         {"data/ingame.json: /cameraController/smoothTime: -0.1 is outside 0.01 to 2"}},
+        // Values that passed an older check and then broke the game: out of memory, a level that
+        // never ends, a ball that never lands or leaves the screen.
+        {"huge platform counts",
+         [](json& l, json&, json&)
+         {
+             l["levels"][0]["listPlatformConfig"][0]["minPlatform"] = 2147483647;
+             l["levels"][0]["listPlatformConfig"][0]["maxPlatform"] = 2147483647;
+         },
+         {"data/levels.json: /levels/0/listPlatformConfig/0/minPlatform: 2147483647 is outside 0 to 100",
+          "data/levels.json: /levels/0/listPlatformConfig/0/maxPlatform: 2147483647 is outside 0 to 100"}},
+        {"far platforms",
+         [](json& l, json&, json&) { l["levels"][1]["listPlatformConfig"][0]["platformDistance"] = 100000; },
+         {"data/levels.json: /levels/1/listPlatformConfig/0/platformDistance: 100000 is outside 1 to 10"}},
+        {"platforms far off to the side",
+         [](json& l, json&, json&) { l["levels"][0]["listPlatformConfig"][0]["maxXAxisDevitation"] = 3e38; },
+         {"data/levels.json: /levels/0/listPlatformConfig/0/maxXAxisDevitation: 3e+38 is outside -3 to 3"}},
+        {"huge template",
+         [](json&, json& p, json&) { p["platforms"][0]["bodyHeight"] = 3e38; },
+         {"data/platforms.json: /platforms/0/bodyHeight: 3e+38 is outside 0.05 to 2"}},
+        {"ball that barely falls",
+         [](json&, json&, json& i) { i["playerController"]["fallDownVelocity"] = -1e-45; },
+         {"data/ingame.json: /playerController/fallDownVelocity: -1.4013e-45 is outside -90 to -5"}},
+        {"ball that falls through platforms",
+         [](json&, json&, json& i) { i["playerController"]["fallDownVelocity"] = -1e30; },
+         {"data/ingame.json: /playerController/fallDownVelocity: -1e+30 is outside -90 to -5"}},
+        {"steering that throws the ball off",
+         [](json&, json&, json& i) { i["playerController"]["thresholdSpeed"] = 3e38; },
+         {"data/ingame.json: /playerController/thresholdSpeed: 3e+38 is outside 1 to 1000"}},
+        {"testing level no record serves",
+         [](json&, json&, json& i) { i["ingameManager"]["testingLevel"] = 2147483647; },
+         {"data/ingame.json: /ingameManager/testingLevel: 2147483647 is outside 0 to 2147483646"}},
+        {"two platforms at the start",
+         [](json&, json&, json& i) { i["ingameManager"]["startPlatforms"] = 2; },
+         {"data/ingame.json: /ingameManager/startPlatforms: 2 is outside 3 to 100"}},
+        {"start column too low for close platforms",
+         [](json& l, json&, json& i)
+         {
+             l["levels"][1]["listPlatformConfig"][0]["platformDistance"] = 1;
+             i["ingameManager"]["startPlatforms"] = 7;
+         },
+         {"data/ingame.json: /ingameManager/startPlatforms: 7 platforms 1 apart (the closest platformDistance in "
+          "data/levels.json) stand 7 high at the start; they must reach 10, or the level ends before a platform is "
+          "recycled"}},
+        {"plan too long",
+         [](json& l, json&, json&)
+         {
+             json group = l["levels"][0]["listPlatformConfig"][0];
+             group["minPlatform"] = 99;
+             group["maxPlatform"] = 100;
+             l["levels"][0]["listPlatformConfig"] = json::array({group, group, group, group, group, group});
+         },
+         {"data/levels.json: /levels/0/listPlatformConfig: the 6 groups can place up to 600 platforms in one level; "
+          "at most 500"}},
+        // Once never checked at all: the parser walked the whole list again at each group's end.
+        {"150,000 groups",
+         [](json& l, json&, json&)
+         { l["levels"][0]["listPlatformConfig"] = json(std::vector<json>(150000, json::object())); },
+         {"data/levels.json: /levels/0/listPlatformConfig: the 150000 groups can place up to 300000 platforms in one "
+          "level; at most 500"}},
         {"settings section that is not an object",
          [](json&, json&, json& i) { i["ingameManager"] = 3; },
          {"data/ingame.json: /ingameManager: 3 is not an object"}},
@@ -423,7 +482,7 @@ TEST(DesignerDataLoader, ReportsEveryProblemOfEveryFileInOnePass)
               "data/levels.json: /levels/1/backgroundBottomColor: \"#GG0000\" is not a colour (write \"#RRGGBB\" or "
               "\"#RRGGBBAA\")\n"
               "data/platforms.json: /platforms/0/centerRadius: \"0.6\" is not a number\n"
-              "data/ingame.json: /playerController/thresholdSpeed: 0 is not above 0\n");
+              "data/ingame.json: /playerController/thresholdSpeed: 0 is outside 1 to 1000\n");
 }
 
 TEST(DesignerDataLoader, ReportsMalformedJsonWithLineAndColumn)
@@ -452,6 +511,36 @@ TEST(DesignerDataLoader, ReportsFieldsGivenTwiceAtTheirPlace)
     EXPECT_FALSE(loader.LoadTexts(levels, GoodPlatforms().dump(), GoodIngame().dump()));
     EXPECT_EQ(Lines(loader.Problems()), "data/levels.json: /levels/1/listPlatformConfig/0/minPlatform: given twice; "
                                         "only one value may be given\n");
+}
+
+TEST(DesignerDataLoader, ReportsANumberBeyondDoubleRangeAtItsPlace)
+{
+    DesignerDataLoader loader("data");
+    const std::string ingame = "{\n  \"ingameManager\": {\n    \"reviveWaitTime\": 1e400\n  }\n}\n";
+    EXPECT_FALSE(loader.LoadTexts(GoodLevels().dump(), GoodPlatforms().dump(), ingame));
+    EXPECT_EQ(Lines(loader.Problems()), "data/ingame.json: line 3, column 23: number overflow parsing '1e400'\n");
+}
+
+// Deep nesting once overflowed the stack while the message printed the whole value.
+TEST(DesignerDataLoader, DeepNestingIsRefusedWithAShortMessageAtAnyDepth)
+{
+    for (const std::size_t depth : {65u, 20000u, 100000u})
+    {
+        const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+        DesignerDataLoader loader("data");
+        EXPECT_FALSE(loader.LoadTexts(GoodLevels().dump(), GoodPlatforms().dump(),
+                                      "{\"ingameManager\": {\"startPlatforms\": " + nested + "}}"));
+        EXPECT_EQ(Lines(loader.Problems()),
+                  "data/ingame.json: line 1, column 100: nested more than 64 lists or objects deep\n")
+            << depth;
+    }
+    // Within the limit the value is read, and its problem line shows only a short excerpt.
+    const std::string nested = std::string(60, '[') + "1" + std::string(60, ']');
+    DesignerDataLoader loader("data");
+    EXPECT_FALSE(loader.LoadTexts(GoodLevels().dump(), GoodPlatforms().dump(),
+                                  "{\"ingameManager\": {\"startPlatforms\": " + nested + "}}"));
+    EXPECT_EQ(Lines(loader.Problems()), "data/ingame.json: /ingameManager/startPlatforms: " + std::string(37, '[') +
+                                            "... is not a whole number\n");
 }
 
 class DesignerDataFolder : public testing::Test
@@ -488,6 +577,22 @@ TEST_F(DesignerDataFolder, NamesFilesAfterTheFolderAndReportsMissingOnes)
     Write("rewards.json", R"({"dailyRewardItems": [{"dayItem": "DAY_1", "rewardedCoins": 50}]})");
     EXPECT_TRUE(loader.Load()) << Lines(loader.Problems());
     EXPECT_EQ(loader.Data().levels.size(), 2u);
+}
+
+// An optional file that is a link loop, or a named pipe in place of a file, is reported; it is
+// neither taken as absent nor waited for.
+TEST_F(DesignerDataFolder, ReportsLinkLoopsAndPipesInPlaceOfFiles)
+{
+    Write("levels.json", GoodLevels().dump());
+    Write("platforms.json", GoodPlatforms().dump());
+    Write("ingame.json", GoodIngame().dump());
+    Write("rewards.json", R"({"dailyRewardItems": [{"dayItem": "DAY_1", "rewardedCoins": 50}]})");
+    std::filesystem::create_symlink("characters.json", folder / "characters.json");
+    ASSERT_EQ(::mkfifo((folder / "share.json").c_str(), 0600), 0);
+    DesignerDataLoader loader(folder.string());
+    EXPECT_FALSE(loader.Load());
+    EXPECT_EQ(Lines(loader.Problems()), "mydata/characters.json: cannot be read (Too many levels of symbolic links)\n"
+                                        "mydata/share.json: cannot be read (not a regular file)\n");
 }
 
 TEST_F(DesignerDataFolder, RefusesAFolderThatIsNotThere)

@@ -1,5 +1,6 @@
 #include "engine/UiText.h"
 #include "screens/DailyRewardItemController.h"
+#include "screens/StoredDayTime.h"
 #include "services/CoinManager.h"
 #include "services/ServicesManager.h"
 #include "tests/screens/HomeSceneFixture.h"
@@ -233,6 +234,24 @@ TEST_F(DailyRewardTest, WaitEndsExactlyTwentyFourHoursAfterItStarted)
     EXPECT_EQ(ClaimText(), "CLAIM");
 }
 
+// The clock was set far ahead once, then back: the wait never grows beyond one day.
+TEST_F(DailyRewardTest, StoredTimeInTheFutureCountsAsNow)
+{
+    world.Settings().SetInt("CLAIMED_DAY_1", 1);
+    OpenPanel();
+    for (const char* stored : {"2024:3:7:9:5:3", "2025:1:1:0:0:0", "9999:12:31:23:59:59"})
+    {
+        SCOPED_TRACE(stored);
+        world.Settings().SetString("TIME_DAY_2", stored);
+        Step();
+        EXPECT_DOUBLE_EQ(Tile(1).TimeRemains(), 24.0 * 3600.0);
+        EXPECT_EQ(ClaimText(), "24:0:0");
+        EXPECT_EQ(StoredTime(2), "2024:3:7:9:5:2") << "stored again as now";
+    }
+    AdvanceClock(24 * 3600);
+    EXPECT_EQ(ClaimText(), "CLAIM");
+}
+
 TEST_F(DailyRewardTest, DamagedStoredTimeCountsAsDue)
 {
     world.Settings().SetInt("CLAIMED_DAY_1", 1);
@@ -273,13 +292,13 @@ TEST_F(DailyRewardTest, FlagsLeftFromALongerTableStartANewCycle)
 TEST(DailyRewardStoredTime, WritesSixNumbersWithoutLeadingZerosAndReadsThemBack)
 {
     const LocalDateTime time{2031, 1, 2, 0, 7, 9};
-    const std::string text = DailyRewardItemController::FormatStoredTime(time);
+    const std::string text = StoredDayTime::Format(time);
     EXPECT_EQ(text, "2031:1:2:0:7:9");
     LocalDateTime read;
-    ASSERT_TRUE(DailyRewardItemController::ParseStoredTime(text, read));
+    ASSERT_TRUE(StoredDayTime::Parse(text, read));
     EXPECT_EQ(read, time);
     // Leading zeros written by someone else still read.
-    ASSERT_TRUE(DailyRewardItemController::ParseStoredTime("2031:01:02:00:07:09", read));
+    ASSERT_TRUE(StoredDayTime::Parse("2031:01:02:00:07:09", read));
     EXPECT_EQ(read, time);
 }
 

@@ -1,0 +1,14 @@
+#include "app/RunClock.h"
+
+#include <cstdint>
+
+void RunClock::Start(const Engine::LocalDateTime& time)
+{
+    start = time;
+    elapsed = 0.0;
+}
+
+Engine::LocalDateTime RunClock::Now() const
+{
+    return Engine::LocalDateTime::AddSeconds(start, static_cast<std::int64_t>(elapsed));
+}
