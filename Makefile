@@ -18,10 +18,13 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs
 run: build
 	./$(BUILD)/lumora $(ARGS)
 
+# intercept_tls_get_addr=0: g++ 12's leak checker misreads the dynamic TLS of the graphics
+# driver's threads on this glibc and crashes after a passing windowed test. The game's own
+# thread-local data is static TLS of the program, which the checker still scans.
 test: build build-asan build-tsan build-fuzz web-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 SDL_AUDIODRIVER=dummy \
 	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)

@@ -26,7 +26,8 @@ using namespace Lumora;
 namespace
 {
 // One long level made of the shipped table's level-60 groups, repeated, so a single run stays
-// in play for tens of thousands of frames.
+// in play for hundreds of thousands of frames: the built-in player must never reach its top
+// during the warm-up or the measured frames, or the end screen would take it to another scene.
 std::shared_ptr<const DesignerData> LongLevelData()
 {
     DesignerDataLoader loader(LUMORA_DATA_DIR);
@@ -52,7 +53,7 @@ std::shared_ptr<const DesignerData> LongLevelData()
     fields.musicClip = source->MusicClip();
     fields.jumpSteps = source->JumpSteps();
     fields.listPlatformColorsConfig = source->ListPlatformColorsConfig();
-    for (int copy = 0; copy < 200; ++copy)
+    for (int copy = 0; copy < 600; ++copy)
     {
         for (const PlatformConfig& group : source->ListPlatformConfig())
         {

@@ -6,9 +6,9 @@
 namespace Engine
 {
 
-Behaviour::Behaviour() { World::Current().RegisterBehaviour(*this); }
+Behaviour::Behaviour() : world(&World::Current()) { world->RegisterBehaviour(*this); }
 
-Behaviour::~Behaviour() { World::Current().UnregisterBehaviour(*this); }
+Behaviour::~Behaviour() { world->UnregisterBehaviour(*this); }
 
 void Behaviour::SetEnabled(bool value)
 {
@@ -17,15 +17,17 @@ void Behaviour::SetEnabled(bool value)
         return;
     }
     enabled = value;
+    world->BehaviourChanged(*this);
     if (gameObject != nullptr)
     {
         gameObject->NotifyEnabledState(*this);
     }
 }
 
-bool Behaviour::IsActiveAndEnabled() const
+void Behaviour::Update()
 {
-    return enabled && gameObject != nullptr && gameObject->ActiveInHierarchy() && !gameObject->IsDestroyed();
+    hasNoUpdate = true;
+    world->BehaviourChanged(*this);
 }
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine)

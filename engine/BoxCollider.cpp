@@ -28,9 +28,9 @@ float ProjectedRadius(const Vector3& axis, const Vector3 (&boxAxes)[3], const Ve
 }
 } // namespace
 
-BoxCollider::BoxCollider(Vector3 size_, Vector3 center_) : size(size_), center(center_) {}
+BoxCollider::BoxCollider(Vector3 size_, Vector3 center_) : Collider(center_), size(size_) {}
 
-Vector3 BoxCollider::WorldCenter() const { return WorldPlacement(center).center; }
+Vector3 BoxCollider::WorldCenter() const { return WorldPlacement().center; }
 
 Vector3 BoxCollider::WorldHalfExtents() const { return HalfOfSize(size, GetTransform().LossyScale()); }
 
@@ -38,13 +38,13 @@ Quaternion BoxCollider::WorldRotation() const { return GetTransform().Rotation()
 
 bool BoxCollider::OverlapsSphere(const Vector3& sphereCenter, float radius) const
 {
-    const Placement at = WorldPlacement(center);
+    const Placement& at = WorldPlacement();
     return BoxTouchesSphere(at.center, HalfOfSize(size, at.scale), at.rotation, sphereCenter, radius);
 }
 
 bool BoxCollider::OverlapsBox(const Vector3& boxCenter, const Vector3& halfExtents, const Quaternion& orientation) const
 {
-    const Placement at = WorldPlacement(center);
+    const Placement& at = WorldPlacement();
     return BoxTouchesBox(at.center, HalfOfSize(size, at.scale), at.rotation, boxCenter, halfExtents, orientation);
 }
 
@@ -99,6 +99,11 @@ bool BoxCollider::BoxTouchesBox(const Vector3& centerA, const Vector3& halfA, co
         }
     }
     return true;
+}
+
+float BoxCollider::LocalReach() const
+{
+    return (Vector3{std::max(0.0f, size.x), std::max(0.0f, size.y), std::max(0.0f, size.z)} * 0.5f).Magnitude();
 }
 
 } // namespace Engine

@@ -13,9 +13,11 @@ class BoxCollider : public Collider
     explicit BoxCollider(Vector3 size, Vector3 center = {});
 
     const Vector3& Size() const { return size; }
-    void SetSize(const Vector3& value) { size = value; }
-    const Vector3& Center() const { return center; }
-    void SetCenter(const Vector3& value) { center = value; }
+    void SetSize(const Vector3& value)
+    {
+        size = value;
+        ShapeChanged();
+    }
 
     // The box as it sits in the world right now.
     Vector3 WorldCenter() const;
@@ -35,9 +37,11 @@ class BoxCollider : public Collider
     static bool BoxTouchesBox(const Vector3& centerA, const Vector3& halfA, const Quaternion& rotationA,
                               const Vector3& centerB, const Vector3& halfB, const Quaternion& rotationB);
 
+  protected:
+    float LocalReach() const override;
+
   private:
     Vector3 size;
-    Vector3 center;
 };
 
 } // namespace Engine

@@ -8,7 +8,17 @@
 namespace Engine
 {
 
-Camera::Camera() : world(&World::Current()) { world->Cameras().Add(this); }
+Camera::Camera() : world(&World::Current())
+{
+    SetFieldOfView(fieldOfView);
+    world->Cameras().Add(this);
+}
+
+void Camera::SetFieldOfView(float degrees)
+{
+    fieldOfView = degrees;
+    halfHeightPerDepth = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+}
 
 Camera::~Camera() { world->Cameras().Remove(this); }
 
@@ -39,7 +49,7 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const
 {
-    const float halfHeight = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const float halfHeight = halfHeightPerDepth;
     const float halfWidth = halfHeight * Aspect();
     const float depth = viewport.z;
     const Vector3 inView{(viewport.x * 2.0f - 1.0f) * halfWidth * depth,
@@ -52,7 +62,7 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& worldPoint) const
 {
     const Transform& transform = GetTransform();
     const Vector3 inView = Quaternion::Inverse(transform.Rotation()) * (worldPoint - transform.Position());
-    const float halfHeight = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const float halfHeight = halfHeightPerDepth;
     const float halfWidth = halfHeight * Aspect();
     // A point in the camera's own plane has no place on screen; keep the numbers finite.
     const float depth = std::fabs(inView.z) > 1e-6f ? inView.z : std::copysign(1e-6f, inView.z);

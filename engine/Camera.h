@@ -31,7 +31,7 @@ class Camera : public Component
 
     // Vertical, in degrees.
     float FieldOfView() const { return fieldOfView; }
-    void SetFieldOfView(float degrees) { fieldOfView = degrees; }
+    void SetFieldOfView(float degrees);
     float NearClip() const { return nearClip; }
     void SetNearClip(float value) { nearClip = value; }
     float FarClip() const { return farClip; }
@@ -56,6 +56,9 @@ class Camera : public Component
     World* world;
     bool enabled = true;
     float fieldOfView = 60.0f;
+    // Half the view's height at one unit of depth, worked out when the field of view is set:
+    // the pointer and the ball's fall ask for it every frame.
+    float halfHeightPerDepth = 0.0f;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};

@@ -65,7 +65,7 @@ bool HasEnabledElement(const GameObject& object)
 {
     for (const auto& c : object.Components())
     {
-        if (const auto* element = dynamic_cast<const UiElement*>(c.get()); element != nullptr && element->Enabled())
+        if (const auto* element = ComponentType::Cast<UiElement>(c.get()); element != nullptr && element->Enabled())
         {
             return true;
         }

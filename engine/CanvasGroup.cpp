@@ -13,7 +13,7 @@ float CanvasGroup::EffectiveAlpha(const GameObject& object)
     {
         for (const auto& c : t->GetGameObject().Components())
         {
-            if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get()))
+            if (const auto* group = ComponentType::Cast<CanvasGroup>(c.get()))
             {
                 result *= Mathf::Clamp01(group->alpha);
                 if (group->ignoreParentGroups)
@@ -32,7 +32,7 @@ bool CanvasGroup::AllowsInteraction(const GameObject& object)
     {
         for (const auto& c : t->GetGameObject().Components())
         {
-            if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get()))
+            if (const auto* group = ComponentType::Cast<CanvasGroup>(c.get()))
             {
                 if (!group->interactable)
                 {
@@ -60,7 +60,7 @@ bool CanvasGroup::AllowsRaycasts(const GameObject& object)
     {
         for (const auto& c : t->GetGameObject().Components())
         {
-            if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+            if (const auto* group = ComponentType::Cast<CanvasGroup>(c.get());
                 group != nullptr && !group->blocksRaycasts)
             {
                 return false;

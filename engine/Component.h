@@ -18,7 +18,7 @@ class Component
     virtual ~Component() = default;
 
     GameObject& GetGameObject() const { return *gameObject; }
-    Transform& GetTransform() const;
+    Transform& GetTransform() const { return *transform; }
 
     // A reference to this component that reads as empty once its object is destroyed.
     template <class T> static Ref<T> RefTo(T* component)
@@ -40,9 +40,14 @@ class Component
     friend class GameObject;
     friend class Behaviour;
     friend class World;
+    friend class ComponentType;
     std::shared_ptr<LifeToken> Token() const;
 
     GameObject* gameObject = nullptr;
+    // The object's transform, kept here as it is asked for all the time.
+    Transform* transform = nullptr;
+    // The number of this component's own class (ComponentType), set when it is attached.
+    int kind = -1;
     bool awoken = false;
     bool enabledNotified = false;
 };

@@ -25,7 +25,7 @@ bool IsRaycastTarget(const GameObject& object)
 {
     for (const auto& c : object.Components())
     {
-        const auto* element = dynamic_cast<const UiElement*>(c.get());
+        const auto* element = ComponentType::Cast<UiElement>(c.get());
         if (element != nullptr && element->raycastTarget && element->Enabled())
         {
             return true;
@@ -101,15 +101,23 @@ void EventSystem::Reset()
     dragging.Reset();
 }
 
-void EventSystem::Process()
+bool EventSystem::IsPointerOverUi()
 {
     const InputState& input = world->GetInput();
+    return Raycast({input.Position().x, input.Position().y}) != nullptr;
+}
+
+void EventSystem::Process()
+{
+    // The pointer meets the interface only where a press, a held press over a button or a
+    // release needs to know what it is over; most frames of play need neither, and each meeting
+    // is worked out before anything of the frame has changed, as one at the top would be.
+    const InputState& input = world->GetInput();
     const Vector2 position{input.Position().x, input.Position().y};
-    GameObject* hit = Raycast(position);
-    pointerOverUi = hit != nullptr;
 
     if (input.PressedThisFrame())
     {
+        GameObject* hit = Raycast(position);
         Reset();
         pressPosition = position;
         lastPosition = position;
@@ -123,7 +131,7 @@ void EventSystem::Process()
     if (input.Held())
     {
         Button* button = pressedButton.Get();
-        pressedOver = button != nullptr && ButtonAt(hit) == button;
+        pressedOver = button != nullptr && ButtonAt(Raycast(position)) == button;
 
         ScrollRect* candidate = dragCandidate.Get();
         if (dragging.Get() == nullptr && candidate != nullptr && candidate->IsActiveAndEnabled())
@@ -160,7 +168,7 @@ void EventSystem::Process()
     {
         ScrollRect* scroll = dragging.Get();
         Button* button = pressedButton.Get();
-        const bool click = scroll == nullptr && button != nullptr && ButtonAt(hit) == button;
+        const bool click = scroll == nullptr && button != nullptr && ButtonAt(Raycast(position)) == button;
         const PointerEventData data{position, pressPosition, position - lastPosition};
         const Ref<ScrollRect> ending = dragging;
         // Clear first: a listener may start a new scene, destroy these objects or press again.

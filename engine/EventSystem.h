@@ -43,8 +43,8 @@ class EventSystem
     // The button object that the pointer went down on, while the pointer is still held over it
     // and no drag has taken over (for the pressed look); null otherwise.
     GameObject* CurrentPressed() const;
-    // The pointer is over an element of the interface this frame.
-    bool IsPointerOverUi() const { return pointerOverUi; }
+    // The pointer is over an element of the interface as it is now.
+    bool IsPointerOverUi();
     bool IsDragging() const { return dragging.Get() != nullptr; }
 
   private:
@@ -54,7 +54,6 @@ class EventSystem
 
     World* world;
     std::vector<GameObject*> drawList;
-    bool pointerOverUi = false;
     Vector2 pressPosition;
     Vector2 lastPosition;
     Ref<Button> pressedButton;

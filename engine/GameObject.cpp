@@ -16,16 +16,35 @@ GameObject::GameObject(World& world_, Scene& scene_, std::string name_)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::ActiveInHierarchy() const
+void GameObject::BehavioursChanged()
 {
-    for (const Transform* t = &transform; t != nullptr; t = t->Parent())
+    for (const auto& c : components)
     {
-        if (!t->GetGameObject().activeSelf)
+        if (const Behaviour* behaviour = ComponentType::Cast<Behaviour>(c.get()))
         {
-            return false;
+            behaviour->world->BehaviourChanged(*behaviour);
         }
     }
-    return life->alive;
+}
+
+void GameObject::RefreshActivity()
+{
+    const Transform* parent = transform.Parent();
+    activeInHierarchy = activeSelf && life->alive && (parent == nullptr || parent->GetGameObject().activeInHierarchy);
+    BehavioursChanged();
+    for (Transform* child : transform.children)
+    {
+        child->GetGameObject().RefreshActivity();
+    }
+}
+
+void GameObject::SetLayer(int value)
+{
+    if (value != layer)
+    {
+        layer = value;
+        world->LayerChanged();
+    }
 }
 
 void GameObject::SetActive(bool value)
@@ -36,6 +55,7 @@ void GameObject::SetActive(bool value)
     }
     const bool wasActive = ActiveInHierarchy();
     activeSelf = value;
+    RefreshActivity();
     HierarchyActivityChanged(wasActive);
 }
 
@@ -43,6 +63,8 @@ void GameObject::Attach(std::unique_ptr<Component> component)
 {
     Component* raw = component.get();
     raw->gameObject = this;
+    raw->transform = &transform;
+    raw->kind = ComponentType::IdOf(typeid(*raw));
     components.push_back(std::move(component));
     if (ActiveInHierarchy())
     {
@@ -77,7 +99,7 @@ void GameObject::ApplyActivity(bool active, bool destroying)
                 c.enabledNotified = false;
                 c.OnDisable();
             }
-            if (auto* behaviour = dynamic_cast<Behaviour*>(&c))
+            if (auto* behaviour = ComponentType::Cast<Behaviour>(&c))
             {
                 behaviour->StopAllCoroutines();
             }
@@ -163,10 +185,12 @@ void GameObject::DestroyTree()
         static void MarkDead(GameObject& go)
         {
             go.life->alive = false;
+            go.activeInHierarchy = false;
+            go.BehavioursChanged();
             for (auto& c : go.components)
             {
                 // A routine started by a hook of the dying tree must not outlive its behaviour.
-                if (auto* behaviour = dynamic_cast<Behaviour*>(c.get()))
+                if (auto* behaviour = ComponentType::Cast<Behaviour>(c.get()))
                 {
                     behaviour->StopAllCoroutines();
                 }

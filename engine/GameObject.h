@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/ComponentType.h"
 #include "engine/Ref.h"
 #include "engine/Transform.h"
 
@@ -30,7 +31,7 @@ class GameObject
     const std::string& Name() const { return name; }
     void SetName(std::string value) { name = std::move(value); }
     int Layer() const { return layer; }
-    void SetLayer(int value) { layer = value; }
+    void SetLayer(int value);
 
     Transform& GetTransform() { return transform; }
     const Transform& GetTransform() const { return transform; }
@@ -38,7 +39,8 @@ class GameObject
     World& GetWorld() const { return *world; }
 
     bool ActiveSelf() const { return activeSelf; }
-    bool ActiveInHierarchy() const;
+    // Kept up to date as objects are activated and moved between parents, so asking is cheap.
+    bool ActiveInHierarchy() const { return activeInHierarchy; }
     // Deactivating runs OnDisable down the tree and stops the routines of every behaviour in it.
     void SetActive(bool value);
 
@@ -58,7 +60,7 @@ class GameObject
     {
         for (const auto& c : components)
         {
-            if (auto* typed = dynamic_cast<T*>(c.get()))
+            if (T* typed = ComponentType::Cast<T>(c.get()))
             {
                 return typed;
             }
@@ -87,7 +89,7 @@ class GameObject
     {
         for (const auto& c : components)
         {
-            if (auto* typed = dynamic_cast<T*>(c.get()))
+            if (T* typed = ComponentType::Cast<T>(c.get()))
             {
                 out.push_back(typed);
             }
@@ -113,6 +115,11 @@ class GameObject
     // Brings every component in line with whether the object is now active in the hierarchy:
     // Awake the first time, OnEnable or OnDisable on a change, routines stopped when inactive.
     void HierarchyActivityChanged(bool wasActive);
+    // Works out activeInHierarchy again for this object and its whole tree, after its own flag
+    // or its parent changed; before any hook runs, so hooks see the tree as it now is.
+    void RefreshActivity();
+    // Tells the world that the behaviours of this object may have changed what they wait for.
+    void BehavioursChanged();
     // `destroying` carries a deactivation through the whole tree even though the objects still
     // count as active while they are being torn down.
     void ApplyActivity(bool active, bool destroying = false);
@@ -127,6 +134,8 @@ class GameObject
     std::string name;
     int layer = 0;
     bool activeSelf = true;
+    // This object and every parent are active, and it is not destroyed.
+    bool activeInHierarchy = true;
     std::shared_ptr<LifeToken> life;
     Transform transform;
     std::vector<std::unique_ptr<Component>> components;

@@ -5,15 +5,41 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace Engine
 {
 
 namespace
 {
-bool Eligible(const Collider& collider, int layerMask)
+// Every query: the colliders in creation order that can be found, are on a layer of the mask and
+// pass `overlaps`. A mask of one layer (the common case) looks at that layer's colliders only,
+// which are all on it.
+template <class Overlaps> int Query(int layerMask, std::vector<Collider*>& results, Overlaps overlaps)
 {
-    return (Physics::LayerMask(collider.GetGameObject().Layer()) & layerMask) != 0 && collider.IsQueryable();
+    results.clear();
+    World& world = World::Current();
+    const unsigned mask = static_cast<unsigned>(layerMask);
+    if (mask != 0 && (mask & (mask - 1)) == 0)
+    {
+        for (Collider* collider : world.CollidersOnLayer(std::countr_zero(mask)))
+        {
+            if (collider->IsQueryable() && overlaps(*collider))
+            {
+                results.push_back(collider);
+            }
+        }
+        return static_cast<int>(results.size());
+    }
+    for (Collider* collider : world.Colliders().Items())
+    {
+        if ((Physics::LayerMask(collider->GetGameObject().Layer()) & layerMask) != 0 && collider->IsQueryable() &&
+            overlaps(*collider))
+        {
+            results.push_back(collider);
+        }
+    }
+    return static_cast<int>(results.size());
 }
 } // namespace
 
@@ -25,32 +51,22 @@ int Physics::LayerMask(int layer)
 
 int Physics::OverlapSphere(const Vector3& center, float radius, int layerMask, std::vector<Collider*>& results)
 {
-    results.clear();
     const float r = std::max(0.0f, radius);
-    for (Collider* collider : World::Current().Colliders().Items())
-    {
-        if (Eligible(*collider, layerMask) && collider->OverlapsSphere(center, r))
-        {
-            results.push_back(collider);
-        }
-    }
-    return static_cast<int>(results.size());
+    return Query(layerMask, results,
+                 [&](const Collider& collider)
+                 { return collider.MayTouchSphere(center, r) && collider.OverlapsSphere(center, r); });
 }
 
 int Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation, int layerMask,
                         std::vector<Collider*>& results)
 {
-    results.clear();
     const Vector3 half{std::max(0.0f, halfExtents.x), std::max(0.0f, halfExtents.y), std::max(0.0f, halfExtents.z)};
     const Quaternion rotation = orientation.Normalized();
-    for (Collider* collider : World::Current().Colliders().Items())
-    {
-        if (Eligible(*collider, layerMask) && collider->OverlapsBox(center, half, rotation))
-        {
-            results.push_back(collider);
-        }
-    }
-    return static_cast<int>(results.size());
+    return Query(layerMask, results,
+                 [&](const Collider& collider) {
+                     return collider.MayTouchBox(center, half, rotation) &&
+                            collider.OverlapsBox(center, half, rotation);
+                 });
 }
 
 } // namespace Engine

@@ -15,7 +15,7 @@ constexpr int MinSides = 3;
 } // namespace
 
 PrismCollider::PrismCollider(int sides_, float radius_, float height_, Vector3 center_)
-    : sides(0), radius(radius_), height(height_), center(center_)
+    : Collider(center_), sides(0), radius(radius_), height(height_)
 {
     SetSides(sides_);
 }
@@ -23,6 +23,7 @@ PrismCollider::PrismCollider(int sides_, float radius_, float height_, Vector3 c
 void PrismCollider::SetSides(int value)
 {
     sides = std::max(MinSides, value);
+    ShapeChanged();
     unitCorners.clear();
     for (int i = 0; i < sides; ++i)
     {
@@ -41,7 +42,7 @@ Vector3 PrismCollider::Corner(int sideCount, float circumradius, int index)
 PrismCollider::Frame PrismCollider::MakeFrame() const
 {
     Frame frame;
-    frame.at = WorldPlacement(center);
+    frame.at = WorldPlacement();
     const float r = std::max(0.0f, radius);
     frame.cornerX = r * frame.at.scale.x;
     frame.cornerZ = r * frame.at.scale.z;
@@ -108,6 +109,20 @@ bool PrismCollider::OverlapsBox(const Vector3& boxCenter, const Vector3& halfExt
     if (!BoxCollider::BoxTouchesSphere(boxCenter, halfExtents, orientation, frame.at.center, bound))
     {
         return false;
+    }
+
+    // A prism whose centre lies well inside the box overlaps it, and that is the case of every
+    // platform the recycler's tall box takes in. The prism holds its centre, so along any axis
+    // its shadow overlaps the box's by at least the depth of the centre inside the box; the
+    // margin keeps that depth far above the rounding of the full test.
+    const Vector3 inBox = Quaternion::Inverse(orientation) * (frame.at.center - boxCenter);
+    const float margin =
+        1e-4f + 1e-5f * std::max({std::fabs(boxCenter.x), std::fabs(boxCenter.y), std::fabs(boxCenter.z), halfExtents.x,
+                                  halfExtents.y, halfExtents.z});
+    if (std::fabs(inBox.x) < halfExtents.x - margin && std::fabs(inBox.y) < halfExtents.y - margin &&
+        std::fabs(inBox.z) < halfExtents.z - margin)
+    {
+        return true;
     }
 
     // Separating axes, worked in the prism's frame: the box's centre and axes are turned back
@@ -189,6 +204,12 @@ bool PrismCollider::OverlapsBox(const Vector3& boxCenter, const Vector3& halfExt
         }
     }
     return true;
+}
+
+float PrismCollider::LocalReach() const
+{
+    return std::sqrt(std::max(0.0f, radius) * std::max(0.0f, radius) +
+                     std::max(0.0f, height) * std::max(0.0f, height) * 0.25f);
 }
 
 } // namespace Engine

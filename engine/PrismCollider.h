@@ -26,11 +26,17 @@ class PrismCollider : public Collider
     int Sides() const { return sides; }
     void SetSides(int value);
     float Radius() const { return radius; }
-    void SetRadius(float value) { radius = value; }
+    void SetRadius(float value)
+    {
+        radius = value;
+        ShapeChanged();
+    }
     float Height() const { return height; }
-    void SetHeight(float value) { height = value; }
-    const Vector3& Center() const { return center; }
-    void SetCenter(const Vector3& value) { center = value; }
+    void SetHeight(float value)
+    {
+        height = value;
+        ShapeChanged();
+    }
 
     // Corner `index` of a polygon with `sides` corners on a circle of `radius`, on the XZ plane.
     static Vector3 Corner(int sides, float radius, int index);
@@ -38,6 +44,9 @@ class PrismCollider : public Collider
     bool OverlapsSphere(const Vector3& sphereCenter, float sphereRadius) const override;
     bool OverlapsBox(const Vector3& boxCenter, const Vector3& halfExtents,
                      const Quaternion& orientation) const override;
+
+  protected:
+    float LocalReach() const override;
 
   private:
     // The prism in its own frame (world-sized, turned back by the object's rotation).
@@ -59,7 +68,6 @@ class PrismCollider : public Collider
     int sides;
     float radius;
     float height;
-    Vector3 center;
     // Corners on the unit circle, worked out once rather than at every query.
     std::vector<Vector2> unitCorners;
 };

@@ -31,30 +31,6 @@ Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b, float t)
     return r.Normalized();
 }
 
-Quaternion Quaternion::operator*(const Quaternion& o) const
-{
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
-            w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vector3 Quaternion::operator*(const Vector3& v) const
-{
-    // v' = v + 2w(q x v) + 2(q x (q x v))
-    const Vector3 q{x, y, z};
-    const Vector3 t = Vector3::Cross(q, v) * 2.0f;
-    return v + t * w + Vector3::Cross(q, t);
-}
-
-Quaternion Quaternion::Normalized() const
-{
-    const float m = std::sqrt(x * x + y * y + z * z + w * w);
-    if (m < 1e-12f)
-    {
-        return Identity();
-    }
-    return {x / m, y / m, z / m, w / m};
-}
-
 namespace
 {
 float WrapDegrees(float degrees)

@@ -2,6 +2,8 @@
 
 #include "engine/Vector3.h"
 
+#include <cmath>
+
 namespace Engine
 {
 
@@ -25,12 +27,32 @@ struct Quaternion
     static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
     static Quaternion Inverse(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
 
-    Quaternion operator*(const Quaternion& o) const;
-    Vector3 operator*(const Vector3& v) const;
+    // Inline, as every transform and shape test turns vectors; the arithmetic is the same
+    // operations in the same order wherever it is compiled.
+    Quaternion operator*(const Quaternion& o) const
+    {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+                w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    Vector3 operator*(const Vector3& v) const
+    {
+        // v' = v + 2w(q x v) + 2(q x (q x v))
+        const Vector3 q{x, y, z};
+        const Vector3 t = Vector3::Cross(q, v) * 2.0f;
+        return v + t * w + Vector3::Cross(q, t);
+    }
 
     // Euler angles in degrees, each in [0, 360).
     Vector3 EulerAngles() const;
-    Quaternion Normalized() const;
+    Quaternion Normalized() const
+    {
+        const float m = std::sqrt(x * x + y * y + z * z + w * w);
+        if (m < 1e-12f)
+        {
+            return Identity();
+        }
+        return {x / m, y / m, z / m, w / m};
+    }
 };
 
 } // namespace Engine

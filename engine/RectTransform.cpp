@@ -21,26 +21,27 @@ struct RectFrame
     UiRect local;
 };
 
-bool IsCanvasRoot(const Transform& t)
+// Where the layout of `t` starts: the topmost canvas at or above it, or else the root of its
+// tree. Found in one walk up, rather than asking at every level whether a canvas lies above.
+const Transform& LayoutRootOf(const Transform& t)
 {
-    if (t.GetGameObject().GetComponent<Canvas>() == nullptr)
+    const Transform* root = &t;
+    const Transform* topCanvas = nullptr;
+    for (const Transform* p = &t; p != nullptr; p = p->Parent())
     {
-        return false;
-    }
-    for (const Transform* p = t.Parent(); p != nullptr; p = p->Parent())
-    {
+        root = p;
         if (p->GetGameObject().GetComponent<Canvas>() != nullptr)
         {
-            return false;
+            topCanvas = p;
         }
     }
-    return true;
+    return topCanvas != nullptr ? *topCanvas : *root;
 }
 
-RectFrame FrameOf(const Transform& t)
+RectFrame FrameFrom(const Transform& t, const Transform& layoutRoot)
 {
     // The root canvas, or the root of a tree without one, is the whole reference area.
-    if (t.Parent() == nullptr || IsCanvasRoot(t))
+    if (&t == &layoutRoot)
     {
         RectFrame frame;
         frame.origin = {Canvas::ReferenceWidth * 0.5f, Canvas::ReferenceHeight * 0.5f};
@@ -48,7 +49,7 @@ RectFrame FrameOf(const Transform& t)
                        Canvas::ReferenceHeight};
         return frame;
     }
-    const RectFrame parent = FrameOf(*t.Parent());
+    const RectFrame parent = FrameFrom(*t.Parent(), layoutRoot);
 
     // An object without a rectangle stretches over its parent's, moved by its local position.
     Vector2 anchorMin{0.0f, 0.0f};
@@ -77,6 +78,8 @@ RectFrame FrameOf(const Transform& t)
     frame.local = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     return frame;
 }
+
+RectFrame FrameOf(const Transform& t) { return FrameFrom(t, LayoutRootOf(t)); }
 
 UiRect ToCanvas(const RectFrame& frame)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace Engine
@@ -11,13 +12,25 @@ namespace Engine
 template <class T> class Registry
 {
   public:
-    void Add(T* item) { items.push_back(item); }
-    void Remove(T* item) { items.erase(std::remove(items.begin(), items.end(), item), items.end()); }
+    void Add(T* item)
+    {
+        items.push_back(item);
+        ++version;
+    }
+    void Remove(T* item)
+    {
+        items.erase(std::remove(items.begin(), items.end(), item), items.end());
+        ++version;
+    }
     const std::vector<T*>& Items() const { return items; }
     size_t Count() const { return items.size(); }
+    // Moves on with every item added or removed, so a view sorted from the items can tell that
+    // it is out of date.
+    std::uint64_t Version() const { return version; }
 
   private:
     std::vector<T*> items;
+    std::uint64_t version = 0;
 };
 
 } // namespace Engine

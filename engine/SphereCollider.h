@@ -13,9 +13,11 @@ class SphereCollider : public Collider
     explicit SphereCollider(float radius, Vector3 center = {});
 
     float Radius() const { return radius; }
-    void SetRadius(float value) { radius = value; }
-    const Vector3& Center() const { return center; }
-    void SetCenter(const Vector3& value) { center = value; }
+    void SetRadius(float value)
+    {
+        radius = value;
+        ShapeChanged();
+    }
 
     // The ball as it sits in the world right now.
     Vector3 WorldCenter() const;
@@ -25,9 +27,11 @@ class SphereCollider : public Collider
     bool OverlapsBox(const Vector3& boxCenter, const Vector3& halfExtents,
                      const Quaternion& orientation) const override;
 
+  protected:
+    float LocalReach() const override;
+
   private:
     float radius;
-    Vector3 center;
 };
 
 } // namespace Engine

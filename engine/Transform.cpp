@@ -8,30 +8,45 @@
 namespace Engine
 {
 
-Vector3 Transform::Position() const
+void Transform::WorldChanged(unsigned char stillKnown)
 {
-    return parent != nullptr ? parent->TransformPoint(localPosition) : localPosition;
+    known &= stillKnown;
+    ++worldVersion;
+    for (Transform* child : children)
+    {
+        child->WorldChanged();
+    }
 }
 
-void Transform::SetPosition(const Vector3& worldPosition)
+Vector3 Transform::WorkOutPosition() const
 {
-    localPosition = parent != nullptr ? parent->InverseTransformPoint(worldPosition) : worldPosition;
+    worldPosition = parent != nullptr ? parent->TransformPoint(localPosition) : localPosition;
+    known |= KnownPosition;
+    return worldPosition;
 }
 
-Quaternion Transform::Rotation() const
+void Transform::SetPosition(const Vector3& position)
 {
-    return parent != nullptr ? (parent->Rotation() * localRotation).Normalized() : localRotation;
+    SetLocalPosition(parent != nullptr ? parent->InverseTransformPoint(position) : position);
 }
 
-void Transform::SetRotation(const Quaternion& worldRotation)
+Quaternion Transform::WorkOutRotation() const
 {
-    localRotation =
-        parent != nullptr ? (Quaternion::Inverse(parent->Rotation()) * worldRotation).Normalized() : worldRotation;
+    worldRotation = parent != nullptr ? (parent->Rotation() * localRotation).Normalized() : localRotation;
+    known |= KnownRotation;
+    return worldRotation;
 }
 
-Vector3 Transform::LossyScale() const
+void Transform::SetRotation(const Quaternion& rotation)
 {
-    return parent != nullptr ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
+    SetLocalRotation(parent != nullptr ? (Quaternion::Inverse(parent->Rotation()) * rotation).Normalized() : rotation);
+}
+
+Vector3 Transform::WorkOutScale() const
+{
+    worldScale = parent != nullptr ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
+    known |= KnownScale;
+    return worldScale;
 }
 
 void Transform::RotateAround(const Vector3& worldAxis, float degrees)
@@ -65,9 +80,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     {
         return;
     }
-    const Vector3 worldPosition = Position();
-    const Quaternion worldRotation = Rotation();
-    const Vector3 worldScale = LossyScale();
+    const Vector3 keptPosition = Position();
+    const Quaternion keptRotation = Rotation();
+    const Vector3 keptScale = LossyScale();
     const bool wasActive = gameObject->ActiveInHierarchy();
 
     auto& oldSiblings = Siblings();
@@ -83,15 +98,17 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
         parent->children.push_back(this);
         gameObject->MoveToScene(parent->GetGameObject().GetScene());
     }
+    WorldChanged();
+    gameObject->RefreshActivity();
 
     if (worldPositionStays)
     {
-        SetPosition(worldPosition);
-        SetRotation(worldRotation);
+        SetPosition(keptPosition);
+        SetRotation(keptRotation);
         const Vector3 parentScale = parent != nullptr ? parent->LossyScale() : Vector3::One();
         auto safeDivide = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
-        localScale = {safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),
-                      safeDivide(worldScale.z, parentScale.z)};
+        SetLocalScale({safeDivide(keptScale.x, parentScale.x), safeDivide(keptScale.y, parentScale.y),
+                       safeDivide(keptScale.z, parentScale.z)});
     }
     gameObject->HierarchyActivityChanged(wasActive);
 }

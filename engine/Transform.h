@@ -3,6 +3,7 @@
 #include "engine/Quaternion.h"
 #include "engine/Vector3.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Engine
@@ -11,8 +12,9 @@ namespace Engine
 class GameObject;
 
 // Position, rotation and scale of an object relative to its parent, and the object's place in
-// the hierarchy. Every object has exactly one; world values are worked out through the parents
-// when asked, so they always reflect the tree as it is right now.
+// the hierarchy. Every object has exactly one. World values are worked out through the parents
+// when first asked and kept until this transform or one above it changes, so they always
+// reflect the tree as it is right now.
 class Transform
 {
   public:
@@ -24,22 +26,34 @@ class Transform
 
     // Local values.
     const Vector3& LocalPosition() const { return localPosition; }
-    void SetLocalPosition(const Vector3& p) { localPosition = p; }
+    void SetLocalPosition(const Vector3& p)
+    {
+        localPosition = p;
+        WorldChanged(KnownRotation | KnownScale);
+    }
     const Quaternion& LocalRotation() const { return localRotation; }
-    void SetLocalRotation(const Quaternion& q) { localRotation = q; }
+    void SetLocalRotation(const Quaternion& q)
+    {
+        localRotation = q;
+        WorldChanged(KnownPosition | KnownScale);
+    }
     const Vector3& LocalScale() const { return localScale; }
-    void SetLocalScale(const Vector3& s) { localScale = s; }
+    void SetLocalScale(const Vector3& s)
+    {
+        localScale = s;
+        WorldChanged(KnownPosition | KnownRotation);
+    }
     Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& degrees) { localRotation = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
     // World values.
-    Vector3 Position() const;
+    Vector3 Position() const { return (known & KnownPosition) != 0 ? worldPosition : WorkOutPosition(); }
     void SetPosition(const Vector3& worldPosition);
-    Quaternion Rotation() const;
+    Quaternion Rotation() const { return (known & KnownRotation) != 0 ? worldRotation : WorkOutRotation(); }
     void SetRotation(const Quaternion& worldRotation);
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
-    Vector3 LossyScale() const;
+    Vector3 LossyScale() const { return (known & KnownScale) != 0 ? worldScale : WorkOutScale(); }
     Vector3 Up() const { return Rotation() * Vector3::Up(); }
     Vector3 Right() const { return Rotation() * Vector3::Right(); }
     Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
@@ -66,10 +80,29 @@ class Transform
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     bool IsChildOf(const Transform* other) const;
 
+    // Grows whenever the world values may have changed: this transform or one above it was
+    // moved, turned, scaled or given another parent. What is worked out from them (a collider's
+    // place in the world) can be kept until this number moves on.
+    std::uint64_t WorldVersion() const { return worldVersion; }
+
   private:
     friend class GameObject;
     friend class World;
     std::vector<Transform*>& Siblings() const;
+    // Forgets the kept world values of the whole tree below and those of this transform that
+    // the change touched: its own rotation, say, moves its children but not itself.
+    void WorldChanged(unsigned char stillKnown = 0);
+    Vector3 WorkOutPosition() const;
+    Quaternion WorkOutRotation() const;
+    Vector3 WorkOutScale() const;
+
+    // Which world values are worked out and kept.
+    enum Known : unsigned char
+    {
+        KnownPosition = 1,
+        KnownRotation = 2,
+        KnownScale = 4,
+    };
 
     GameObject* gameObject;
     Transform* parent = nullptr;
@@ -77,6 +110,12 @@ class Transform
     Vector3 localPosition;
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
+
+    mutable unsigned char known = 0;
+    mutable Vector3 worldPosition;
+    mutable Quaternion worldRotation;
+    mutable Vector3 worldScale;
+    std::uint64_t worldVersion = 0;
 };
 
 } // namespace Engine

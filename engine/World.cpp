@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 
 namespace Engine
 {
@@ -76,6 +78,7 @@ GameObject* World::CreateGameObject(const std::string& name, Transform* parent)
     {
         object->transform.parent = parent;
         parent->children.push_back(&object->transform);
+        object->activeInHierarchy = parent->GetGameObject().activeInHierarchy;
     }
     else
     {
@@ -124,6 +127,10 @@ void World::Awaken(Component& component)
     if (!component.awoken)
     {
         component.awoken = true;
+        if (const Behaviour* behaviour = ComponentType::Cast<Behaviour>(&component))
+        {
+            behaviour->world->BehaviourChanged(*behaviour);
+        }
         component.Awake();
     }
     GameObject& object = *component.gameObject;
@@ -238,6 +245,7 @@ void World::RegisterBehaviour(Behaviour& behaviour)
 {
     behaviour.updateSlot = behaviours.size();
     behaviours.push_back(&behaviour);
+    behaviourStates.push_back(0);
 }
 
 void World::UnregisterBehaviour(Behaviour& behaviour)
@@ -245,19 +253,44 @@ void World::UnregisterBehaviour(Behaviour& behaviour)
     if (behaviour.updateSlot < behaviours.size() && behaviours[behaviour.updateSlot] == &behaviour)
     {
         behaviours[behaviour.updateSlot] = nullptr;
+        SetBehaviourState(behaviour.updateSlot, 0);
         behavioursHaveGaps = true;
     }
+}
+
+void World::BehaviourChanged(const Behaviour& behaviour)
+{
+    if (behaviour.updateSlot < behaviours.size() && behaviours[behaviour.updateSlot] == &behaviour)
+    {
+        const bool running = behaviour.IsActiveAndEnabled();
+        SetBehaviourState(
+            behaviour.updateSlot,
+            static_cast<unsigned char>((behaviour.awoken && !behaviour.started && running ? DueToStart : 0) |
+                                       (behaviour.started && running && !behaviour.hasNoUpdate ? Updating : 0)));
+    }
+}
+
+void World::SetBehaviourState(size_t slot, unsigned char state)
+{
+    dueToStart -= (behaviourStates[slot] & DueToStart) != 0 ? 1 : 0;
+    dueToStart += (state & DueToStart) != 0 ? 1 : 0;
+    behaviourStates[slot] = state;
 }
 
 void World::StartPending()
 {
     const size_t count = behaviours.size();
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count && dueToStart > 0; ++i)
     {
+        if ((behaviourStates[i] & DueToStart) == 0)
+        {
+            continue;
+        }
         Behaviour* b = behaviours[i];
         if (b != nullptr && !b->started && b->awoken && b->IsActiveAndEnabled())
         {
             b->started = true;
+            BehaviourChanged(*b);
             b->Start();
         }
     }
@@ -268,9 +301,23 @@ void World::UpdateAll()
     const size_t count = behaviours.size();
     for (size_t i = 0; i < count; ++i)
     {
-        Behaviour* b = behaviours[i];
-        if (b != nullptr && b->started && b->IsActiveAndEnabled())
+        // Eight asleep at once are passed in one step. Nothing runs while they are passed, so
+        // this is the same as looking at each.
+        if (i % 8 == 0 && i + 8 <= count)
         {
+            std::uint64_t eight;
+            std::memcpy(&eight, &behaviourStates[i], sizeof(eight));
+            if ((eight & (Updating * 0x0101010101010101ull)) == 0)
+            {
+                i += 7;
+                continue;
+            }
+        }
+        // The state is exact, so a behaviour marked as updating is started, enabled and active.
+        if ((behaviourStates[i] & Updating) != 0)
+        {
+            Behaviour* b = behaviours[i];
+            assert(b != nullptr && b->started && b->IsActiveAndEnabled());
             b->Update();
         }
     }
@@ -312,15 +359,17 @@ void World::FreeDestroyed()
     {
         behavioursHaveGaps = false;
         size_t out = 0;
-        for (Behaviour* b : behaviours)
+        for (size_t i = 0; i < behaviours.size(); ++i)
         {
-            if (b != nullptr)
+            if (Behaviour* b = behaviours[i])
             {
                 b->updateSlot = out;
+                behaviourStates[out] = behaviourStates[i];
                 behaviours[out++] = b;
             }
         }
         behaviours.resize(out);
+        behaviourStates.resize(out);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AsyncOperation.h"
+#include "engine/ColliderLayers.h"
 #include "engine/Input.h"
 #include "engine/PlatformServices.h"
 #include "engine/Quaternion.h"
@@ -123,6 +124,13 @@ class World
     void SetScreenSize(int width, int height);
 
     Registry<Collider>& Colliders() { return colliders; }
+    // The colliders on one layer (0..31), in creation order.
+    const std::vector<Collider*>& CollidersOnLayer(int layer)
+    {
+        return colliderLayers.OnLayer(layer, colliders, layersVersion);
+    }
+    // Called when an object changes its layer.
+    void LayerChanged() { ++layersVersion; }
     Registry<Renderer>& Renderers() { return renderers; }
     Registry<Camera>& Cameras() { return cameras; }
     Registry<ParticleSystem>& ParticleSystems() { return particleSystems; }
@@ -135,6 +143,9 @@ class World
     // Used by components and objects.
     void RegisterBehaviour(Behaviour& behaviour);
     void UnregisterBehaviour(Behaviour& behaviour);
+    // Called whenever a behaviour wakes, starts, is enabled or disabled, or its object's
+    // activity in the hierarchy changes.
+    void BehaviourChanged(const Behaviour& behaviour);
     void Awaken(Component& component);
     void ScheduleFree() { freePending = true; }
     bool IsBuilding() const { return buildDepth > 0; }
@@ -161,6 +172,8 @@ class World
     int asyncLoadFrames;
 
     Registry<Collider> colliders;
+    ColliderLayers colliderLayers;
+    std::uint64_t layersVersion = 0;
     Registry<Renderer> renderers;
     Registry<Camera> cameras;
     Registry<ParticleSystem> particleSystems;
@@ -168,6 +181,19 @@ class World
     Registry<Canvas> canvases;
     std::unique_ptr<EventSystem> events;
     std::vector<Behaviour*> behaviours;
+    // What each behaviour is due for, by its slot in `behaviours`: the frame's loops skip the
+    // many pooled behaviours that are asleep without looking at them. Kept exact: worked out
+    // again whenever a behaviour wakes, starts, is enabled or disabled or its object's activity
+    // changes (debug builds check it at every Update).
+    enum BehaviourState : unsigned char
+    {
+        DueToStart = 1, // awoken, not started, enabled and active in the hierarchy
+        Updating = 2,   // started, enabled, active in the hierarchy and with an Update of its own
+    };
+    std::vector<unsigned char> behaviourStates;
+    // How many slots are DueToStart; most frames none is.
+    size_t dueToStart = 0;
+    void SetBehaviourState(size_t slot, unsigned char state);
     bool behavioursHaveGaps = false;
 
     std::vector<std::unique_ptr<GameObject>> objects;

@@ -86,6 +86,13 @@ TEST(HostOptions, ReadsEveryOption)
              EXPECT_EQ(o.traceFile, "run.jsonl");
              EXPECT_EQ(o.screenshotFile, "end.png");
          }},
+        {{"--record", "run.recording"}, [](const HostOptions& o) { EXPECT_EQ(o.recordFile, "run.recording"); }},
+        {{"--headless", "--replay=run.recording"},
+         [](const HostOptions& o)
+         {
+             EXPECT_EQ(o.replayFile, "run.recording");
+             EXPECT_TRUE(o.headless);
+         }},
         {{"--check-data"},
          [](const HostOptions& o)
          {
@@ -160,6 +167,12 @@ TEST(HostOptions, ExplainsEveryBadArgument)
         {{"--headless", "--screenshot", "end.png"},
          {"--screenshot needs drawn frames, but --headless draws none; without a display, run with "
           "SDL_VIDEODRIVER=offscreen instead of --headless"}},
+        {{"--replay", "run.recording", "--autoplay", "--seed", "3", "--size", "720x1280", "--record", "again"},
+         {"--replay plays the seed, the screen size and the input of its recording; leave out --autoplay",
+          "--replay plays the seed, the screen size and the input of its recording; leave out --seed",
+          "--replay plays the seed, the screen size and the input of its recording; leave out --size",
+          "--replay plays the seed, the screen size and the input of its recording; leave out --record"}},
+        {{"--replay"}, {"--replay needs a file name"}},
         {{"--frames", "x", "--size", "10", "--what"},
          {"--frames: \"x\" is not a whole number from 1 to 2147483647",
           "--size: \"10\" is not a window size; write WxH, e.g. 540x960", "unknown option --what"}},

@@ -63,6 +63,11 @@ TEST(Camera, FieldOfViewIsVerticalAndDepthIsAlongForward)
     world.SetScreenSize(1000, 500);
     EXPECT_NEAR(camera->Aspect(), 2.0f, 1e-6f);
     ExpectNear(camera->ScreenToWorldPoint({1000.0f, 250.0f, 10.0f}), {2.0f * halfHeight, 5.0f, -2.0f});
+
+    // A wider view reaches further at the same depth, both ways.
+    camera->SetFieldOfView(90.0f);
+    ExpectNear(camera->ScreenToWorldPoint({500.0f, 500.0f, 10.0f}), {0.0f, 15.0f, -2.0f});
+    EXPECT_NEAR(camera->WorldToViewportPoint({0.0f, 15.0f, -2.0f}).y, 1.0f, Eps);
 }
 
 TEST(Camera, PointBelowTheViewHasNegativeViewportY)

@@ -315,3 +315,36 @@ TEST_F(GameObjectTest, PrefabWakesComponentsOnceTheTreeIsBuilt)
     EXPECT_EQ(clone->GetTransform().ChildCount(), 2);
     EXPECT_EQ(second->GetComponent<Finder>()->foundInAwake, second->FindChild("inner")->GetComponent<Hooks>());
 }
+
+// Activity in the hierarchy is kept per object; switching or moving any object above must reach
+// the whole tree below it at once, and hooks already see the tree as it now is.
+TEST_F(GameObjectTest, ActivityReachesTheWholeTreeBelow)
+{
+    GameObject* screen = world.CreateGameObject("screen");
+    GameObject* panel = world.CreateGameObject("panel", &screen->GetTransform());
+    GameObject* badge = world.CreateGameObject("badge", &panel->GetTransform());
+    GameObject* hidden = world.CreateGameObject("hidden");
+    hidden->SetActive(false);
+
+    screen->SetActive(false);
+    EXPECT_FALSE(badge->ActiveInHierarchy());
+    GameObject* late = world.CreateGameObject("late", &badge->GetTransform());
+    EXPECT_FALSE(late->ActiveInHierarchy());
+
+    panel->GetTransform().SetParent(nullptr);
+    EXPECT_TRUE(badge->ActiveInHierarchy());
+    EXPECT_TRUE(late->ActiveInHierarchy());
+
+    panel->GetTransform().SetParent(&hidden->GetTransform());
+    EXPECT_FALSE(late->ActiveInHierarchy());
+    late->AddComponent<Hooks>("late");
+    journal.clear();
+    // Waking the hooks needs the tree to read as active already when they are called.
+    hidden->SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+    EXPECT_TRUE(late->ActiveInHierarchy());
+
+    world.DestroyImmediate(panel);
+    EXPECT_FALSE(late->ActiveInHierarchy());
+    EXPECT_TRUE(hidden->ActiveInHierarchy());
+}

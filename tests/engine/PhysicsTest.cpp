@@ -6,6 +6,7 @@
 #include "engine/SphereCollider.h"
 #include "engine/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -513,4 +514,157 @@ TEST(Physics, DestroyedObjectsAreNotFound)
     world.Step(0.016f);
     EXPECT_EQ(SphereHits({}, 0.5f), Strings{"kept"});
     EXPECT_EQ(world.Colliders().Count(), 1u);
+}
+
+// Where a collider sits is kept between queries; a query must still see every move, turn,
+// scale, new parent and new centre made since the last one.
+TEST(Physics, QueriesSeeChangesMadeSinceTheLastQuery)
+{
+    World world;
+    GameObject* column = Make(world, "column");
+    GameObject* far = Make(world, "far", {50.0f, 0.0f, 0.0f});
+    GameObject* target = world.CreateGameObject("target", &column->GetTransform());
+    SphereCollider* ball = target->AddComponent<SphereCollider>(0.5f);
+    const Vector3 probe{3.0f, 0.0f, 0.0f};
+    EXPECT_EQ(SphereHits({}, 0.1f), Strings{"target"});
+    EXPECT_EQ(SphereHits(probe, 0.1f), Strings{});
+
+    column->GetTransform().SetPosition(probe);
+    EXPECT_EQ(SphereHits(probe, 0.1f), Strings{"target"});
+    EXPECT_EQ(BoxHits({}, {0.1f, 0.1f, 0.1f}, Quaternion::Identity()), Strings{});
+
+    column->GetTransform().SetPosition({});
+    target->GetTransform().SetLocalPosition({0.0f, 0.0f, 1.0f});
+    column->GetTransform().SetEulerAngles({0.0f, 90.0f, 0.0f}); // local +Z turns to world +X
+    EXPECT_EQ(SphereHits({1.0f, 0.0f, 0.0f}, 0.1f), Strings{"target"});
+
+    column->GetTransform().SetLocalScale({6.0f, 6.0f, 6.0f});
+    EXPECT_EQ(SphereHits({6.0f, 0.0f, 0.0f}, 0.1f), Strings{"target"});
+    EXPECT_EQ(SphereHits({8.9f, 0.0f, 0.0f}, 0.1f), Strings{"target"}); // the ball reaches 3 out now
+
+    ball->SetCenter({0.0f, 0.0f, 2.0f}); // twelve units out along world +X
+    EXPECT_EQ(SphereHits({18.0f, 0.0f, 0.0f}, 0.1f), Strings{"target"});
+    EXPECT_EQ(SphereHits({6.0f, 0.0f, 0.0f}, 0.1f), Strings{});
+
+    target->GetTransform().SetParent(&far->GetTransform(), false);
+    EXPECT_EQ(SphereHits({18.0f, 0.0f, 0.0f}, 0.1f), Strings{});
+    EXPECT_EQ(SphereHits({50.0f, 0.0f, 3.0f}, 0.1f), Strings{"target"});
+}
+
+// The queries first set aside shapes plainly out of reach. That step must never drop a shape
+// the exact test takes, whatever its shape, turn, scale or height up the column. Each query
+// here is pushed out along a random ray until it barely touches the shape, where the exact test
+// is about to say no and the quick step has the least room.
+TEST(Physics, TheQuickFirstStepNeverDropsAShapeTheExactTestTakes)
+{
+    World world;
+    RandomState random(7);
+    for (const float height : {0.0f, 900.0f, 40000.0f})
+    {
+        GameObject* parent = Make(world, "parent", {3.0f, height, -2.0f});
+        parent->GetTransform().SetRotation(Quaternion::Euler(17.0f, 140.0f, -33.0f));
+        parent->GetTransform().SetLocalScale({1.5f, -0.75f, 2.0f});
+        std::vector<Collider*> shapes;
+        for (int kind = 0; kind < 3; ++kind)
+        {
+            GameObject* o = world.CreateGameObject("shape", &parent->GetTransform());
+            o->GetTransform().SetLocalPosition({0.3f, -0.2f, 0.1f});
+            if (kind == 0)
+            {
+                shapes.push_back(o->AddComponent<SphereCollider>(0.8f, Vector3{0.2f, 0.0f, -0.1f}));
+            }
+            else if (kind == 1)
+            {
+                shapes.push_back(o->AddComponent<BoxCollider>(Vector3{1.0f, 0.3f, 2.0f}, Vector3{0.0f, 0.1f, 0.0f}));
+            }
+            else
+            {
+                shapes.push_back(o->AddComponent<PrismCollider>(5, 1.2f, 0.4f, Vector3{0.1f, 0.0f, 0.0f}));
+            }
+        }
+        for (Collider* shape : shapes)
+        {
+            const Vector3 middle = shape->GetTransform().Position();
+            for (int i = 0; i < 200; ++i)
+            {
+                const Vector3 ray =
+                    Vector3{random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)}
+                        .Normalized();
+                const float radius = random.Range(0.0f, 1.0f);
+                const Vector3 half{radius, radius * 0.5f, 0.2f};
+                // The query normalises the turn it is given; the exact test here takes the same.
+                const Quaternion given =
+                    Quaternion::Euler(random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), 0.0f);
+                const Quaternion turn = given.Normalized();
+                auto pushOut = [&](const std::function<bool(const Vector3&)>& touches)
+                {
+                    float in = 0.0f;
+                    float out = 20.0f;
+                    for (int step = 0; step < 40; ++step)
+                    {
+                        const float mid = 0.5f * (in + out);
+                        (touches(middle + ray * mid) ? in : out) = mid;
+                    }
+                    return middle + ray * in;
+                };
+                std::vector<Collider*> hits;
+                const Vector3 ballAt = pushOut([&](const Vector3& p) { return shape->OverlapsSphere(p, radius); });
+                ASSERT_TRUE(shape->OverlapsSphere(ballAt, radius));
+                Physics::OverlapSphere(ballAt, radius, Physics::AllLayers, hits);
+                ASSERT_EQ(std::count(hits.begin(), hits.end(), shape), 1) << "height " << height << " ray " << i;
+
+                const Vector3 boxAt = pushOut([&](const Vector3& p) { return shape->OverlapsBox(p, half, turn); });
+                ASSERT_TRUE(shape->OverlapsBox(boxAt, half, turn));
+                Physics::OverlapBox(boxAt, half, given, Physics::AllLayers, hits);
+                ASSERT_EQ(std::count(hits.begin(), hits.end(), shape), 1) << "height " << height << " ray " << i;
+            }
+        }
+        world.DestroyImmediate(parent);
+    }
+}
+
+// A query on one layer looks only at that layer's colliders, sorted out once; it must still see
+// objects that changed layer, colliders made since, and keep the order of creation.
+TEST(Physics, OneLayerQueriesSeeLayerChangesAndNewColliders)
+{
+    World world;
+    Make(world, "first", {}, 5)->AddComponent<SphereCollider>(1.0f);
+    GameObject* second = Make(world, "second", {}, 3);
+    second->AddComponent<SphereCollider>(1.0f);
+    EXPECT_EQ(SphereHits({}, 0.5f, Physics::LayerMask(3)), Strings{"second"});
+
+    second->SetLayer(5);
+    EXPECT_EQ(SphereHits({}, 0.5f, Physics::LayerMask(3)), Strings{});
+    EXPECT_EQ(SphereHits({}, 0.5f, Physics::LayerMask(5)), (Strings{"first", "second"}));
+
+    Make(world, "third", {}, 3)->AddComponent<BoxCollider>(Vector3{1, 1, 1});
+    EXPECT_EQ(SphereHits({}, 0.5f, Physics::LayerMask(3)), Strings{"third"});
+    second->SetLayer(3);
+    EXPECT_EQ(BoxHits({}, {0.5f, 0.5f, 0.5f}, Quaternion::Identity(), Physics::LayerMask(3)),
+              (Strings{"second", "third"}));
+    EXPECT_EQ(SphereHits({}, 0.5f, Physics::LayerMask(3) | Physics::LayerMask(5)),
+              (Strings{"first", "second", "third"}));
+    // Layer 31 is the sign bit of the mask, and still one layer.
+    second->SetLayer(31);
+    EXPECT_EQ(SphereHits({}, 0.5f, Physics::LayerMask(31)), Strings{"second"});
+}
+
+// A prism whose centre lies inside a box is taken without the full test. A flat one lying just
+// above a large box, high up and turned with it, must still be told apart: its ball reaches the
+// box, the prism does not.
+TEST(Physics, PrismCentreInsideOrJustOutsideABox)
+{
+    World world;
+    const Quaternion turned = Quaternion::Euler(0.0f, 30.0f, 0.0f);
+    GameObject* platform = Make(world, "target", {0.0f, 3000.0f, 0.0f});
+    platform->GetTransform().SetRotation(turned);
+    platform->AddComponent<PrismCollider>(7, 1.0f, 0.001f);
+    const Vector3 half{50.0f, 5.0f, 50.0f};
+    for (const float gap : {-0.5f, -0.02f, 0.02f, 0.5f})
+    {
+        SCOPED_TRACE(gap);
+        // The box's top face lies `gap` below the prism's centre (negative: above it).
+        const Vector3 boxCenter{0.0f, 3000.0f - half.y - gap, 0.0f};
+        EXPECT_EQ(BoxHits(boxCenter, half, turned), gap < 0.0f ? Strings{"target"} : Strings{});
+    }
 }

@@ -61,12 +61,16 @@ TEST(StoredSettingsKill, AKilledSaverNeverLeavesADamagedFileOrLosesAFlushedValue
             SaveForever(path, report[1]);
         }
         ::close(report[1]);
+        // The kill comes at a random moment after the saver's first flush of this run, so each
+        // run gets to save however slowly a loaded machine starts the child.
+        int value = 0;
+        ASSERT_EQ(::read(report[0], &value, sizeof value), static_cast<ssize_t>(sizeof value));
+        flushed = std::max(flushed, value);
         ::usleep(std::uniform_int_distribution<useconds_t>(200, 15000)(random));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         killedMidRun += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 1 : 0;
-        int value = 0;
         while (::read(report[0], &value, sizeof value) == sizeof value)
         {
             flushed = std::max(flushed, value);
@@ -81,7 +85,7 @@ TEST(StoredSettingsKill, AKilledSaverNeverLeavesADamagedFileOrLosesAFlushedValue
         ASSERT_GE(check.GetInt("COUNTER", 0), flushed) << "after kill " << kills;
     }
     EXPECT_EQ(killedMidRun, kills);
-    EXPECT_GT(flushed, kills) << "the saver got to save between the kills";
+    EXPECT_GE(flushed, kills) << "the saver got to save between the kills";
     int others = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
     {

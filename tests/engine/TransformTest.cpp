@@ -5,6 +5,7 @@
 #include "engine/Quaternion.h"
 #include "engine/World.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -234,4 +235,106 @@ TEST_F(TransformTest, ReparentingChangesActivity)
     item->GetTransform().SetParent(&shown->GetTransform());
     EXPECT_TRUE(item->ActiveInHierarchy());
     EXPECT_EQ(toggle->enables, 2);
+}
+
+// World values are kept once asked for; every change above must show in them at once. Each case
+// changes a tree whose world values were read before, and a twin tree that is read only after
+// the same change: both must agree to the bit.
+TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeAbove)
+{
+    struct Tree
+    {
+        Transform* top;
+        Transform* middle;
+        Transform* leaf;
+        Transform* elsewhere;
+    };
+    auto build = [&]
+    {
+        GameObject* top = world.CreateGameObject("top");
+        top->GetTransform().SetPosition({1.0f, 2.0f, 3.0f});
+        top->GetTransform().SetEulerAngles({0.0f, 20.0f, 0.0f});
+        GameObject* middle = world.CreateGameObject("middle", &top->GetTransform());
+        middle->GetTransform().SetLocalPosition({0.5f, 0.0f, -1.0f});
+        middle->GetTransform().SetLocalScale({2.0f, 1.0f, 1.0f});
+        GameObject* leaf = world.CreateGameObject("leaf", &middle->GetTransform());
+        leaf->GetTransform().SetLocalPosition({1.0f, 1.0f, 0.0f});
+        leaf->GetTransform().SetLocalEulerAngles({10.0f, 0.0f, 0.0f});
+        GameObject* elsewhere = world.CreateGameObject("elsewhere");
+        elsewhere->GetTransform().SetPosition({-4.0f, 0.0f, 7.0f});
+        elsewhere->GetTransform().SetLocalScale({0.5f, 0.5f, 3.0f});
+        return Tree{&top->GetTransform(), &middle->GetTransform(), &leaf->GetTransform(), &elsewhere->GetTransform()};
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(const Tree&)> change;
+    };
+    const Case cases[] = {
+        {"top moved",
+         [](const Tree& t) {
+             t.top->SetLocalPosition({0.0f, 9.0f, 0.0f});
+         }},
+        {"top moved in the world",
+         [](const Tree& t) {
+             t.top->Translate({0.0f, 0.0f, -2.0f});
+         }},
+        {"top turned", [](const Tree& t) { t.top->SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, 45.0f)); }},
+        {"top turned about an axis", [](const Tree& t) { t.top->RotateAround(Vector3::Up(), 30.0f); }},
+        {"top scaled",
+         [](const Tree& t) {
+             t.top->SetLocalScale({1.0f, 3.0f, -1.0f});
+         }},
+        {"middle moved in the world",
+         [](const Tree& t) {
+             t.middle->SetPosition({5.0f, 5.0f, 5.0f});
+         }},
+        {"middle turned in the world",
+         [](const Tree& t) {
+             t.middle->SetEulerAngles({0.0f, 0.0f, 90.0f});
+         }},
+        {"middle given another parent", [](const Tree& t) { t.middle->SetParent(t.elsewhere); }},
+        {"middle given another parent, local values kept",
+         [](const Tree& t) { t.middle->SetParent(t.elsewhere, false); }},
+        {"middle made a root, local values kept", [](const Tree& t) { t.middle->SetParent(nullptr, false); }},
+        {"leaf given another parent, local values kept", [](const Tree& t) { t.leaf->SetParent(t.elsewhere, false); }},
+        // A change of the leaf itself keeps what it does not touch, and only that.
+        {"leaf moved",
+         [](const Tree& t) {
+             t.leaf->SetLocalPosition({0.0f, -3.0f, 2.0f});
+         }},
+        {"leaf turned, then moved",
+         [](const Tree& t)
+         {
+             t.leaf->SetLocalRotation(Quaternion::Euler(0.0f, 70.0f, 0.0f));
+             t.leaf->Position();
+             t.leaf->Translate({1.0f, 0.0f, 0.0f});
+         }},
+        {"leaf scaled, then moved in the world",
+         [](const Tree& t)
+         {
+             t.leaf->SetLocalScale({4.0f, 4.0f, 0.5f});
+             t.leaf->Rotation();
+             t.leaf->SetPosition({2.0f, 2.0f, 2.0f});
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Tree read = build();
+        const Vector3 before = read.leaf->Position();
+        read.leaf->Rotation();
+        read.leaf->LossyScale();
+        read.middle->Position();
+        c.change(read);
+
+        const Tree twin = build();
+        c.change(twin);
+        EXPECT_EQ(read.leaf->Position(), twin.leaf->Position());
+        EXPECT_EQ(read.leaf->LossyScale(), twin.leaf->LossyScale());
+        const Quaternion a = read.leaf->Rotation();
+        const Quaternion b = twin.leaf->Rotation();
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w);
+        EXPECT_NE(read.leaf->Position(), before);
+    }
 }

@@ -283,6 +283,20 @@ TEST_F(UiTest, TopmostElementWins)
     EXPECT_EQ(clicks.back(), "b") << "the label over b passes the tap to its button";
 }
 
+// Asked of the interface as it is at the moment of asking, wherever the pointer rests.
+TEST_F(UiTest, PointerOverTheInterface)
+{
+    Button* button = MakeButton("b", canvas, 0, 0, 200, 200);
+    Pointer(false, 100, 100);
+    EXPECT_TRUE(world.Events().IsPointerOverUi());
+    button->GetTransform().SetLocalPosition({300.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(world.Events().IsPointerOverUi());
+    Pointer(true, 350, 100);
+    EXPECT_TRUE(world.Events().IsPointerOverUi());
+    button->GetGameObject().SetActive(false);
+    EXPECT_FALSE(world.Events().IsPointerOverUi());
+}
+
 TEST_F(UiTest, PressedLookFollowsThePointer)
 {
     Button* button = MakeButton("b", canvas, 0, 0, 200, 200);

@@ -3,6 +3,7 @@
 #include "engine/RoutineWait.h"
 #include "engine/World.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -58,4 +59,147 @@ TEST(WorldFrame, RunsLifeCycleInFrameOrder)
         "a.Awake",  "a.OnEnable",     "a.Start", "a.routine-start",        "a.Update",    "draw",
         "a.Update", "a.routine-next", "draw",    "a.routine-end-of-frame", "a.OnDisable", "a.OnDestroy"};
     EXPECT_EQ(journal, expected);
+}
+
+namespace
+{
+// Records its Start and Update by number, and runs a step of the test's from either.
+class Numbered : public Behaviour
+{
+  public:
+    explicit Numbered(int n) : number(n) {}
+    int number;
+    std::function<void()> onStart;
+    std::function<void()> onUpdate;
+
+  protected:
+    void Start() override
+    {
+        journal.push_back("start " + std::to_string(number));
+        if (onStart)
+        {
+            onStart();
+        }
+    }
+    void Update() override
+    {
+        journal.push_back(std::to_string(number));
+        if (onUpdate)
+        {
+            onUpdate();
+        }
+    }
+};
+} // namespace
+
+// The frame passes over asleep behaviours without looking at each; every behaviour that is
+// awake when the loop reaches it must still run, including those woken by an earlier one in the
+// same frame, across groups of slots and after slots are freed.
+TEST(WorldFrame, AsleepBehavioursArePassedAndNoAwakeOneIsMissed)
+{
+    journal.clear();
+    World world;
+    std::vector<GameObject*> objects;
+    std::vector<Numbered*> behaviours;
+    for (int i = 0; i < 20; ++i)
+    {
+        objects.push_back(world.CreateGameObject("n" + std::to_string(i)));
+        behaviours.push_back(objects.back()->AddComponent<Numbered>(i));
+    }
+    world.Step(0.016f);
+    for (int i = 0; i < 20; ++i)
+    {
+        if (i != 2 && i != 9)
+        {
+            objects[static_cast<size_t>(i)]->SetActive(false);
+        }
+    }
+    journal.clear();
+    world.Step(0.016f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"2", "9"}));
+
+    // Woken from an Update: a later one runs in this frame, an earlier one from the next; one
+    // put to sleep later in the loop does not run.
+    behaviours[9]->onUpdate = [&]
+    {
+        objects[17]->SetActive(true);
+        objects[4]->SetActive(true);
+        behaviours[2]->SetEnabled(false);
+    };
+    behaviours[2]->onUpdate = [&] { behaviours[9]->SetEnabled(false); };
+    journal.clear();
+    world.Step(0.016f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"2"}));
+    behaviours[2]->onUpdate = nullptr;
+    behaviours[9]->SetEnabled(true);
+    journal.clear();
+    world.Step(0.016f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"2", "9", "17"}));
+    journal.clear();
+    world.Step(0.016f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"4", "9", "17"}));
+
+    // Never started until first active; a Start that wakes a later newcomer starts it in the
+    // same frame, and a newcomer made during the frame waits for the next.
+    behaviours[9]->onUpdate = nullptr;
+    GameObject* late = world.CreateGameObject("late");
+    late->SetActive(false);
+    Numbered* lateBehaviour = late->AddComponent<Numbered>(20);
+    GameObject* later = world.CreateGameObject("later");
+    later->SetActive(false);
+    later->AddComponent<Numbered>(21);
+    lateBehaviour->onStart = [&] { later->SetActive(true); };
+    late->SetActive(true);
+    journal.clear();
+    world.Step(0.016f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"start 20", "start 21", "4", "9", "17", "20", "21"}));
+
+    // Freed slots close up; the behaviours after them keep their state.
+    world.Destroy(objects[4]);
+    world.Destroy(objects[2]);
+    world.Step(0.016f);
+    journal.clear();
+    world.Step(0.016f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"9", "17", "20", "21"}));
+}
+
+namespace
+{
+// A behaviour without an Update of its own, and two below it: one inheriting an Update from its
+// parent class, one with its own.
+class Silent : public Behaviour
+{
+};
+class Ticking : public Silent
+{
+  protected:
+    void Update() override { journal.push_back("tick"); }
+};
+class InheritsTicking : public Ticking
+{
+};
+} // namespace
+
+// The world stops calling behaviours that have no Update of their own; every class with one,
+// its own or inherited, keeps being called.
+TEST(WorldFrame, BehavioursWithoutAnUpdateAreLeftOutOnlyThemselves)
+{
+    journal.clear();
+    World world;
+    GameObject* object = world.CreateGameObject("o");
+    object->AddComponent<Silent>();
+    object->AddComponent<InheritsTicking>();
+    object->AddComponent<Silent>();
+    object->AddComponent<Ticking>();
+    for (int i = 0; i < 3; ++i)
+    {
+        world.Step(0.016f);
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>(6, "tick")));
+    // Switched off and on again, they are still told apart.
+    object->SetActive(false);
+    object->SetActive(true);
+    journal.clear();
+    world.Step(0.016f);
+    EXPECT_EQ(journal, (std::vector<std::string>(2, "tick")));
 }
