@@ -15,17 +15,7 @@ using namespace Engine;
 namespace Lumora
 {
 
-void AdManager::SetSettings(const Settings& settings)
-{
-    bannerAdType = settings.bannerAdType;
-    showingBannerAdDelay = settings.showingBannerAdDelay;
-    listShowInterstitialAdConfig = settings.listShowInterstitialAdConfig;
-    showingRewardedVideoAdDelay = settings.showingRewardedVideoAdDelay;
-    listRewardedAdType = settings.listRewardedAdType;
-    minRewardedCoins = settings.minRewardedCoins;
-    maxRewardedCoins = settings.maxRewardedCoins;
-    rewardDelay = settings.rewardDelay;
-}
+void AdManager::SetSettings(const Settings& value) { settings = value; }
 
 void AdManager::SetControllers(AdmobController* admob, ::PlacementAdController* placement)
 {
@@ -50,25 +40,25 @@ void AdManager::OnDisable() { IngameManager::GameStateChanged.Unsubscribe(this);
 
 void AdManager::Start()
 {
-    for (const InterstitialAdConfig& rule : listShowInterstitialAdConfig)
+    for (const InterstitialAdConfig& rule : settings.listShowInterstitialAdConfig)
     {
         listShowAdCount.push_back(rule.GameStateCountForShowingAd);
     }
 
     // One banner for the whole run, never hidden.
-    if (bannerAdType == BannerAdType::ADMOB && admobController != nullptr)
+    if (settings.bannerAdType == BannerAdType::ADMOB && admobController != nullptr)
     {
-        admobController->LoadAndShowBanner(showingBannerAdDelay);
+        admobController->LoadAndShowBanner(settings.showingBannerAdDelay);
     }
-    else if (bannerAdType == BannerAdType::PLACEMENT && placementAdController != nullptr)
+    else if (settings.bannerAdType == BannerAdType::PLACEMENT && placementAdController != nullptr)
     {
-        placementAdController->ShowBanner(showingBannerAdDelay);
+        placementAdController->ShowBanner(settings.showingBannerAdDelay);
     }
 
     // The primary network loads ahead; the second keeps its placements filled by itself.
     if (admobController != nullptr)
     {
-        for (const InterstitialAdConfig& rule : listShowInterstitialAdConfig)
+        for (const InterstitialAdConfig& rule : settings.listShowInterstitialAdConfig)
         {
             for (InterstitialAdType type : rule.ListInterstitialAdType)
             {
@@ -78,7 +68,7 @@ void AdManager::Start()
                 }
             }
         }
-        for (RewardedAdType type : listRewardedAdType)
+        for (RewardedAdType type : settings.listRewardedAdType)
         {
             if (type == RewardedAdType::ADMOB)
             {
@@ -90,9 +80,9 @@ void AdManager::Start()
 
 void AdManager::GameManager_GameStateChanged(IngameState state)
 {
-    for (std::size_t i = 0; i < listShowAdCount.size() && i < listShowInterstitialAdConfig.size(); ++i)
+    for (std::size_t i = 0; i < listShowAdCount.size() && i < settings.listShowInterstitialAdConfig.size(); ++i)
     {
-        const InterstitialAdConfig& rule = listShowInterstitialAdConfig[i];
+        const InterstitialAdConfig& rule = settings.listShowInterstitialAdConfig[i];
         if (rule.GameStateForShowingAd != state)
         {
             continue;
@@ -129,7 +119,7 @@ void AdManager::ShowInterstitialFor(const InterstitialAdConfig& rule)
 
 bool AdManager::IsRewardedVideoAdReady()
 {
-    for (RewardedAdType type : listRewardedAdType)
+    for (RewardedAdType type : settings.listRewardedAdType)
     {
         if (type == RewardedAdType::PLACEMENT && placementAdController != nullptr &&
             placementAdController->IsRewardedVideoReady())
@@ -150,11 +140,11 @@ void AdManager::ShowRewardedVideoAd()
 {
     if (readyAdType == RewardedAdType::ADMOB && admobController != nullptr)
     {
-        admobController->ShowRewardedVideo(showingRewardedVideoAdDelay);
+        admobController->ShowRewardedVideo(settings.showingRewardedVideoAdDelay);
     }
     else if (readyAdType == RewardedAdType::PLACEMENT && placementAdController != nullptr)
     {
-        placementAdController->ShowRewardedVideo(showingRewardedVideoAdDelay);
+        placementAdController->ShowRewardedVideo(settings.showingRewardedVideoAdDelay);
     }
 }
 
@@ -182,14 +172,14 @@ void AdManager::Update()
         if (scene == "Home")
         {
             // The daily reward's free coins: a whole multiple of 5 in the designer's range.
-            const int amount = Random::Range(minRewardedCoins, maxRewardedCoins) / 5 * 5;
+            const int amount = Random::Range(settings.minRewardedCoins, settings.maxRewardedCoins) / 5 * 5;
             if (GameTrace::Enabled())
             {
                 GameTrace::Emit("ad_reward", {{"reward", std::string("free_coins")}, {"coins", amount}});
             }
             if (coins != nullptr)
             {
-                coins->RewardTotalCoins(amount, rewardDelay);
+                coins->RewardTotalCoins(amount, settings.rewardDelay);
             }
         }
         else if (reviveOffer)
@@ -212,7 +202,7 @@ void AdManager::Update()
             }
             if (coins != nullptr)
             {
-                coins->RewardCollectedCoins(collected, rewardDelay);
+                coins->RewardCollectedCoins(collected, settings.rewardDelay);
             }
         }
     }

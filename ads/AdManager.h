@@ -62,14 +62,9 @@ class AdManager : public Engine::Behaviour
     void GameManager_GameStateChanged(Lumora::IngameState state);
     void ShowInterstitialFor(const InterstitialAdConfig& rule);
 
-    BannerAdType bannerAdType = BannerAdType::NONE;
-    float showingBannerAdDelay = 0.5f;
-    std::vector<InterstitialAdConfig> listShowInterstitialAdConfig;
-    float showingRewardedVideoAdDelay = 0.2f;
-    std::vector<RewardedAdType> listRewardedAdType;
-    std::int32_t minRewardedCoins = 100;
-    std::int32_t maxRewardedCoins = 150;
-    float rewardDelay = 0.2f;
+    // The designer's fields: banner network and delay, interstitial rules, rewarded networks,
+    // reward bounds and delay.
+    Settings settings;
     AdmobController* admobController = nullptr;
     ::PlacementAdController* placementAdController = nullptr;
 
