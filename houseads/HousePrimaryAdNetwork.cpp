@@ -33,30 +33,13 @@ HousePrimaryAdNetwork::HousePrimaryAdNetwork(HouseAdStage& adStage, AdNotificati
     ads[SharedRewardedVideo] = video;
 }
 
-template <class Call> void HousePrimaryAdNetwork::Notify(Call call)
-{
-    notifications.Post(
-        [this, call]
-        {
-            std::lock_guard<std::mutex> lock(listenerMutex);
-            if (listener != nullptr)
-            {
-                call(*listener);
-            }
-        });
-}
-
 void HousePrimaryAdNetwork::Initialize(const std::string& id)
 {
     initialized = true;
     appId = id;
 }
 
-void HousePrimaryAdNetwork::SetListener(Listener* value)
-{
-    std::lock_guard<std::mutex> lock(listenerMutex);
-    listener = value;
-}
+void HousePrimaryAdNetwork::SetListener(Listener* value) { listener.Set(value); }
 
 HousePrimaryAdNetwork::Ad* HousePrimaryAdNetwork::Find(AdId id, AdKind kind)
 {

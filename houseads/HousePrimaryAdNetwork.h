@@ -2,14 +2,14 @@
 
 #include "engine/PrimaryAdNetwork.h"
 #include "engine/Random.h"
+#include "houseads/AdListenerSlot.h"
 #include "scenes/HouseAdSettings.h"
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
+#include <utility>
 
-class AdNotificationThread;
 class HouseAdStage;
 
 // The primary ad network as a desktop or a test run has it: it behaves like the network's SDK
@@ -62,7 +62,7 @@ class HousePrimaryAdNetwork : public Engine::PrimaryAdNetwork
     void BeginLoad(Ad& ad);
     void ShowBannerIfReady(AdId id, const Ad& ad);
     // Queues a call of the listener as it is when the notification is sent.
-    template <class Call> void Notify(Call call);
+    template <class Call> void Notify(Call call) { listener.Notify(notifications, std::move(call)); }
 
     HouseAdStage& stage;
     AdNotificationThread& notifications;
@@ -75,7 +75,5 @@ class HousePrimaryAdNetwork : public Engine::PrimaryAdNetwork
     AdId nextId = 1;
     AdId bannerOnStage = NoAd;
 
-    // Held while the listener runs, so SetListener waits for a notification in flight.
-    std::mutex listenerMutex;
-    Listener* listener = nullptr;
+    AdListenerSlot<Listener> listener;
 };

@@ -21,19 +21,6 @@ HouseSecondaryAdNetwork::HouseSecondaryAdNetwork(HouseAdStage& adStage, AdNotifi
     placements[names.banner].kind = "banner";
 }
 
-template <class Call> void HouseSecondaryAdNetwork::Notify(Call call)
-{
-    notifications.Post(
-        [this, call]
-        {
-            std::lock_guard<std::mutex> lock(listenerMutex);
-            if (listener != nullptr)
-            {
-                call(*listener);
-            }
-        });
-}
-
 void HouseSecondaryAdNetwork::Initialize(const std::string& id, bool test)
 {
     if (initialized)
@@ -48,11 +35,7 @@ void HouseSecondaryAdNetwork::Initialize(const std::string& id, bool test)
     BeginLoad(placements[names.rewardedVideo]);
 }
 
-void HouseSecondaryAdNetwork::SetListener(Listener* value)
-{
-    std::lock_guard<std::mutex> lock(listenerMutex);
-    listener = value;
-}
+void HouseSecondaryAdNetwork::SetListener(Listener* value) { listener.Set(value); }
 
 void HouseSecondaryAdNetwork::BeginLoad(Placement& placement)
 {

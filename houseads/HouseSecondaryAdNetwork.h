@@ -2,14 +2,14 @@
 
 #include "engine/Random.h"
 #include "engine/SecondaryAdNetwork.h"
+#include "houseads/AdListenerSlot.h"
 #include "scenes/HouseAdSettings.h"
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
+#include <utility>
 
-class AdNotificationThread;
 class HouseAdStage;
 
 // The second ad network as a desktop or a test run has it: it behaves like that network's SDK
@@ -61,7 +61,8 @@ class HouseSecondaryAdNetwork : public Engine::SecondaryAdNetwork
 
     void BeginLoad(Placement& placement);
     void Finished(const std::string& placementId, ShowResult result);
-    template <class Call> void Notify(Call call);
+    // Queues a call of the listener as it is when the notification is sent.
+    template <class Call> void Notify(Call call) { listener.Notify(notifications, std::move(call)); }
 
     HouseAdStage& stage;
     AdNotificationThread& notifications;
@@ -76,7 +77,5 @@ class HouseSecondaryAdNetwork : public Engine::SecondaryAdNetwork
     std::map<std::string, Placement> placements;
     BannerPosition bannerPosition = BannerPosition::BottomCenter;
 
-    // Held while the listener runs, so SetListener waits for an event in flight.
-    std::mutex listenerMutex;
-    Listener* listener = nullptr;
+    AdListenerSlot<Listener> listener;
 };
