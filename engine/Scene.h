@@ -17,6 +17,8 @@ class Scene
 
     const std::string& Name() const { return name; }
     const std::vector<Transform*>& Roots() const { return roots; }
+    // Room for this many roots, for objects that come and go between a parent and the roots.
+    void ReserveRoots(std::size_t count) { roots.reserve(count); }
 
   private:
     friend class Transform;

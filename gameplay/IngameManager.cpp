@@ -128,6 +128,15 @@ void IngameManager::Start()
 
     // Every plan record is placed at most once, so the list never has to grow in play.
     listPlatformControl.reserve(listPlatformCreationData.size());
+    // The recycler puts a platform back into the pool before it places the next, so the records
+    // in play are at most the last startPlatforms placed.
+    const bool coloured = listPlatformColorsConfig != nullptr && !listPlatformColorsConfig->empty();
+    if (PoolManager* pool = PoolManager::Instance())
+    {
+        pool->Prepare(listPlatformCreationData, startPlatforms,
+                      coloured ? &listPlatformColorsConfig->front() : nullptr);
+    }
+    PrepareSweeps();
     startPlatforms = std::min(startPlatforms, static_cast<int>(listPlatformCreationData.size()));
     for (int i = 0; i < startPlatforms; ++i)
     {
@@ -416,45 +425,78 @@ Routine IngameManager::CRChangingColorOfAllPlatform()
         GameTrace::Emit("recolour", {{"pair", platformColorConfigIndex}});
     }
 
-    std::vector<PlatformController*> listActivePlatform = TakeSweepBuffer();
+    // One list for both stages of the sweep: the platforms already arranged bottom first, then
+    // those still to arrange, in the column's order.
+    std::vector<PlatformController*> sweep = TakeSweepBuffer();
     for (PlatformController* p : listPlatformControl)
     {
         if (p->GetGameObject().ActiveInHierarchy())
         {
-            listActivePlatform.push_back(p);
+            sweep.push_back(p);
         }
     }
-    std::vector<PlatformController*> listArrangedPlatform = TakeSweepBuffer();
-    // Bottom first: each frame moves the lowest remaining platform to the arranged list.
-    while (!listActivePlatform.empty())
+    // Bottom first: each frame moves the lowest remaining platform to the end of the arranged
+    // part; the others keep their order, so ties go to the earlier one as they always have.
+    for (size_t arranged = 0; arranged < sweep.size(); ++arranged)
     {
         float best = SearchThreshold;
-        size_t index = 0;
+        size_t index = arranged;
         const float targetY = PlayerController::Instance()->TargetY();
-        for (size_t j = 0; j < listActivePlatform.size(); ++j)
+        for (size_t j = arranged; j < sweep.size(); ++j)
         {
-            const float d = HeightOf(listActivePlatform[j]) - targetY;
+            const float d = HeightOf(sweep[j]) - targetY;
             if (d < best)
             {
                 best = d;
                 index = j;
             }
         }
-        listArrangedPlatform.push_back(listActivePlatform[index]);
-        listActivePlatform.erase(listActivePlatform.begin() + static_cast<std::ptrdiff_t>(index));
+        const auto first = sweep.begin() + static_cast<std::ptrdiff_t>(arranged);
+        const auto lowest = sweep.begin() + static_cast<std::ptrdiff_t>(index);
+        std::rotate(first, lowest, lowest + 1);
         co_await WaitForNextFrame();
     }
-    for (size_t i = 0; i < listArrangedPlatform.size(); ++i)
+    for (PlatformController* p : sweep)
     {
-        PlatformController* p = listArrangedPlatform[i];
         if (p->GetGameObject().ActiveInHierarchy())
         {
             p->ChangeColor((*listPlatformColorsConfig)[static_cast<size_t>(platformColorConfigIndex)]);
             co_await WaitForSeconds(0.05f);
         }
     }
-    ReturnSweepBuffer(std::move(listActivePlatform));
-    ReturnSweepBuffer(std::move(listArrangedPlatform));
+    ReturnSweepBuffer(std::move(sweep));
+}
+
+void IngameManager::PrepareSweeps()
+{
+    // A sweep starts on every jumpSteps-th counted landing, and a landing counts only above the
+    // highest counted so far, so a level starts at most one sweep per jumpSteps plan records.
+    // Each lists at most every placed platform, at most one per record.
+    const size_t records = listPlatformCreationData.size();
+    const size_t sweeps = jumpSteps > 0 ? records / static_cast<size_t>(jumpSteps) : 0;
+    sweepBuffers.reserve(sweeps);
+    while (sweepBuffers.size() < sweeps)
+    {
+        std::vector<PlatformController*> buffer;
+        buffer.reserve(records);
+        sweepBuffers.push_back(std::move(buffer));
+    }
+    // Their routine frames too, and those of the colour fades they start: a sweep starts a fade
+    // of a platform and of its inner part every 0.05 s, and the longer lasts 0.25 s, so each
+    // sweep has at most six of each running. Made and held unstarted, then dropped, their frames
+    // wait in the frame pool.
+    constexpr int fadesPerSweep = 6;
+    std::vector<Routine> frames;
+    frames.reserve(sweeps * (1 + 2 * fadesPerSweep));
+    for (size_t i = 0; i < sweeps; ++i)
+    {
+        frames.push_back(CRChangingColorOfAllPlatform());
+    }
+    const PoolManager* pool = PoolManager::Instance();
+    if (pool != nullptr && !pool->ListPlatformControl().empty())
+    {
+        pool->ListPlatformControl().front()->MakeUnstartedColourFades(frames, static_cast<int>(sweeps) * fadesPerSweep);
+    }
 }
 
 std::vector<PlatformController*> IngameManager::TakeSweepBuffer()
@@ -466,7 +508,7 @@ std::vector<PlatformController*> IngameManager::TakeSweepBuffer()
         sweepBuffers.pop_back();
         buffer.clear();
     }
-    // A sweep lists at most every placed platform, and there is at most one per plan record.
+    // Only when more sweeps run than the plan allows (never in a level from the designer data).
     buffer.reserve(listPlatformCreationData.size());
     return buffer;
 }

@@ -95,8 +95,10 @@ class IngameManager : public Engine::Behaviour
     Engine::Routine CRPauseBGMusic(float delay);
     Engine::Routine CRResumeBGMusic(float delay);
     Engine::Routine CRChangingColorOfAllPlatform();
-    // The sweep's two lists come from here and go back when it ends, so recolouring a level in
-    // play does not touch the heap once every buffer has grown to the column's size.
+    // Each sweep lists the column in a buffer from here and gives it back when it ends. The
+    // level's start makes one, as long as the plan, for every sweep the plan allows, so
+    // recolouring never touches the heap in play.
+    void PrepareSweeps();
     std::vector<PlatformController*> TakeSweepBuffer();
     void ReturnSweepBuffer(std::vector<PlatformController*> buffer);
 

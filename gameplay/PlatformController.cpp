@@ -160,6 +160,15 @@ void PlatformController::ChangeColor(const PlatformColorsConfig& colorsConfig)
     platformInnerControl->ChangeColor(colorsConfig.PlatformInnerColor());
 }
 
+void PlatformController::MakeUnstartedColourFades(std::vector<Routine>& into, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        into.push_back(CRChangingColor(Color()));
+    }
+    platformInnerControl->MakeUnstartedColourFades(into, count);
+}
+
 Routine PlatformController::CRChangingColor(Color newColor)
 {
     Material& material = meshRenderer->GetMaterial();

@@ -6,6 +6,8 @@
 #include "gameplay/PlatformSize.h"
 #include "gameplay/PlatformType.h"
 
+#include <vector>
+
 namespace Engine
 {
 class Renderer;
@@ -33,6 +35,9 @@ class PlatformController : public Engine::Behaviour
     void Bounce();
     void ChangeColor(const Lumora::PlatformColorsConfig& colorsConfig);
     void DisableObject();
+    // Adds `count` unstarted colour fades of the platform and of its inner part to `into`: held
+    // and then dropped, their frames wait in the routine pool for fades that run at once.
+    void MakeUnstartedColourFades(std::vector<Engine::Routine>& into, int count);
 
     // Template set-up.
     void SetShape(Lumora::PlatformType type, Lumora::PlatformSize size)

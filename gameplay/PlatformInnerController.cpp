@@ -21,6 +21,14 @@ void PlatformInnerController::SetColor(const Color& newColor) { MeshRenderer().G
 
 void PlatformInnerController::ChangeColor(const Color& newColor) { StartCoroutine(CRChangingColor(newColor)); }
 
+void PlatformInnerController::MakeUnstartedColourFades(std::vector<Routine>& into, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        into.push_back(CRChangingColor(Color()));
+    }
+}
+
 Routine PlatformInnerController::CRChangingColor(Color newColor)
 {
     Material& material = MeshRenderer().GetMaterial();

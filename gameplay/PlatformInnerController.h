@@ -3,6 +3,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Color.h"
 
+#include <vector>
+
 namespace Engine
 {
 class Renderer;
@@ -16,6 +18,9 @@ class PlatformInnerController : public Engine::Behaviour
     void ChangeColor(const Engine::Color& newColor);
 
     void SetMeshRenderer(Engine::Renderer* renderer) { meshRenderer = renderer; }
+
+    // Adds `count` unstarted colour fades to `into` (see PlatformController).
+    void MakeUnstartedColourFades(std::vector<Engine::Routine>& into, int count);
 
   private:
     Engine::Renderer& MeshRenderer();

@@ -3,6 +3,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Prefab.h"
 #include "engine/Ref.h"
+#include "gameplay/PlatformColorsConfig.h"
+#include "gameplay/PlatformCreationData.h"
 #include "gameplay/PlatformSelectionData.h"
 
 #include <vector>
@@ -22,6 +24,14 @@ class PoolManager : public Engine::Behaviour
     PlatformController* GetPlatformControl(Lumora::PlatformType type, Lumora::PlatformSize size);
     ItemController* GetCoinControl();
 
+    // Clones, before the level's first platform is placed, as many platforms of each shape and
+    // size and as many coins as any `window` consecutive records of the plan can have in play at
+    // once, so the pool never clones during play. The clones of a kind are made in the order play
+    // would ask for them, and each request takes the first free one, as before. Each platform is
+    // given `colours` at once, so it has its own materials before play too.
+    void Prepare(const std::vector<Lumora::PlatformCreationData>& plan, int window,
+                 const Lumora::PlatformColorsConfig* colours);
+
     void SetCoinControlTemplate(Engine::Prefab coinTemplate) { coinControlTemplate = std::move(coinTemplate); }
     void SetListPlatformSelectionData(std::vector<Lumora::PlatformSelectionData> data)
     {
@@ -36,6 +46,9 @@ class PoolManager : public Engine::Behaviour
     void OnDestroy() override;
 
   private:
+    PlatformController* ClonePlatform(Lumora::PlatformType type, Lumora::PlatformSize size);
+    ItemController* CloneCoin();
+
     Engine::Prefab coinControlTemplate;
     std::vector<Lumora::PlatformSelectionData> listPlatformSelectionData;
     std::vector<ItemController*> listCoinControl;
