@@ -25,8 +25,11 @@ class LevelReviver
         {
             level->SetContinueGame();
             secondsOver = 0.0f;
+            ++revives;
         }
     }
+
+    int Revives() const { return revives; }
 
   private:
     static constexpr float EndPanelDelay = 0.3f;
@@ -34,4 +37,5 @@ class LevelReviver
     // player waits far longer than this before it taps anything on it.
     static constexpr float PanelMargin = 0.05f;
     float secondsOver = 0.0f;
+    int revives = 0;
 };

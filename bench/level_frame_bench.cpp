@@ -14,6 +14,7 @@
 #include "scenes/GameContent.h"
 #include "scenes/SceneCatalog.h"
 
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -25,10 +26,13 @@ using namespace Lumora;
 
 namespace
 {
-// One long level made of the shipped table's level-60 groups, repeated, so a single run stays
-// in play for hundreds of thousands of frames: the built-in player must never reach its top
-// during the warm-up or the measured frames, or the end screen would take it to another scene.
-std::shared_ptr<const DesignerData> LongLevelData()
+// The longest level the designer data check lets through: the shipped table's level-60 groups,
+// repeated while the plan's worst draw stays within the check's limit. Its column is as tall as
+// a level's can be, so every list the level keeps is at its largest, and the built-in player
+// stays in play well beyond the warm-up and the measured frames.
+constexpr int MaxPlanPlatforms = 500;
+
+std::shared_ptr<const DesignerData> LongestLevelData()
 {
     DesignerDataLoader loader(LUMORA_DATA_DIR);
     if (!loader.Load())
@@ -53,10 +57,18 @@ std::shared_ptr<const DesignerData> LongLevelData()
     fields.musicClip = source->MusicClip();
     fields.jumpSteps = source->JumpSteps();
     fields.listPlatformColorsConfig = source->ListPlatformColorsConfig();
-    for (int copy = 0; copy < 600; ++copy)
+    int worst = 0;
+    for (bool full = false; !full;)
     {
         for (const PlatformConfig& group : source->ListPlatformConfig())
         {
+            const int most = std::max(group.MinPlatform(), group.MaxPlatform() - 1) + 1;
+            if (worst + most > MaxPlanPlatforms)
+            {
+                full = true;
+                break;
+            }
+            worst += most;
             fields.listPlatformConfig.push_back(group);
         }
     }
@@ -69,35 +81,25 @@ struct LevelInPlay
     Engine::World world;
     AutoPlayer player;
     LevelReviver reviver;
+    int warmUpFrames = 0;
+    const IngameManager* firstLevel = nullptr;
 
-    // How long to warm up before measuring.
-    enum class WarmUp
+    // Plays until the pools of platforms, coins and landing circles have stopped growing: every
+    // shape and size in the window has its clones. Everything else a level needs is made when
+    // it starts.
+    LevelInPlay()
     {
-        // Until the pools of platforms, coins and landing circles have stopped growing: every
-        // shape and size in the window has its clones.
-        PoolsFull,
-        // Until the level has stopped taking memory at all. The routine frames and recolouring
-        // lists grow to the most that ever run at once, and on this very long level that keeps
-        // rising for a while: every placing is listed, each recolouring sweep walks the list,
-        // so later sweeps last longer and overlap more (a ball falling past several platforms
-        // starts one after another).
-        Quiet,
-    };
-
-    explicit LevelInPlay(WarmUp warmUp)
-    {
-        SceneCatalog::Register(world, std::make_shared<GameContent>(LongLevelData()));
+        SceneCatalog::Register(world, std::make_shared<GameContent>(LongestLevelData()));
         world.LoadSceneNow("Ingame");
+        firstLevel = IngameManager::Instance();
         size_t lastSize = 0;
         int stableFrames = 0;
-        const int stableNeeded = warmUp == WarmUp::PoolsFull ? 20000 : 30000;
-        for (int i = 0; i < 300000 && stableFrames < stableNeeded; ++i)
+        for (; warmUpFrames < 20000 && stableFrames < 2000; ++warmUpFrames)
         {
             Frame();
-            const size_t size = warmUp == WarmUp::PoolsFull ? PoolManager::Instance()->ListPlatformControl().size() +
-                                                                  PoolManager::Instance()->ListCoinControl().size() +
-                                                                  EffectManager::Instance()->ListCircleFade().size()
-                                                            : static_cast<size_t>(CountingAllocator::Count());
+            const size_t size = PoolManager::Instance()->ListPlatformControl().size() +
+                                PoolManager::Instance()->ListCoinControl().size() +
+                                EffectManager::Instance()->ListCircleFade().size();
             stableFrames = size == lastSize ? stableFrames + 1 : 0;
             lastSize = size;
         }
@@ -116,24 +118,37 @@ struct LevelInPlay
         const PlayerController* ball = PlayerController::Instance();
         return ball != nullptr && ball->PlayerState() == Player_Living;
     }
+
+    // False once the ball has reached the top: the measured frames must all be frames of play.
+    bool InPlay() const
+    {
+        const IngameManager* level = IngameManager::Instance();
+        return level != nullptr && level == firstLevel && level->IngameState() != Ingame_CompletedLevel;
+    }
 };
 } // namespace
 
 static void BM_LevelFrame(benchmark::State& state)
 {
-    LevelInPlay level(LevelInPlay::WarmUp::PoolsFull);
+    LevelInPlay level;
     for (auto _ : state)
     {
         level.Frame();
     }
+    if (!level.InPlay())
+    {
+        state.SkipWithError("the built-in player reached the top inside the measured frames");
+    }
     state.counters["alive"] = level.Alive() ? 1 : 0;
     state.counters["passed"] = IngameManager::Instance()->CurrentPassedPlatform();
+    state.counters["warmup"] = level.warmUpFrames;
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(10000)->Repetitions(5)->ReportAggregatesOnly();
 
+// Every heap allocation of 10,000 frames in play, revives included, after the warm-up.
 static void BM_AllocationsPerFrame(benchmark::State& state)
 {
-    LevelInPlay level(LevelInPlay::WarmUp::Quiet);
+    LevelInPlay level;
     long counted = 0;
     long frames = 0;
     for (auto _ : state)
@@ -146,9 +161,16 @@ static void BM_AllocationsPerFrame(benchmark::State& state)
         counted += CountingAllocator::Count() - before;
         frames += 10000;
     }
+    if (!level.InPlay())
+    {
+        state.SkipWithError("the built-in player reached the top inside the measured frames");
+    }
     state.counters["allocs_per_frame"] = static_cast<double>(counted) / static_cast<double>(frames);
     state.counters["allocs_total"] = static_cast<double>(counted);
     state.counters["alive"] = level.Alive() ? 1 : 0;
+    state.counters["passed"] = IngameManager::Instance()->CurrentPassedPlatform();
+    state.counters["revives"] = level.reviver.Revives();
+    state.counters["warmup"] = level.warmUpFrames;
 }
 BENCHMARK(BM_AllocationsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
