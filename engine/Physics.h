@@ -30,6 +30,12 @@ class Physics
     static int OverlapSphere(const Vector3& center, float radius, int layerMask, std::vector<Collider*>& results);
     static int OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
                           int layerMask, std::vector<Collider*>& results);
+
+    // The first collider in creation order that the query above would list, or null: for the
+    // callers that look only at the front of the list, without testing the rest.
+    static Collider* FirstOverlapSphere(const Vector3& center, float radius, int layerMask);
+    static Collider* FirstOverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
+                                     int layerMask);
 };
 
 } // namespace Engine

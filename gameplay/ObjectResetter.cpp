@@ -11,11 +11,12 @@ using namespace Engine;
 void ObjectResetter::Update()
 {
     Transform& self = GetTransform();
-    if (Physics::OverlapBox(self.Position(), halfExtents, self.LocalRotation(), platformLayer, hits) == 0)
+    Collider* hit = Physics::FirstOverlapBox(self.Position(), halfExtents, self.LocalRotation(), platformLayer);
+    if (hit == nullptr)
     {
         return;
     }
-    GameObject& object = hits.front()->GetGameObject();
+    GameObject& object = hit->GetGameObject();
     if (currentPlatform.Get() == &object)
     {
         return;

@@ -4,11 +4,8 @@
 #include "engine/Ref.h"
 #include "engine/Vector3.h"
 
-#include <vector>
-
 namespace Engine
 {
-class Collider;
 class GameObject;
 } // namespace Engine
 
@@ -28,5 +25,4 @@ class ObjectResetter : public Engine::Behaviour
     int platformLayer = 0;
     Engine::Ref<Engine::GameObject> currentPlatform;
     Engine::Vector3 halfExtents{50.0f, 5.0f, 50.0f};
-    std::vector<Engine::Collider*> hits;
 };

@@ -272,18 +272,17 @@ Routine PlayerController::CRFallingDown()
             const float radius = meshRenderer != nullptr ? meshRenderer->WorldBounds().size.x / 2.0f : 0.5f;
             SoundManager* sound = ServicesManager::Instance()->SoundManager();
 
-            if (Physics::OverlapSphere(center, radius, coinLayer, hits) > 0)
+            if (Collider* hit = Physics::FirstOverlapSphere(center, radius, coinLayer))
             {
-                if (ItemController* coin = hits.front()->GetGameObject().GetComponent<ItemController>())
+                if (ItemController* coin = hit->GetGameObject().GetComponent<ItemController>())
                 {
                     coin->HandleCollidePlayer();
                 }
             }
-            if (Physics::OverlapSphere(center, radius, centerPlatformLayer, hits) > 0)
+            if (Collider* hit = Physics::FirstOverlapSphere(center, radius, centerPlatformLayer))
             {
                 isHitCenter = true;
-                if (PlatformCenterController* centre =
-                        hits.front()->GetGameObject().GetComponent<PlatformCenterController>())
+                if (PlatformCenterController* centre = hit->GetGameObject().GetComponent<PlatformCenterController>())
                 {
                     centre->HandleCollidePlayer();
                 }
@@ -294,7 +293,7 @@ Routine PlayerController::CRFallingDown()
                     bounceIndex = bounceIndex + 1 < count - 1 ? bounceIndex + 1 : count - 1;
                 }
             }
-            if (Physics::OverlapSphere(center, radius, platformLayer, hits) > 0)
+            if (Collider* hit = Physics::FirstOverlapSphere(center, radius, platformLayer))
             {
                 if (!isHitCenter)
                 {
@@ -304,7 +303,7 @@ Routine PlayerController::CRFallingDown()
                         sound->PlayOneSound(sound->bounces.front());
                     }
                 }
-                targetY = hits.front()->GetGameObject().GetTransform().Position().y;
+                targetY = hit->GetGameObject().GetTransform().Position().y;
                 IngameManager* level = IngameManager::Instance();
                 float endY;
                 if (level->IsHighestPoint(targetY))

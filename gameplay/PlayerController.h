@@ -6,11 +6,8 @@
 #include "gameplay/IngameState.h"
 #include "gameplay/PlayerState.h"
 
-#include <vector>
-
 namespace Engine
 {
-class Collider;
 class MeshFilter;
 class MeshRenderer;
 class Transform;
@@ -82,5 +79,4 @@ class PlayerController : public Engine::Behaviour
     float currentJumpVelocity = 0.0f;
     int bounceIndex = 0;
     bool isHitCenter = false;
-    std::vector<Engine::Collider*> hits;
 };

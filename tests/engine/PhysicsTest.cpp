@@ -139,6 +139,47 @@ TEST(Physics, ResultsComeInCreationOrder)
     EXPECT_TRUE(hits.empty());
 }
 
+TEST(Physics, TheFirstHitIsTheFrontOfTheFullList)
+{
+    World world;
+    // Made right to left on two layers, so the first hit is neither the nearest nor the leftmost.
+    Make(world, "c", {2, 0, 0}, 1)->AddComponent<BoxCollider>(Vector3{1, 1, 1});
+    Make(world, "a", {0, 0, 0}, 0)->AddComponent<SphereCollider>(0.5f);
+    Make(world, "b", {1, 0, 0}, 1)->AddComponent<PrismCollider>(8, 0.5f, 1.0f);
+    Make(world, "off", {1, 0, 0}, 0)->AddComponent<SphereCollider>(0.5f)->SetEnabled(false);
+
+    struct Query
+    {
+        Vector3 center;
+        float reach;
+        int mask;
+    };
+    const Query queries[] = {
+        {{1, 0, 0}, 3.0f, Physics::AllLayers},    // all three: the one made first
+        {{0, 0, 0}, 0.6f, Physics::AllLayers},    // only the sphere, made second
+        {{1, 0, 0}, 3.0f, Physics::LayerMask(0)}, // one layer: the disabled one is not found
+        {{1, 0, 0}, 0.4f, Physics::LayerMask(1)}, // the prism alone on its layer
+        {{50, 0, 0}, 1.0f, Physics::AllLayers},   // nothing
+    };
+    for (const Query& q : queries)
+    {
+        std::vector<Collider*> hits;
+        Physics::OverlapSphere(q.center, q.reach, q.mask, hits);
+        EXPECT_EQ(Physics::FirstOverlapSphere(q.center, q.reach, q.mask), hits.empty() ? nullptr : hits.front())
+            << "sphere at x " << q.center.x << " mask " << q.mask;
+        const Vector3 half{q.reach, q.reach, q.reach};
+        Physics::OverlapBox(q.center, half, Quaternion::Identity(), q.mask, hits);
+        EXPECT_EQ(Physics::FirstOverlapBox(q.center, half, Quaternion::Identity(), q.mask),
+                  hits.empty() ? nullptr : hits.front())
+            << "box at x " << q.center.x << " mask " << q.mask;
+    }
+    EXPECT_EQ(Physics::FirstOverlapSphere({1, 0, 0}, 3.0f, Physics::AllLayers)->GetGameObject().Name(), "c");
+    EXPECT_EQ(Physics::FirstOverlapBox({1, 0, 0}, {0.4f, 0.4f, 0.4f}, Quaternion::Identity(), Physics::LayerMask(1))
+                  ->GetGameObject()
+                  .Name(),
+              "b");
+}
+
 namespace
 {
 enum class Shape
