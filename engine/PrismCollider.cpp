@@ -119,10 +119,29 @@ bool PrismCollider::OverlapsBox(const Vector3& boxCenter, const Vector3& halfExt
     const float margin =
         1e-4f + 1e-5f * std::max({std::fabs(boxCenter.x), std::fabs(boxCenter.y), std::fabs(boxCenter.z), halfExtents.x,
                                   halfExtents.y, halfExtents.z});
-    if (std::fabs(inBox.x) < halfExtents.x - margin && std::fabs(inBox.y) < halfExtents.y - margin &&
-        std::fabs(inBox.z) < halfExtents.z - margin)
+    auto wellInside = [&](const Vector3& point)
+    {
+        return std::fabs(point.x) < halfExtents.x - margin && std::fabs(point.y) < halfExtents.y - margin &&
+               std::fabs(point.z) < halfExtents.z - margin;
+    };
+    if (wellInside(inBox))
     {
         return true;
+    }
+    // So does a prism with a corner well inside it: a platform half in the box, the other case of
+    // the recycler, settled here instead of by every axis of the full test.
+    const Quaternion prismInBox = Quaternion::Inverse(orientation) * frame.at.rotation;
+    const Vector3 sideX = prismInBox * Vector3::Right();
+    const Vector3 sideZ = prismInBox * Vector3::Forward();
+    const Vector3 cap = prismInBox * Vector3::Up() * frame.halfHeight;
+    for (int i = 0; i < sides; ++i)
+    {
+        const Vector2 corner = CornerIn(frame, i);
+        const Vector3 ring = inBox + sideX * corner.x + sideZ * corner.y;
+        if (wellInside(ring - cap) || wellInside(ring + cap))
+        {
+            return true;
+        }
     }
 
     // Separating axes, worked in the prism's frame: the box's centre and axes are turned back

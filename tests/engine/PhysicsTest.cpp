@@ -709,3 +709,28 @@ TEST(Physics, PrismCentreInsideOrJustOutsideABox)
         EXPECT_EQ(BoxHits(boxCenter, half, turned), gap < 0.0f ? Strings{"target"} : Strings{});
     }
 }
+
+TEST(Physics, APrismHalfInABoxFollowsItsTurnedCorners)
+{
+    // A pentagon on its side: turned one way it points a corner down (reaching 1 below its
+    // centre), turned the other way a flat side (reaching only cos 36° = 0.81 below it). The box's
+    // top face stops below the centre, so only the prism's corners can reach into it.
+    World world;
+    GameObject* left = Make(world, "left", {0.0f, 0.0f, 0.0f});
+    left->GetTransform().SetRotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));
+    left->AddComponent<PrismCollider>(5, 1.0f, 0.4f);
+    GameObject* right = Make(world, "right", {100.0f, 0.0f, 0.0f});
+    right->GetTransform().SetRotation(Quaternion::Euler(0.0f, 0.0f, -90.0f));
+    right->AddComponent<PrismCollider>(5, 1.0f, 0.4f);
+    const Vector3 half{5.0f, 5.0f, 5.0f};
+    auto reaches = [&](float x, float top) { return BoxHits({x, top - half.y, 0.0f}, half, Quaternion::Identity()); };
+
+    for (const float x : {0.0f, 100.0f})
+    {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(reaches(x, -0.7f).size(), 1u) << "both reach 0.7 below their centre";
+        EXPECT_TRUE(reaches(x, -1.05f).empty()) << "neither reaches 1.05 below it";
+    }
+    // 0.9 below: only the one with a corner down reaches.
+    EXPECT_NE(reaches(0.0f, -0.9f).size(), reaches(100.0f, -0.9f).size());
+}
