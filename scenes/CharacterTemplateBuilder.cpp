@@ -141,8 +141,9 @@ CharacterTemplateBuilder::Meshes CharacterTemplateBuilder::BuildMeshes(const Gam
 {
     Meshes meshes;
     meshes.sphere = content.BallMesh();
-    meshes.faceted = Faceted(*MeshFactory::Sphere(BallRadius, 6, 10));
-    meshes.ring = Torus(RingRadius, RingTube, 48, 8);
+    // Made once for the whole run: the home screen and every level build the characters again.
+    meshes.faceted = content.NamedMesh("FacetedBall", [] { return Faceted(*MeshFactory::Sphere(BallRadius, 6, 10)); });
+    meshes.ring = content.NamedMesh("CharacterRing", [] { return Torus(RingRadius, RingTube, 48, 8); });
     return meshes;
 }
 

@@ -60,6 +60,18 @@ MeshPtr GameContent::PlatformMesh(PlatformType type, float radius, float height)
     return mesh;
 }
 
+MeshPtr GameContent::NamedMesh(const std::string& name, const std::function<MeshPtr()>& make) const
+{
+    auto found = namedMeshes.find(name);
+    if (found != namedMeshes.end())
+    {
+        return found->second;
+    }
+    MeshPtr mesh = make();
+    namedMeshes.emplace(name, mesh);
+    return mesh;
+}
+
 AudioClipPtr GameContent::Clip(const std::string& name) const
 {
     if (name.empty())

@@ -5,6 +5,7 @@
 #include "engine/Mesh.h"
 #include "scenes/DesignerData.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@ class GameContent
     std::shared_ptr<const std::vector<LevelConfig>> Levels() const { return levels; }
 
     Engine::MeshPtr PlatformMesh(PlatformType type, float radius, float height) const;
+    // A mesh made by `make` the first time `name` is asked for, the same one every time after.
+    Engine::MeshPtr NamedMesh(const std::string& name, const std::function<Engine::MeshPtr()>& make) const;
     const Engine::MeshPtr& BallMesh() const { return ballMesh; }
     const Engine::MeshPtr& CoinMesh() const { return coinMesh; }
     const Engine::MeshPtr& CenterMesh() const { return centerMesh; }
@@ -44,6 +47,7 @@ class GameContent
     std::shared_ptr<const DesignerData> data;
     std::shared_ptr<const std::vector<LevelConfig>> levels;
     mutable std::map<std::string, Engine::MeshPtr> platformMeshes;
+    mutable std::map<std::string, Engine::MeshPtr> namedMeshes;
     mutable std::map<std::string, Engine::AudioClipPtr> clips;
     Engine::MeshPtr ballMesh;
     Engine::MeshPtr coinMesh;
