@@ -51,7 +51,9 @@ void Collider::WorkOutPlacement() const
     // The centre goes through the full transform chain, so an offset centre lands exactly where
     // a child object at that local position would be; the shape's axes and sizes use the world
     // rotation and lossy scale, as a nested non-uniform scale cannot be expressed otherwise.
-    placement.center = transform.TransformPoint(center);
+    // With no offset that point is the object's own position, which the transform keeps.
+    const bool offset = center.x != 0.0f || center.y != 0.0f || center.z != 0.0f;
+    placement.center = offset ? transform.TransformPoint(center) : transform.Position();
     placement.scale = transform.LossyScale();
     if (!localReachKnown)
     {
