@@ -8,9 +8,9 @@
 #include "engine/SilentAudioBackend.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdint>
-#include <cstring>
 
 namespace Engine
 {
@@ -246,6 +246,7 @@ void World::RegisterBehaviour(Behaviour& behaviour)
     behaviour.updateSlot = behaviours.size();
     behaviours.push_back(&behaviour);
     behaviourStates.push_back(0);
+    updatingWords.resize((behaviours.size() + 63) / 64, 0);
 }
 
 void World::UnregisterBehaviour(Behaviour& behaviour)
@@ -275,6 +276,9 @@ void World::SetBehaviourState(size_t slot, unsigned char state)
     dueToStart -= (behaviourStates[slot] & DueToStart) != 0 ? 1 : 0;
     dueToStart += (state & DueToStart) != 0 ? 1 : 0;
     behaviourStates[slot] = state;
+    const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+    std::uint64_t& word = updatingWords[slot / 64];
+    word = (state & Updating) != 0 ? word | bit : word & ~bit;
 }
 
 void World::StartPending()
@@ -298,27 +302,26 @@ void World::StartPending()
 
 void World::UpdateAll()
 {
+    // In slot order, and each flag is read just before its slot is reached, as a plain walk over
+    // the slots would: an Update that wakes or puts to sleep a later behaviour is seen this frame.
     const size_t count = behaviours.size();
-    for (size_t i = 0; i < count; ++i)
+    for (size_t first = 0; first < count; first += 64)
     {
-        // Eight asleep at once are passed in one step. Nothing runs while they are passed, so
-        // this is the same as looking at each.
-        if (i % 8 == 0 && i + 8 <= count)
+        const size_t w = first / 64;
+        std::uint64_t bits = updatingWords[w];
+        while (bits != 0)
         {
-            std::uint64_t eight;
-            std::memcpy(&eight, &behaviourStates[i], sizeof(eight));
-            if ((eight & (Updating * 0x0101010101010101ull)) == 0)
+            const int bit = std::countr_zero(bits);
+            const size_t i = first + static_cast<size_t>(bit);
+            if (i >= count)
             {
-                i += 7;
-                continue;
+                break;
             }
-        }
-        // The state is exact, so a behaviour marked as updating is started, enabled and active.
-        if ((behaviourStates[i] & Updating) != 0)
-        {
+            // The flag is exact, so a behaviour marked as updating is started, enabled and active.
             Behaviour* b = behaviours[i];
             assert(b != nullptr && b->started && b->IsActiveAndEnabled());
             b->Update();
+            bits = bit == 63 ? 0 : updatingWords[w] & (~std::uint64_t{0} << (bit + 1));
         }
     }
 }
@@ -370,6 +373,11 @@ void World::FreeDestroyed()
         }
         behaviours.resize(out);
         behaviourStates.resize(out);
+        updatingWords.assign((out + 63) / 64, 0);
+        for (size_t i = 0; i < out; ++i)
+        {
+            updatingWords[i / 64] |= (behaviourStates[i] & Updating) != 0 ? std::uint64_t{1} << (i % 64) : 0;
+        }
     }
 }
 

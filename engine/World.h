@@ -13,6 +13,7 @@
 #include "engine/StoredSettings.h"
 #include "engine/TimeState.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -191,6 +192,9 @@ class World
         Updating = 2,   // started, enabled, active in the hierarchy and with an Update of its own
     };
     std::vector<unsigned char> behaviourStates;
+    // The Updating flags again, 64 slots a word, so that the frame's Update loop goes from one
+    // updating behaviour straight to the next.
+    std::vector<std::uint64_t> updatingWords;
     // How many slots are DueToStart; most frames none is.
     size_t dueToStart = 0;
     void SetBehaviourState(size_t slot, unsigned char state);

@@ -3,6 +3,7 @@
 #include "engine/RoutineWait.h"
 #include "engine/World.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -161,6 +162,51 @@ TEST(WorldFrame, AsleepBehavioursArePassedAndNoAwakeOneIsMissed)
     journal.clear();
     world.Step(0.016f);
     EXPECT_EQ(journal, (std::vector<std::string>{"9", "17", "20", "21"}));
+}
+
+// Far more behaviours than one step of the loop passes: the awake ones are found across every
+// boundary, also the last slot of a step, and a wake-up from an Update reaches past it.
+TEST(WorldFrame, AwakeBehavioursAreFoundAmongManyAsleep)
+{
+    journal.clear();
+    World world;
+    std::vector<GameObject*> objects;
+    std::vector<Numbered*> behaviours;
+    for (int i = 0; i < 200; ++i)
+    {
+        objects.push_back(world.CreateGameObject("n" + std::to_string(i)));
+        behaviours.push_back(objects.back()->AddComponent<Numbered>(i));
+    }
+    world.Step(0.016f);
+    const std::vector<int> awake = {0, 63, 64, 127, 128, 199};
+    for (int i = 0; i < 200; ++i)
+    {
+        objects[static_cast<size_t>(i)]->SetActive(std::find(awake.begin(), awake.end(), i) != awake.end());
+    }
+    journal.clear();
+    world.Step(0.016f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"0", "63", "64", "127", "128", "199"}));
+
+    // 0 wakes 30 and 63 wakes 70 and 191, each seen in this frame; 63 puts 64 and 128 to sleep;
+    // 127 wakes 5, which waits for the next frame.
+    behaviours[0]->onUpdate = [&] { objects[30]->SetActive(true); };
+    behaviours[63]->onUpdate = [&]
+    {
+        objects[70]->SetActive(true);
+        objects[191]->SetActive(true);
+        objects[64]->SetActive(false);
+        behaviours[128]->SetEnabled(false);
+    };
+    behaviours[127]->onUpdate = [&] { objects[5]->SetActive(true); };
+    journal.clear();
+    world.Step(0.016f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"0", "30", "63", "70", "127", "191", "199"}));
+    behaviours[0]->onUpdate = nullptr;
+    behaviours[63]->onUpdate = nullptr;
+    behaviours[127]->onUpdate = nullptr;
+    journal.clear();
+    world.Step(0.016f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"0", "5", "30", "63", "70", "127", "191", "199"}));
 }
 
 namespace
