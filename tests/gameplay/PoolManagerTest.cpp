@@ -3,6 +3,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
+#include "engine/RoutineFramePool.h"
 #include "gameplay/EffectManager.h"
 #include "gameplay/IngameManager.h"
 #include "gameplay/ItemController.h"
@@ -223,4 +224,38 @@ TEST_F(PoolManagerTest, TheBallPicksUpTheCoinsOfAPlatformItLandsOn)
     {
         EXPECT_FALSE(coin->GetGameObject().ActiveSelf());
     }
+}
+
+// Everything a level needs in play is made at its start or in its first landings: playing on to
+// the top then clones no platform or coin and takes no routine frame from the heap, though a
+// recolouring sweep starts every second landing, each longer than the last, and the shapes alternate.
+TEST_F(PoolManagerTest, ALevelInPlayClonesNothingAndTakesNoNewRoutineFrames)
+{
+    DesignerData data = BaseData();
+    std::vector<PlatformConfig::Fields> groups;
+    for (const PlatformType type : {PlatformType::SQUARE, PlatformType::HEXAGON, PlatformType::SQUARE})
+    {
+        PlatformConfig::Fields g = StillGroup(7, 3, type);
+        g.coinFrequency = 1.0f;
+        g.minCoinNumber = 1;
+        g.maxCoinNumber = 3;
+        groups.push_back(g);
+    }
+    data.levels.push_back(Level(groups, 2));
+    data.ingameManager.startPlatforms = 4;
+    StartLevel(data);
+    // The first landings give the ball's, the landing circles' and the coin bursts' routines
+    // their frames; the sweeps' and the fades' come from the start of the level.
+    ASSERT_TRUE(StepUntil([&] { return Manager().CurrentPassedPlatform() >= 6; }, 6000));
+    const int colourChanges = audio.Count("change_color");
+
+    const size_t platforms = Pool().ListPlatformControl().size();
+    const size_t coins = Pool().ListCoinControl().size();
+    const size_t frames = RoutineFramePool::HeapBlocks();
+    ASSERT_TRUE(StepUntil([&] { return Manager().CurrentPassedPlatform() + 2 >= Manager().TotalPlatform(); }, 6000));
+    EXPECT_EQ(Pool().ListPlatformControl().size(), platforms);
+    EXPECT_EQ(Pool().ListCoinControl().size(), coins);
+    EXPECT_EQ(RoutineFramePool::HeapBlocks(), frames);
+    EXPECT_GE(audio.Count("change_color") - colourChanges, 6);
+    EXPECT_GT(Coins().CollectedCoins(), 0);
 }
