@@ -51,8 +51,11 @@ bool BoxCollider::OverlapsBox(const Vector3& boxCenter, const Vector3& halfExten
 bool BoxCollider::BoxTouchesSphere(const Vector3& boxCenter, const Vector3& halfExtents, const Quaternion& rotation,
                                    const Vector3& sphereCenter, float radius)
 {
-    // In the box's own frame the box is axis aligned, so the closest point is a clamp.
-    const Vector3 local = Quaternion::Inverse(rotation) * (sphereCenter - boxCenter);
+    // In the box's own frame the box is axis aligned, so the closest point is a clamp. An unturned
+    // box (the recycler's) has its frame's axes already: turning by nothing adds only zeros.
+    const Vector3 between = sphereCenter - boxCenter;
+    const bool turned = rotation.x != 0.0f || rotation.y != 0.0f || rotation.z != 0.0f;
+    const Vector3 local = turned ? Quaternion::Inverse(rotation) * between : between;
     const Vector3 closest{std::clamp(local.x, -halfExtents.x, halfExtents.x),
                           std::clamp(local.y, -halfExtents.y, halfExtents.y),
                           std::clamp(local.z, -halfExtents.z, halfExtents.z)};

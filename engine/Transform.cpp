@@ -51,8 +51,10 @@ Vector3 Transform::WorkOutScale() const
 
 void Transform::RotateAround(const Vector3& worldAxis, float degrees)
 {
-    SetRotation((Quaternion::AngleAxis(degrees, worldAxis) * Rotation()).Normalized());
+    Rotate(Quaternion::AngleAxis(degrees, worldAxis));
 }
+
+void Transform::Rotate(const Quaternion& worldTurn) { SetRotation((worldTurn * Rotation()).Normalized()); }
 
 Vector3 Transform::TransformPoint(const Vector3& localPoint) const
 {

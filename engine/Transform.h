@@ -61,6 +61,9 @@ class Transform
     void Translate(const Vector3& worldOffset) { SetPosition(Position() + worldOffset); }
     // Turns the object by `degrees` about a world axis through its own position.
     void RotateAround(const Vector3& worldAxis, float degrees);
+    // The same with the turn given as a rotation in world space, for a turn made once and used
+    // every frame.
+    void Rotate(const Quaternion& worldTurn);
 
     Vector3 TransformPoint(const Vector3& localPoint) const;
     Vector3 InverseTransformPoint(const Vector3& worldPoint) const;

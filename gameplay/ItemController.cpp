@@ -18,7 +18,16 @@ void ItemController::Start()
     rotatingSpeed = Random::Range(minRotatingSpeed, maxRotatingSpeed);
 }
 
-void ItemController::Update() { GetTransform().RotateAround(Vector3::Up(), rotatingSpeed * Time::DeltaTime()); }
+void ItemController::Update()
+{
+    const float degrees = rotatingSpeed * Time::DeltaTime();
+    if (degrees != turnDegrees)
+    {
+        turnDegrees = degrees;
+        turn = Quaternion::AngleAxis(degrees, Vector3::Up());
+    }
+    GetTransform().Rotate(turn);
+}
 
 void ItemController::HandleCollidePlayer()
 {

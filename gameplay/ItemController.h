@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "engine/Quaternion.h"
 
 namespace Engine
 {
@@ -32,4 +33,7 @@ class ItemController : public Engine::Behaviour
     float maxRotatingSpeed = 350.0f;
     Engine::Renderer* meshRender = nullptr;
     float rotatingSpeed = 0.0f;
+    // The last frame's turn: frames of one length turn a coin by the same angle.
+    float turnDegrees = 0.0f;
+    Engine::Quaternion turn = Engine::Quaternion::Identity();
 };
