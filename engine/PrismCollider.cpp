@@ -66,6 +66,13 @@ bool PrismCollider::OverlapsSphere(const Vector3& sphereCenter, float sphereRadi
     // The prism is the polygon times the height interval, so the squared distance to it splits
     // into the part along the height and the part across the polygon.
     const float alongHeight = std::max(0.0f, std::fabs(local.y) - frame.halfHeight);
+    // Out of reach along the height alone (the ball above a platform): the part across can only
+    // add to that, so the polygon's edges need no look.
+    const float reach = std::max(0.0f, sphereRadius) + ContactSlop;
+    if (alongHeight * alongHeight > reach * reach)
+    {
+        return false;
+    }
 
     // Across the polygon: zero inside it, otherwise the distance to the nearest edge. Testing the
     // edges themselves (not the circle around the corners) keeps a point beside a corner apart.
@@ -93,7 +100,6 @@ bool PrismCollider::OverlapsSphere(const Vector3& sphereCenter, float sphereRadi
     }
     const float acrossSquared = outside ? nearestSquared : 0.0f;
 
-    const float reach = std::max(0.0f, sphereRadius) + ContactSlop;
     return alongHeight * alongHeight + acrossSquared <= reach * reach;
 }
 
