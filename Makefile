@@ -73,6 +73,7 @@ serve: web
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	@echo "== tools/measure-headless.sh"; JOBS=$(JOBS) tools/measure-headless.sh $(BUILD)/lumora
 
 check-data: build
 	./$(BUILD)/lumora --check-data data
