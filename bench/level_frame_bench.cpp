@@ -82,16 +82,16 @@ struct LevelInPlay
     AutoPlayer player;
     LevelReviver reviver;
     int warmUpFrames = 0;
-    const IngameManager* firstLevel = nullptr;
+    bool reachedTop = false;
 
-    // Plays until the pools of platforms, coins and landing circles have stopped growing: every
-    // shape and size in the window has its clones. Everything else a level needs is made when
-    // it starts.
+    // Plays until the pools of platforms, coins and landing circles have not changed for 2000
+    // frames. The level makes its clones, the recolouring sweeps' lists and routine frames at
+    // its start; these frames give the ball's, the landing circles' and the coin bursts' routines
+    // theirs.
     LevelInPlay()
     {
         SceneCatalog::Register(world, std::make_shared<GameContent>(LongestLevelData()));
         world.LoadSceneNow("Ingame");
-        firstLevel = IngameManager::Instance();
         size_t lastSize = 0;
         int stableFrames = 0;
         for (; warmUpFrames < 20000 && stableFrames < 2000; ++warmUpFrames)
@@ -111,6 +111,8 @@ struct LevelInPlay
         reviver.BeforeFrame(step);
         player.BeforeFrame(world);
         world.Step(step);
+        const IngameManager* level = IngameManager::Instance();
+        reachedTop = reachedTop || level == nullptr || level->IngameState() == Ingame_CompletedLevel;
     }
 
     bool Alive() const
@@ -120,11 +122,7 @@ struct LevelInPlay
     }
 
     // False once the ball has reached the top: the measured frames must all be frames of play.
-    bool InPlay() const
-    {
-        const IngameManager* level = IngameManager::Instance();
-        return level != nullptr && level == firstLevel && level->IngameState() != Ingame_CompletedLevel;
-    }
+    bool InPlay() const { return !reachedTop; }
 };
 } // namespace
 
