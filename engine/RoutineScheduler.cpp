@@ -28,6 +28,10 @@ void RoutineScheduler::RecordWait(Routine::Handle handle, RoutineWaitKind kind, 
     Routine::promise_type& promise = handle.promise();
     promise.waitKind = kind;
     promise.waitFrame = time.FrameCount();
+    if (kind == RoutineWaitKind::EndOfFrame)
+    {
+        ++endOfFrameWaits;
+    }
     if (kind == RoutineWaitKind::GameSeconds)
     {
         promise.wakeTime = time.GameTime() + seconds;
@@ -155,6 +159,13 @@ void RoutineScheduler::ResumeTimed()
 
 void RoutineScheduler::ResumeEndOfFrame()
 {
+    if (endOfFrameWaits == 0)
+    {
+        Compact();
+        return;
+    }
+    // Waits begun from here on are for the next pass.
+    endOfFrameWaits = 0;
     const std::size_t count = entries.size();
     for (std::size_t i = 0; i < count; ++i)
     {

@@ -53,6 +53,9 @@ class RoutineScheduler
     std::vector<Entry> entries;
     std::uint64_t nextId = 1;
     int resumeDepth = 0; // routines may start routines, which run at once
+    // End-of-frame waits begun since the last end-of-frame pass: most frames have none, and then
+    // the pass need not look at every routine.
+    mutable std::size_t endOfFrameWaits = 0;
     bool needsCompaction = false;
 };
 

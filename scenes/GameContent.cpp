@@ -48,8 +48,7 @@ int GameContent::SidesOf(PlatformType type)
 
 MeshPtr GameContent::PlatformMesh(PlatformType type, float radius, float height) const
 {
-    const std::string key =
-        std::to_string(static_cast<int>(type)) + ":" + std::to_string(radius) + ":" + std::to_string(height);
+    const std::tuple<int, float, float> key{static_cast<int>(type), radius, height};
     auto found = platformMeshes.find(key);
     if (found != platformMeshes.end())
     {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Lumora
@@ -46,7 +47,8 @@ class GameContent
   private:
     std::shared_ptr<const DesignerData> data;
     std::shared_ptr<const std::vector<LevelConfig>> levels;
-    mutable std::map<std::string, Engine::MeshPtr> platformMeshes;
+    // By shape, radius and height.
+    mutable std::map<std::tuple<int, float, float>, Engine::MeshPtr> platformMeshes;
     mutable std::map<std::string, Engine::MeshPtr> namedMeshes;
     mutable std::map<std::string, Engine::AudioClipPtr> clips;
     Engine::MeshPtr ballMesh;

@@ -56,6 +56,15 @@ class Runner : public Behaviour
         }
     }
 
+    Routine CRNextThenEnds()
+    {
+        co_await WaitForNextFrame();
+        Mark("next");
+        co_await WaitForEndOfFrame();
+        Mark("end");
+        co_await WaitForEndOfFrame();
+        Mark("end again");
+    }
     Routine CRNoWait()
     {
         Mark("nowait");
@@ -383,4 +392,26 @@ TEST_F(RoutineTest, EndOfFrameWaitResumesInTheSameFrame)
     Step();
     ASSERT_EQ(Count(*runner, "eof.end"), 1u);
     EXPECT_EQ(runner->frames.back(), frame + 1);
+}
+
+// An end-of-frame wait begun in a frame's Update pass ends in that frame; one begun at the end of
+// a frame ends at the end of the next, also when nothing else waits for a frame's end.
+TEST_F(RoutineTest, EndOfFrameWaitsFromEitherPassResumeAtTheRightEnd)
+{
+    Step();
+    runner->StartCoroutine(runner->CRNextThenEnds());
+    const std::uint64_t frame = world.GetTime().FrameCount();
+    Step(3);
+    std::vector<std::string> marks;
+    std::vector<std::uint64_t> frames;
+    for (size_t i = 0; i < runner->log.size(); ++i)
+    {
+        if (runner->log[i] != "update")
+        {
+            marks.push_back(runner->log[i]);
+            frames.push_back(runner->frames[i]);
+        }
+    }
+    ASSERT_EQ(marks, (std::vector<std::string>{"next", "end", "end again"}));
+    EXPECT_EQ(frames, (std::vector<std::uint64_t>{frame + 1, frame + 1, frame + 2}));
 }
