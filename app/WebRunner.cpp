@@ -1,6 +1,7 @@
 #include "app/WebRunner.h"
 
 #include "app/GameSession.h"
+#include "interface/FontAtlas.h"
 #include "interface/UiPass.h"
 #include "scenes/DesignerData.h"
 #include "web/IndexedDbFolder.h"
@@ -245,6 +246,9 @@ int WebRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lum
     web.data = std::move(data);
     // The fonts are packed beside the program, cut to the letters the interface bakes.
     setenv("LUMORA_FONT", "/fonts/DejaVuSans.ttf", 1);
+    // No thread to bake the letters on: the first frame bakes only those it shows, and the rest
+    // follow a few milliseconds a frame.
+    FontAtlas::SetDefaultBaking(FontAtlas::Baking::WhenDrawn);
     IndexedDbFolder::Mount(SaveFolder);
     lumora_watch_page();
     WebHost::StartLoop([] { game->Tick(); });
