@@ -153,7 +153,16 @@ void WebCanvas::UpdateSize()
     const int h = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
     if (w != drawableWidth || h != drawableHeight)
     {
-        emscripten_set_canvas_element_size(selector.c_str(), w, h);
+        // Sizing a canvas throws its drawing buffer away and makes a new one, which takes a
+        // while: the page sizes it before the program starts, and a canvas of the size already
+        // is left as it is.
+        int elementWidth = 0;
+        int elementHeight = 0;
+        emscripten_get_canvas_element_size(selector.c_str(), &elementWidth, &elementHeight);
+        if (elementWidth != w || elementHeight != h)
+        {
+            emscripten_set_canvas_element_size(selector.c_str(), w, h);
+        }
         drawableWidth = w;
         drawableHeight = h;
         viewport = GameViewport::Fit(w, h);
