@@ -296,6 +296,8 @@ int WebRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lum
     FontAtlas::SetDefaultBaking(FontAtlas::Baking::WhenDrawn);
     StartLoadingSettings();
     lumora_watch_page();
+    // The context and shaders are made now rather than in the first animation frame.
+    web.Warm();
     WebHost::StartLoop([] { game->Tick(); });
     return 0;
 }

@@ -102,6 +102,9 @@ bool WebCanvas::Open(const std::string& canvasSelector, std::string& error)
     // The screen capture reads the frame back within the frame that drew it, so the browser
     // need not keep the buffer once it is shown.
     attributes.preserveDrawingBuffer = EM_FALSE;
+    // The game draws with WebGL 2's own calls and no extension; turning on every extension the
+    // browser has (Emscripten's default) took tens of milliseconds of the page's start.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = emscripten_webgl_create_context(selector.c_str(), &attributes);
     if (handle <= 0)
     {
