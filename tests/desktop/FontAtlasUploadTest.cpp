@@ -97,8 +97,8 @@ TEST(FontAtlasUpload, LettersBakedWhenDrawnEndAsAWholeBakeInTheTexture)
         EXPECT_EQ(Level(texture, static_cast<int>(level + 1), lw, lh), mips[level]) << "level " << level + 1;
     }
     atlas.ReleaseTexture();
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
+    // The context and window stay until the process ends: SDL would unload the GL driver with
+    // the last window, and what the driver still holds would show up in the leak checker.
 }
 
 } // namespace
