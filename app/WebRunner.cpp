@@ -1,6 +1,8 @@
 #include "app/WebRunner.h"
 
 #include "app/GameSession.h"
+#include "engine/World.h"
+#include "interface/FontAtlas.h"
 #include "interface/UiPass.h"
 #include "scenes/DesignerData.h"
 #include "web/IndexedDbFolder.h"
@@ -51,10 +53,15 @@ struct WebGame
     // milliseconds (the tests' long runs), drawing only the last.
     bool fast = false;
     bool ended = false;
+    // The first frame is drawn before any sound is made or Web Audio is started.
+    bool shown = false;
+    bool warmed = false;
 
     void Tick();
     // One frame; false while the game is not yet started (nothing drawn).
     bool Step();
+    // Builds what drawing needs before the game can start.
+    void Warm();
     bool Start();
     void StoreSettings();
     void End();
@@ -160,10 +167,35 @@ void WebGame::Tick()
     lumora_frame_done(emscripten_get_now() - start, drawn ? 1 : 0);
 }
 
+void WebGame::Warm()
+{
+    warmed = true;
+    std::string error;
+    // A failure is said by Start, which tries again.
+    if (!host.OpenCanvas("#canvas", error))
+    {
+        return;
+    }
+    // The interface renderer builds its shaders on its first draw: a world without a canvas
+    // draws nothing and leaves them built. It goes before the game's world is made, so that one
+    // is the current world.
+    const GameViewport& viewport = host.Canvas().Viewport();
+    Engine::WorldOptions blank;
+    blank.screenWidth = std::max(1, viewport.width);
+    blank.screenHeight = std::max(1, viewport.height);
+    Engine::World empty(blank);
+    UiPass::Draw(empty, viewport.x, viewport.y, viewport.width, viewport.height);
+}
+
 bool WebGame::Step()
 {
     if (session == nullptr)
     {
+        // The context and shaders are made while IndexedDB loads the settings.
+        if (!warmed)
+        {
+            Warm();
+        }
         // The settings are read once IndexedDB has handed over its copy of them.
         if (!IndexedDbFolder::Loaded())
         {
@@ -208,7 +240,11 @@ bool WebGame::Step()
     }
     host.DrawOverlay();
     session->FlushTrace();
-    audio->Pump(SynthSecondsPerFrame);
+    if (shown)
+    {
+        audio->Pump(SynthSecondsPerFrame);
+    }
+    shown = true;
     // Written after every change, not a second later: a phone may close the tab at any moment.
     if (session->GetWorld().Settings().IsDirty())
     {
@@ -236,6 +272,16 @@ extern "C"
     }
 }
 
+void WebRunner::StartLoadingSettings()
+{
+    static bool started = false;
+    if (!started)
+    {
+        started = true;
+        IndexedDbFolder::Mount(SaveFolder);
+    }
+}
+
 int WebRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data)
 {
     static WebGame web;
@@ -245,8 +291,13 @@ int WebRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lum
     web.data = std::move(data);
     // The fonts are packed beside the program, cut to the letters the interface bakes.
     setenv("LUMORA_FONT", "/fonts/DejaVuSans.ttf", 1);
-    IndexedDbFolder::Mount(SaveFolder);
+    // No thread to bake the letters on: the first frame bakes only those it shows, and the rest
+    // follow a few milliseconds a frame.
+    FontAtlas::SetDefaultBaking(FontAtlas::Baking::WhenDrawn);
+    StartLoadingSettings();
     lumora_watch_page();
+    // The context and shaders are made now rather than in the first animation frame.
+    web.Warm();
     WebHost::StartLoop([] { game->Tick(); });
     return 0;
 }

@@ -15,6 +15,9 @@ class DesignerData;
 class WebRunner
 {
   public:
+    // Starts loading the stored settings from IndexedDB, which takes the browser a while: called
+    // first thing, so the designer data is read meanwhile. Run does it if it was not done.
+    static void StartLoadingSettings();
     // Starts the browser's main loop; returns only when the game could not start (1).
     static int Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data);
 };

@@ -41,6 +41,13 @@ int main(int argc, char** argv)
         return 0;
     }
 
+#if LUMORA_HAS_WEB
+    // The page's stored settings come from IndexedDB while the designer data is read.
+    if (!options.headless && !options.checkData)
+    {
+        WebRunner::StartLoadingSettings();
+    }
+#endif
     // Bad designer data stops the program before anything starts or is written.
     const std::string dataDir = options.dataDir.empty() ? std::string(LUMORA_DATA_DIR) : options.dataDir;
     Lumora::DesignerDataLoader loader(dataDir);

@@ -9,6 +9,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -49,15 +50,35 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& out, std::str
     return true;
 }
 
-// A letter rasterised but not yet placed in the atlas.
-struct Bitmap
+// The box of a letter's distance field: its ink box widened by the field's reach on every side,
+// in pixels of the bake with y down, as stbtt_GetGlyphSDF places it.
+struct FieldBox
 {
-    int face = 0;
-    int glyph = 0;
+    int x = 0;
+    int y = 0;
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> texels;
 };
+
+// False for a letter without ink.
+bool BoxOf(const stbtt_fontinfo& info, int glyphIndex, float scale, FieldBox& box)
+{
+    int ix0 = 0;
+    int iy0 = 0;
+    int ix1 = 0;
+    int iy1 = 0;
+    stbtt_GetGlyphBitmapBoxSubpixel(&info, glyphIndex, scale, scale, 0.0f, 0.0f, &ix0, &iy0, &ix1, &iy1);
+    if (ix0 == ix1 || iy0 == iy1)
+    {
+        return false;
+    }
+    constexpr int Reach = FontAtlas::FieldReach;
+    box.x = ix0 - Reach;
+    box.y = iy0 - Reach;
+    box.width = ix1 - ix0 + 2 * Reach;
+    box.height = iy1 - iy0 + 2 * Reach;
+    return true;
+}
 
 // One straight piece of an outline, in the letter's bitmap pixels (y down).
 struct Segment
@@ -165,30 +186,17 @@ struct FieldScratch
 // which is exact but slow (most of a second for the game's letters); here the outline is
 // flattened to short lines once, each line only visits the texels within the field's reach,
 // and inside or outside comes from one scan of each texel row. Returns false for a letter
-// without ink.
-bool BakeField(const stbtt_fontinfo& info, int glyphIndex, float scale, FieldScratch& scratch, Bitmap& bitmap,
-               int& xoff, int& yoff)
+// The rows go to `out`, `stride` bytes apart.
+void BakeField(const stbtt_fontinfo& info, int glyphIndex, float scale, const FieldBox& box, FieldScratch& scratch,
+               std::uint8_t* texels, int stride)
 {
-    int ix0 = 0;
-    int iy0 = 0;
-    int ix1 = 0;
-    int iy1 = 0;
-    stbtt_GetGlyphBitmapBoxSubpixel(&info, glyphIndex, scale, scale, 0.0f, 0.0f, &ix0, &iy0, &ix1, &iy1);
-    if (ix0 == ix1 || iy0 == iy1)
-    {
-        return false;
-    }
     constexpr int Reach = FontAtlas::FieldReach;
-    ix0 -= Reach;
-    iy0 -= Reach;
-    ix1 += Reach;
-    iy1 += Reach;
-    const int w = ix1 - ix0;
-    const int h = iy1 - iy0;
+    const int w = box.width;
+    const int h = box.height;
 
     // Font units (y up) to the bitmap's pixels (y down, origin at its corner).
-    const float ox = static_cast<float>(ix0);
-    const float oy = static_cast<float>(iy0);
+    const float ox = static_cast<float>(box.x);
+    const float oy = static_cast<float>(box.y);
     auto px = [&](float fx) { return fx * scale - ox; };
     auto py = [&](float fy) { return -fy * scale - oy; };
 
@@ -228,8 +236,7 @@ bool BakeField(const stbtt_fontinfo& info, int glyphIndex, float scale, FieldScr
     // by what is left of the reach past the line's end.
     const float reach = static_cast<float>(Reach);
     const float reach2 = reach * reach;
-    const std::size_t texels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    scratch.nearest.assign(texels, reach2);
+    scratch.nearest.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), reach2);
     for (const Segment& s : scratch.segments)
     {
         const float dx = s.x1 - s.x0;
@@ -287,9 +294,6 @@ bool BakeField(const stbtt_fontinfo& info, int glyphIndex, float scale, FieldScr
 
     // Inside where the outline winds around the texel centre (the non-zero rule TrueType
     // fills by), found from where the lines cross the row's centre line.
-    bitmap.width = w;
-    bitmap.height = h;
-    bitmap.texels.resize(texels);
     constexpr float Slope = 128.0f / static_cast<float>(Reach);
     for (int row = 0; row < h; ++row)
     {
@@ -307,7 +311,7 @@ bool BakeField(const stbtt_fontinfo& info, int glyphIndex, float scale, FieldScr
         std::size_t next = 0;
         int winding = 0;
         const float* distances = scratch.nearest.data() + static_cast<std::ptrdiff_t>(row) * w;
-        std::uint8_t* out = bitmap.texels.data() + static_cast<std::ptrdiff_t>(row) * w;
+        std::uint8_t* out = texels + static_cast<std::ptrdiff_t>(row) * stride;
         for (int col = 0; col < w; ++col)
         {
             const float cx = static_cast<float>(col) + 0.5f;
@@ -322,20 +326,18 @@ bool BakeField(const stbtt_fontinfo& info, int glyphIndex, float scale, FieldScr
             out[col] = static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
         }
     }
-    xoff = ix0;
-    yoff = iy0;
-    return true;
 }
 
-bool Pack(std::vector<Bitmap>& bitmaps, std::vector<stbrp_rect>& rects, int atlasWidth, int atlasHeight)
+template <typename Letters>
+bool Pack(const Letters& letters, std::vector<stbrp_rect>& rects, int atlasWidth, int atlasHeight)
 {
     // One empty texel between neighbours keeps linear filtering from borrowing the next letter.
-    rects.assign(bitmaps.size(), stbrp_rect{});
-    for (std::size_t i = 0; i < bitmaps.size(); ++i)
+    rects.assign(letters.size(), stbrp_rect{});
+    for (std::size_t i = 0; i < letters.size(); ++i)
     {
         rects[i].id = static_cast<int>(i);
-        rects[i].w = bitmaps[i].width + 1;
-        rects[i].h = bitmaps[i].height + 1;
+        rects[i].w = letters[i].box.width + 1;
+        rects[i].h = letters[i].box.height + 1;
     }
     std::vector<stbrp_node> nodes(static_cast<std::size_t>(atlasWidth));
     stbrp_context context;
@@ -343,7 +345,57 @@ bool Pack(std::vector<Bitmap>& bitmaps, std::vector<stbrp_rect>& rects, int atla
     return stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size())) == 1;
 }
 
+// A slice of the letters nobody asked for yet: short enough to leave a frame its time, and at
+// most one per this many milliseconds (about a frame).
+constexpr double SliceMilliseconds = 3.0;
+constexpr double SliceEveryMilliseconds = 12.0;
+
+FontAtlas::Baking& DefaultBaking()
+{
+    static FontAtlas::Baking baking = FontAtlas::Baking::AllAtOnce;
+    return baking;
+}
+
+double NowMilliseconds()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
+
+struct FontAtlas::Baker
+{
+    // Read in Build and kept while letters wait: the font infos point into the files.
+    std::vector<unsigned char> files[2];
+    stbtt_fontinfo infos[2];
+    float scales[2] = {0.0f, 0.0f};
+    FieldScratch scratch;
+
+    struct Letter
+    {
+        int face = 0;
+        int slot = 0;
+        int glyphIndex = 0;
+        FieldBox box;
+        // Where the field lies in the atlas.
+        int x = 0;
+        int y = 0;
+        bool baked = false;
+    };
+    std::vector<Letter> letters;
+    // Letter by glyph slot of each face; -1 for a letter without ink.
+    std::vector<int> letterOf[2];
+    // Baked but not yet in the texture.
+    std::vector<int> fresh;
+    // The next letter a slice looks at, and how many still wait.
+    std::size_t nextWaiting = 0;
+    std::size_t waiting = 0;
+    double nextSliceAt = 0.0;
+};
+
+void FontAtlas::SetDefaultBaking(Baking way) { DefaultBaking() = way; }
+
+FontAtlas::FontAtlas() : baking(DefaultBaking()) {}
 
 FontAtlas::~FontAtlas() { ReleaseTexture(); }
 
@@ -362,8 +414,10 @@ FontAtlas& FontAtlas::operator=(FontAtlas&& other) noexcept
     {
         faces[f] = std::move(other.faces[f]);
     }
+    baking = other.baking;
     pixels = std::move(other.pixels);
     mips = std::move(other.mips);
+    baker = std::move(other.baker);
     width = other.width;
     height = other.height;
     built = other.built;
@@ -381,22 +435,25 @@ bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPat
     built = false;
     pixels.clear();
     mips.clear();
+    baker.reset();
     width = height = 0;
     ReleaseTexture();
-    regularFile = regularPath;
-    boldFile = boldPath;
+    // Copies first: the paths may be this atlas's own (a texture made again).
+    const std::string regularCopy = regularPath;
+    const std::string boldCopy = boldPath;
+    regularFile = regularCopy;
+    boldFile = boldCopy;
 
-    const std::string* paths[2] = {&regularPath, &boldPath};
-    std::vector<unsigned char> files[2];
-    stbtt_fontinfo infos[2];
+    auto made = std::make_unique<Baker>();
+    const std::string* paths[2] = {&regularCopy, &boldCopy};
     for (int f = 0; f < 2; ++f)
     {
-        if (!ReadFile(*paths[f], files[f], error))
+        if (!ReadFile(*paths[f], made->files[f], error))
         {
             return false;
         }
-        const int offset = stbtt_GetFontOffsetForIndex(files[f].data(), 0);
-        if (offset < 0 || stbtt_InitFont(&infos[f], files[f].data(), offset) == 0)
+        const int offset = stbtt_GetFontOffsetForIndex(made->files[f].data(), 0);
+        if (offset < 0 || stbtt_InitFont(&made->infos[f], made->files[f].data(), offset) == 0)
         {
             error = "the font file \"" + *paths[f] + "\" is not a TrueType font";
             return false;
@@ -414,15 +471,16 @@ bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPat
     }
     codepoints.insert(codepoints.end(), std::begin(ExtraMarks), std::end(ExtraMarks));
 
-    std::vector<Bitmap> bitmaps;
-    FieldScratch scratch;
+    // Every letter is measured and placed here; its field is baked now or when first drawn.
+    std::vector<Baker::Letter>& letters = made->letters;
     for (int f = 0; f < 2; ++f)
     {
-        const stbtt_fontinfo& info = infos[f];
+        const stbtt_fontinfo& info = made->infos[f];
         Face& face = faces[f];
         face = Face{};
         std::fill(std::begin(face.latin), std::end(face.latin), -1);
         const float scale = stbtt_ScaleForMappingEmToPixels(&info, BakeEmPixels);
+        made->scales[f] = scale;
         // Font units to em units.
         const float em = scale / BakeEmPixels;
 
@@ -434,7 +492,6 @@ bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPat
         face.descent = static_cast<float>(descent) * em;
         face.lineHeight = static_cast<float>(ascent - descent + lineGap) * em;
 
-        std::vector<int> glyphIndexOf;
         for (char32_t c : codepoints)
         {
             const int glyphIndex = stbtt_FindGlyphIndex(&info, static_cast<int>(c));
@@ -448,24 +505,25 @@ bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPat
             stbtt_GetGlyphHMetrics(&info, glyphIndex, &advance, &bearing);
             glyph.advance = static_cast<float>(advance) * em;
 
-            Bitmap bitmap;
-            int xoff = 0;
-            int yoff = 0;
             const int slot = static_cast<int>(face.glyphs.size());
-            if (BakeField(info, glyphIndex, scale, scratch, bitmap, xoff, yoff))
+            Baker::Letter letter;
+            int letterIndex = -1;
+            if (BoxOf(info, glyphIndex, scale, letter.box))
             {
                 glyph.visible = true;
-                glyph.x0 = static_cast<float>(xoff) / BakeEmPixels;
-                glyph.x1 = static_cast<float>(xoff + bitmap.width) / BakeEmPixels;
-                glyph.y1 = static_cast<float>(-yoff) / BakeEmPixels;
-                glyph.y0 = static_cast<float>(-(yoff + bitmap.height)) / BakeEmPixels;
-                bitmap.face = f;
-                bitmap.glyph = slot;
-                bitmaps.push_back(std::move(bitmap));
+                glyph.x0 = static_cast<float>(letter.box.x) / BakeEmPixels;
+                glyph.x1 = static_cast<float>(letter.box.x + letter.box.width) / BakeEmPixels;
+                glyph.y1 = static_cast<float>(-letter.box.y) / BakeEmPixels;
+                glyph.y0 = static_cast<float>(-(letter.box.y + letter.box.height)) / BakeEmPixels;
+                letter.face = f;
+                letter.slot = slot;
+                letter.glyphIndex = glyphIndex;
+                letterIndex = static_cast<int>(letters.size());
+                letters.push_back(letter);
             }
 
             face.glyphs.push_back(glyph);
-            glyphIndexOf.push_back(glyphIndex);
+            made->letterOf[f].push_back(letterIndex);
             if (c < 256)
             {
                 face.latin[c] = slot;
@@ -504,12 +562,12 @@ bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPat
     std::vector<stbrp_rect> rects;
     const int atlasWidth = 1024;
     int atlasHeight = 256;
-    while (!Pack(bitmaps, rects, atlasWidth, atlasHeight))
+    while (!Pack(letters, rects, atlasWidth, atlasHeight))
     {
         atlasHeight *= 2;
         if (atlasHeight > 8192)
         {
-            error = "the letters of \"" + regularPath + "\" do not fit in a texture";
+            error = "the letters of \"" + regularCopy + "\" do not fit in a texture";
             return false;
         }
     }
@@ -527,21 +585,177 @@ bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPat
     pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     for (const stbrp_rect& rect : rects)
     {
-        const Bitmap& bitmap = bitmaps[static_cast<std::size_t>(rect.id)];
-        for (int row = 0; row < bitmap.height; ++row)
-        {
-            std::copy_n(bitmap.texels.begin() + static_cast<std::ptrdiff_t>(row) * bitmap.width, bitmap.width,
-                        pixels.begin() + static_cast<std::ptrdiff_t>(rect.y + row) * width + rect.x);
-        }
-        FontGlyph& glyph = faces[bitmap.face].glyphs[static_cast<std::size_t>(bitmap.glyph)];
+        Baker::Letter& letter = letters[static_cast<std::size_t>(rect.id)];
+        letter.x = rect.x;
+        letter.y = rect.y;
+        FontGlyph& glyph = faces[letter.face].glyphs[static_cast<std::size_t>(letter.slot)];
         glyph.u0 = static_cast<float>(rect.x) / static_cast<float>(width);
         glyph.v0 = static_cast<float>(rect.y) / static_cast<float>(height);
-        glyph.u1 = static_cast<float>(rect.x + bitmap.width) / static_cast<float>(width);
-        glyph.v1 = static_cast<float>(rect.y + bitmap.height) / static_cast<float>(height);
+        glyph.u1 = static_cast<float>(rect.x + letter.box.width) / static_cast<float>(width);
+        glyph.v1 = static_cast<float>(rect.y + letter.box.height) / static_cast<float>(height);
     }
-    MakeMips();
+    made->waiting = letters.size();
+    baker = std::move(made);
     built = true;
+    if (baking == Baking::WhenDrawn)
+    {
+        // The mip levels of empty texels are empty; each letter fills in its own part.
+        mips.clear();
+        for (int w = width, h = height; w > 1 || h > 1;)
+        {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            mips.emplace_back(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        }
+        return true;
+    }
+    for (std::size_t i = 0; i < baker->letters.size(); ++i)
+    {
+        BakeLetter(static_cast<int>(i));
+    }
+    baker.reset();
+    MakeMips();
     return true;
+}
+
+void FontAtlas::BakeLetter(int index) const
+{
+    Baker::Letter& letter = baker->letters[static_cast<std::size_t>(index)];
+    if (letter.baked)
+    {
+        return;
+    }
+    letter.baked = true;
+    --baker->waiting;
+    BakeField(baker->infos[letter.face], letter.glyphIndex, baker->scales[letter.face], letter.box, baker->scratch,
+              pixels.data() + static_cast<std::ptrdiff_t>(letter.y) * width + letter.x, width);
+    if (mips.empty())
+    {
+        // A whole bake makes the mip levels once, at its end.
+        return;
+    }
+    // The mip texels over the letter's rectangle, level by level, as MakeMips makes them.
+    int x0 = letter.x;
+    int y0 = letter.y;
+    int x1 = letter.x + letter.box.width;
+    int y1 = letter.y + letter.box.height;
+    const std::vector<std::uint8_t>* above = &pixels;
+    int aboveWidth = width;
+    int aboveHeight = height;
+    for (std::vector<std::uint8_t>& level : mips)
+    {
+        const int w = std::max(1, aboveWidth / 2);
+        const int h = std::max(1, aboveHeight / 2);
+        x0 /= 2;
+        y0 /= 2;
+        x1 = std::min(w, (x1 + 1) / 2);
+        y1 = std::min(h, (y1 + 1) / 2);
+        for (int y = y0; y < y1; ++y)
+        {
+            const int ya = std::min(2 * y, aboveHeight - 1);
+            const int yb = std::min(2 * y + 1, aboveHeight - 1);
+            const std::uint8_t* row0 = above->data() + static_cast<std::ptrdiff_t>(ya) * aboveWidth;
+            const std::uint8_t* row1 = above->data() + static_cast<std::ptrdiff_t>(yb) * aboveWidth;
+            std::uint8_t* out = level.data() + static_cast<std::ptrdiff_t>(y) * w;
+            for (int x = x0; x < x1; ++x)
+            {
+                const int xa = std::min(2 * x, aboveWidth - 1);
+                const int xb = std::min(2 * x + 1, aboveWidth - 1);
+                out[x] = static_cast<std::uint8_t>((row0[xa] + row0[xb] + row1[xa] + row1[xb] + 2) / 4);
+            }
+        }
+        above = &level;
+        aboveWidth = w;
+        aboveHeight = h;
+    }
+    baker->fresh.push_back(index);
+}
+
+void FontAtlas::BakeEverything()
+{
+    if (baker == nullptr)
+    {
+        return;
+    }
+    for (std::size_t i = 0; i < baker->letters.size(); ++i)
+    {
+        BakeLetter(static_cast<int>(i));
+    }
+    FinishBaking();
+}
+
+void FontAtlas::BakeSlice()
+{
+    const double now = NowMilliseconds();
+    if (now < baker->nextSliceAt)
+    {
+        return;
+    }
+    const double until = now + SliceMilliseconds;
+    while (baker->waiting > 0 && NowMilliseconds() < until)
+    {
+        while (baker->letters[baker->nextWaiting].baked)
+        {
+            ++baker->nextWaiting;
+        }
+        BakeLetter(static_cast<int>(baker->nextWaiting));
+    }
+    baker->nextSliceAt = now + SliceEveryMilliseconds;
+}
+
+void FontAtlas::UploadFresh()
+{
+    if (baker->fresh.empty())
+    {
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int index : baker->fresh)
+    {
+        const Baker::Letter& letter = baker->letters[static_cast<std::size_t>(index)];
+        int x0 = letter.x;
+        int y0 = letter.y;
+        int x1 = letter.x + letter.box.width;
+        int y1 = letter.y + letter.box.height;
+        int w = width;
+        int h = height;
+        for (std::size_t level = 0; level <= mips.size(); ++level)
+        {
+            if (level > 0)
+            {
+                w = std::max(1, w / 2);
+                h = std::max(1, h / 2);
+                x0 /= 2;
+                y0 /= 2;
+                x1 = std::min(w, (x1 + 1) / 2);
+                y1 = std::min(h, (y1 + 1) / 2);
+            }
+            const std::vector<std::uint8_t>& texels = level == 0 ? pixels : mips[level - 1];
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
+            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), x0, y0, x1 - x0, y1 - y0, GL_RED,
+                            GL_UNSIGNED_BYTE, texels.data() + static_cast<std::ptrdiff_t>(y0) * w + x0);
+        }
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    baker->fresh.clear();
+}
+
+void FontAtlas::FinishBaking()
+{
+    if (baker == nullptr || baker->waiting > 0 || (texture != 0 && !baker->fresh.empty()))
+    {
+        return;
+    }
+    baker.reset();
+    if (texture != 0)
+    {
+        // The driver has every letter now; ours would only take a megabyte for the rest of the run.
+        std::vector<std::uint8_t>().swap(pixels);
+        std::vector<std::vector<std::uint8_t>>().swap(mips);
+    }
 }
 
 void FontAtlas::MakeMips()
@@ -580,6 +794,13 @@ void FontAtlas::MakeMips()
 
 unsigned int FontAtlas::Texture()
 {
+    if (texture != 0 && baker != nullptr)
+    {
+        UploadFresh();
+        BakeSlice();
+        UploadFresh();
+        FinishBaking();
+    }
     if (texture != 0 || !built)
     {
         return texture;
@@ -619,6 +840,15 @@ unsigned int FontAtlas::Texture()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
     texture = name;
+    if (baker != nullptr)
+    {
+        // Everything baked so far went up whole; the letters nobody asked for yet start a frame
+        // from now, so this one is not made any longer.
+        baker->fresh.clear();
+        baker->nextSliceAt = NowMilliseconds() + SliceEveryMilliseconds;
+        FinishBaking();
+        return texture;
+    }
     // The driver keeps its own copy; ours would only take a megabyte for the rest of the run.
     std::vector<std::uint8_t>().swap(pixels);
     std::vector<std::vector<std::uint8_t>>().swap(mips);
@@ -669,6 +899,14 @@ const FontGlyph& FontAtlas::Glyph(Weight weight, char32_t codepoint) const
     if (slot < 0)
     {
         slot = face.fallback;
+    }
+    if (baker != nullptr)
+    {
+        const int letter = baker->letterOf[Index(weight)][static_cast<std::size_t>(slot)];
+        if (letter >= 0)
+        {
+            BakeLetter(letter);
+        }
     }
     return face.glyphs[static_cast<std::size_t>(slot)];
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,12 @@ struct FontGlyph
 // Building reads plain files and fills memory only; the GL texture is made on first use, so the
 // atlas can be built (on any thread) and measured without a window. Once the texture is made the
 // atlas drops its own copy of the texels; a texture released for a new context is baked again.
+//
+// Where there is no thread to bake on (the browser), the atlas can bake each letter when it is
+// first asked for instead: Build then only measures and places the letters (every letter keeps
+// the place and texels a whole bake gives it), Glyph bakes the letter it returns, Texture
+// uploads what was baked since its last call, and bakes the letters nobody asked for yet a few
+// milliseconds at a time, at most once per frame or so. Such an atlas is for one thread.
 class FontAtlas
 {
   public:
@@ -45,7 +52,17 @@ class FontAtlas
     static constexpr float BakeEmPixels = 56.0f;
     static constexpr int FieldReach = 7;
 
-    FontAtlas() = default;
+    enum class Baking
+    {
+        // Every letter in Build.
+        AllAtOnce,
+        // Each letter when first drawn, the rest in slices as the texture is used.
+        WhenDrawn,
+    };
+    // How the atlases built from now on bake (AllAtOnce unless told).
+    static void SetDefaultBaking(Baking baking);
+
+    FontAtlas();
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
     // An atlas built on a worker thread is moved to the renderer that draws with it; the texture,
@@ -59,22 +76,32 @@ class FontAtlas
     // `error` says which file could not be used and why. The bold file may be the regular one.
     bool Build(const std::string& regularPath, const std::string& boldPath, std::string& error);
     bool IsBuilt() const { return built; }
+    // Before Build: this atlas's way of baking.
+    void SetBaking(Baking way) { baking = way; }
+    // True while some letter is still to be baked (WhenDrawn only).
+    bool StillBaking() const { return baker != nullptr; }
+    // Bakes every letter still waiting, now.
+    void BakeEverything();
 
     int Width() const { return width; }
     int Height() const { return height; }
     // One byte per texel: 128 on the outline, more inside, less outside. Empty once the texture
-    // is made.
+    // is made (and every letter baked).
     const std::vector<std::uint8_t>& Pixels() const { return pixels; }
+    // Levels 1 onwards of the mip chain, alongside the texels.
+    const std::vector<std::vector<std::uint8_t>>& Mips() const { return mips; }
     // How much a texel value changes per texel of distance from the outline, in 0..1 units.
     static float FieldSlope() { return FieldSlopeTexel / 255.0f; }
 
-    // The GL texture (single red channel), uploaded on the first call; 0 if not built.
+    // The GL texture (single red channel), uploaded on the first call; 0 if not built. Letters
+    // baked when drawn reach the texture at the next call after their Glyph.
     unsigned int Texture();
     // Deletes the texture (while its context is current); the next Texture() bakes the letters
     // again from the same files and uploads them.
     void ReleaseTexture();
 
     // The letter, '?' for one the atlas does not hold, or nothing for a control character.
+    // Bakes the letter first if it waits to be baked.
     const FontGlyph& Glyph(Weight weight, char32_t codepoint) const;
     bool HasGlyph(Weight weight, char32_t codepoint) const;
     // Extra advance between two letters, in em units (pairs of ASCII letters only).
@@ -115,16 +142,29 @@ class FontAtlas
         int fallback = -1;
     };
 
+    // The fonts and the letters still to bake, while some are.
+    struct Baker;
+
     static int Index(Weight weight) { return weight == Weight::Bold ? 1 : 0; }
     int Find(const Face& face, char32_t codepoint) const;
     void MakeMips();
+    // Bakes one waiting letter into the texels and the mip levels below them.
+    void BakeLetter(int letter) const;
+    // Sends the letters baked since the last upload to the texture.
+    void UploadFresh();
+    // Bakes waiting letters for a slice of time, if a slice is due.
+    void BakeSlice();
+    void FinishBaking();
 
     std::string regularFile;
     std::string boldFile;
     Face faces[2];
-    std::vector<std::uint8_t> pixels;
+    Baking baking;
+    // Letters baked when drawn write to these from const lookups.
+    mutable std::vector<std::uint8_t> pixels;
     // Levels 1 onwards of the mip chain, made with the texels.
-    std::vector<std::vector<std::uint8_t>> mips;
+    mutable std::vector<std::vector<std::uint8_t>> mips;
+    std::unique_ptr<Baker> baker;
     int width = 0;
     int height = 0;
     bool built = false;

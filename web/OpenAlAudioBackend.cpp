@@ -85,10 +85,10 @@ void OpenAlAudioBackend::Prepare(const std::vector<std::string>& clipNames)
     for (const std::string& name : clipNames)
     {
         const bool queued =
-            std::any_of(jobs.begin(), jobs.end(), [&name](const SoundSynth::Job& job) { return job.Name() == name; });
+            std::any_of(jobs.begin(), jobs.end(), [&name](const Queued& queued) { return queued.name == name; });
         if (!Made(name) && !queued)
         {
-            jobs.emplace_back(name);
+            jobs.push_back({name, nullptr});
         }
     }
 }
@@ -113,13 +113,17 @@ void OpenAlAudioBackend::Pump(double seconds)
         {
             break;
         }
-        SoundSynth::Job& job = jobs.front();
-        if (!job.Advance(left))
+        Queued& next = jobs.front();
+        if (next.job == nullptr)
+        {
+            next.job = std::make_unique<SoundSynth::Job>(next.name);
+        }
+        if (!next.job->Advance(left))
         {
             break;
         }
-        const std::string name = job.Name();
-        const SynthSound made = job.Take();
+        const std::string name = next.name;
+        const SynthSound made = next.job->Take();
         Store(name, made);
         jobs.pop_front();
         if (made.loops)
@@ -202,9 +206,8 @@ unsigned OpenAlAudioBackend::BufferFor(const std::string& name, bool makeNow)
     {
         return 0;
     }
-    jobs.erase(
-        std::remove_if(jobs.begin(), jobs.end(), [&name](const SoundSynth::Job& job) { return job.Name() == name; }),
-        jobs.end());
+    jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [&name](const Queued& queued) { return queued.name == name; }),
+               jobs.end());
     Store(name, SoundSynth::Synthesize(name));
     return buffers[name];
 }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,7 +94,14 @@ class OpenAlAudioBackend : public Engine::AudioBackend
     std::map<VoiceId, Voice> voices;
     VoiceId lastVoice = 0;
     std::map<std::string, unsigned> buffers;
-    std::deque<SoundSynth::Job> jobs;
+    // A clip to make; its job (and the sample buffer it fills) is made when its turn comes, so
+    // queueing the game's clips costs nothing up front.
+    struct Queued
+    {
+        std::string name;
+        std::unique_ptr<SoundSynth::Job> job;
+    };
+    std::deque<Queued> jobs;
     std::set<std::string> reportedMissing;
 };
 

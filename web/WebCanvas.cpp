@@ -102,6 +102,9 @@ bool WebCanvas::Open(const std::string& canvasSelector, std::string& error)
     // The screen capture reads the frame back within the frame that drew it, so the browser
     // need not keep the buffer once it is shown.
     attributes.preserveDrawingBuffer = EM_FALSE;
+    // The game draws with WebGL 2's own calls and no extension; turning on every extension the
+    // browser has (Emscripten's default) took tens of milliseconds of the page's start.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = emscripten_webgl_create_context(selector.c_str(), &attributes);
     if (handle <= 0)
     {
@@ -153,7 +156,16 @@ void WebCanvas::UpdateSize()
     const int h = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
     if (w != drawableWidth || h != drawableHeight)
     {
-        emscripten_set_canvas_element_size(selector.c_str(), w, h);
+        // Sizing a canvas throws its drawing buffer away and makes a new one, which takes a
+        // while: the page sizes it before the program starts, and a canvas of the size already
+        // is left as it is.
+        int elementWidth = 0;
+        int elementHeight = 0;
+        emscripten_get_canvas_element_size(selector.c_str(), &elementWidth, &elementHeight);
+        if (elementWidth != w || elementHeight != h)
+        {
+            emscripten_set_canvas_element_size(selector.c_str(), w, h);
+        }
         drawableWidth = w;
         drawableHeight = h;
         viewport = GameViewport::Fit(w, h);

@@ -33,9 +33,12 @@ void RunTick()
 
 WebHost::~WebHost() { Close(); }
 
-bool WebHost::Open(Engine::World& target, const std::string& canvasSelector, std::string& error)
+bool WebHost::OpenCanvas(const std::string& canvasSelector, std::string& error)
 {
-    Close();
+    if (canvasOpen)
+    {
+        return true;
+    }
     if (!canvas.Open(canvasSelector, error))
     {
         return false;
@@ -45,6 +48,20 @@ bool WebHost::Open(Engine::World& target, const std::string& canvasSelector, std
     {
         error = "the browser could not build the game's shaders (" + shaderError + ")";
         canvas.Close();
+        return false;
+    }
+    canvasOpen = true;
+    return true;
+}
+
+bool WebHost::Open(Engine::World& target, const std::string& canvasSelector, std::string& error)
+{
+    if (world != nullptr)
+    {
+        Close();
+    }
+    if (!OpenCanvas(canvasSelector, error))
+    {
         return false;
     }
     world = &target;
@@ -80,20 +97,23 @@ bool WebHost::Open(Engine::World& target, const std::string& canvasSelector, std
 
 void WebHost::Close()
 {
-    if (world == nullptr)
+    if (world != nullptr)
     {
-        return;
+        emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+        if (world->Services().screenCapture == &capture)
+        {
+            world->Services().screenCapture = nullptr;
+        }
+        world->SetFrameDrawer(nullptr);
+        world = nullptr;
+        capture.SetReady(false);
     }
-    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
-    if (world->Services().screenCapture == &capture)
+    if (canvasOpen)
     {
-        world->Services().screenCapture = nullptr;
+        renderer.Release();
+        canvas.Close();
+        canvasOpen = false;
     }
-    world->SetFrameDrawer(nullptr);
-    world = nullptr;
-    capture.SetReady(false);
-    renderer.Release();
-    canvas.Close();
 }
 
 void WebHost::Redraw()

@@ -47,8 +47,12 @@ class WebHost
     // picture is still drawn into the whole letterboxed column.
     void SetFixedScreen(int width, int height);
 
-    // Makes the context and plugs the renderer and screen capture into `world`. False with
-    // `error` saying why.
+    // Makes the context and the renderer's shaders, before there is a world to draw (they take
+    // the browser a while, and need nothing of the game). False with `error` saying why.
+    bool OpenCanvas(const std::string& canvasSelector, std::string& error);
+    bool CanvasOpen() const { return canvasOpen; }
+    // Opens the canvas if it is not yet, and plugs the renderer and screen capture into
+    // `world`. False with `error` saying why.
     bool Open(Engine::World& world, const std::string& canvasSelector, std::string& error);
     void Close();
 
@@ -77,6 +81,7 @@ class WebHost
 
   private:
     void DrawWorld();
+    bool canvasOpen = false;
     void SyncScreen();
 
     WebCanvas canvas;

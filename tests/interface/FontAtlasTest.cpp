@@ -232,6 +232,63 @@ TEST_F(FontAtlasTest, MeasuresTextLikeTheFontDoes)
                 1e-4f);
 }
 
+// An atlas that bakes each letter when drawn holds, letter for letter, what a whole bake holds:
+// the places and sizes from the start, the texels and mip levels of each letter once it is asked
+// for, and everything once the rest is baked.
+TEST_F(FontAtlasTest, LettersBakedWhenDrawnAreTheLettersOfAWholeBake)
+{
+    FontAtlas atlas;
+    atlas.SetBaking(FontAtlas::Baking::WhenDrawn);
+    std::string error;
+    ASSERT_TRUE(atlas.Build(files.regular, files.bold, error)) << error;
+    ASSERT_TRUE(atlas.StillBaking());
+    ASSERT_EQ(atlas.Width(), FontAtlasTest::atlas->Width());
+    ASSERT_EQ(atlas.Height(), FontAtlasTest::atlas->Height());
+    const int w = atlas.Width();
+    const std::vector<std::uint8_t>& whole = FontAtlasTest::atlas->Pixels();
+    ASSERT_EQ(whole.size(), atlas.Pixels().size());
+
+    // The texels of one letter's field, and at mip level `level` those made from its field alone
+    // (the ones on its border also take in its neighbours).
+    auto box = [w, h = atlas.Height()](const std::vector<std::uint8_t>& texels, const FontGlyph& g, int level)
+    {
+        const int scale = 1 << level;
+        const int x0 = (static_cast<int>(std::lround(g.u0 * static_cast<float>(w))) + scale - 1) / scale;
+        const int x1 = static_cast<int>(std::lround(g.u1 * static_cast<float>(w))) / scale;
+        const int y0 = (static_cast<int>(std::lround(g.v0 * static_cast<float>(h))) + scale - 1) / scale;
+        const int y1 = static_cast<int>(std::lround(g.v1 * static_cast<float>(h))) / scale;
+        std::vector<std::uint8_t> out;
+        for (int y = y0; y < y1; ++y)
+        {
+            for (int x = x0; x < x1; ++x)
+            {
+                out.push_back(texels[static_cast<std::size_t>(y * (w / scale) + x)]);
+            }
+        }
+        return out;
+    };
+    const FontGlyph& reference = FontAtlasTest::atlas->Glyph(Weight::Bold, U'W');
+    EXPECT_EQ(box(atlas.Pixels(), reference, 0), std::vector<std::uint8_t>(box(whole, reference, 0).size(), 0))
+        << "no letter is baked before it is asked for";
+    const FontGlyph& g = atlas.Glyph(Weight::Bold, U'W');
+    EXPECT_EQ(g.u0, reference.u0);
+    EXPECT_EQ(g.v1, reference.v1);
+    EXPECT_EQ(g.x0, reference.x0);
+    EXPECT_EQ(g.advance, reference.advance);
+    EXPECT_EQ(box(atlas.Pixels(), g, 0), box(whole, reference, 0));
+    EXPECT_EQ(box(atlas.Mips()[1], g, 2), box(FontAtlasTest::atlas->Mips()[1], reference, 2));
+    // A letter the font lacks is drawn as '?', which is baked for it.
+    atlas.Glyph(Weight::Regular, U'\u4E00');
+    const FontGlyph& question = FontAtlasTest::atlas->Glyph(Weight::Regular, U'?');
+    EXPECT_EQ(box(atlas.Pixels(), question, 0), box(whole, question, 0));
+    EXPECT_TRUE(atlas.StillBaking());
+
+    atlas.BakeEverything();
+    EXPECT_FALSE(atlas.StillBaking());
+    EXPECT_EQ(atlas.Pixels(), whole);
+    EXPECT_EQ(atlas.Mips(), FontAtlasTest::atlas->Mips());
+}
+
 TEST(FontAtlasUtf8, DecodesWellFormedAndMarksBrokenBytes)
 {
     struct Case
