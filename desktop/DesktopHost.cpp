@@ -1,5 +1,6 @@
 #include "desktop/DesktopHost.h"
 
+#include "desktop/FrameTimeLog.h"
 #include "desktop/LoadedLibraryPin.h"
 #include "engine/World.h"
 
@@ -170,6 +171,9 @@ int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std
     // frame is finished and shown.
     const char* report = std::getenv("LUMORA_REPORT_FIRST_FRAME");
     bool reportFirstFrame = report != nullptr && report[0] != '\0' && report[0] != '0';
+    // tools/measure-hitches.sh reads each frame's time from LUMORA_FRAME_TIMES.
+    FrameTimeLog frameTimes;
+    frameTimes.ConfigureFromEnvironment();
     while (PumpEvents(onBack))
     {
         if (!active)
@@ -205,6 +209,10 @@ int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std
         }
         Present();
         ++frames;
+        if (frameTimes.Enabled())
+        {
+            frameTimes.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
         if (reportFirstFrame)
         {
             // Shown means drawn to the last pixel, not only queued.
@@ -224,6 +232,7 @@ int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std
                                                       std::chrono::duration<double>(1.0 / config.frameCap)));
         }
     }
+    frameTimes.Finish();
     int result = 0;
     if (!config.screenshotFile.empty() && !WriteScreenshot(config.screenshotFile))
     {
