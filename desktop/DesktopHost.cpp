@@ -51,6 +51,8 @@ bool DesktopHost::Open(Engine::World& target, const DesktopHostConfig& config)
     active = true;
     redrawWanted = false;
     capture.SetReady(true);
+    // The screenshot that ends a level is deflated and synced to disk off the frame.
+    capture.SetWriteInBackground(true);
     world->Services().screenCapture = &capture;
     world->SetFrameDrawer([this] { DrawWorld(); });
     SyncViewport();
@@ -69,6 +71,7 @@ void DesktopHost::Close()
         world = nullptr;
     }
     capture.SetReady(false);
+    capture.FinishWrites();
     if (window.IsOpen())
     {
         if (releaseGl)
@@ -152,7 +155,10 @@ bool DesktopHost::WriteScreenshot(const std::string& path)
     // again gives the same picture, with what lay over it.
     Redraw();
     DrawOverlay();
-    return capture.CaptureToPng(path);
+    capture.SetWriteInBackground(false);
+    const bool written = capture.CaptureToPng(path);
+    capture.SetWriteInBackground(true);
+    return written;
 }
 
 int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std::function<void(float step)> frame,
