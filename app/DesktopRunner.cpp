@@ -56,19 +56,11 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
         config.vsync = false;
     }
 
-    // Sound outlives the session: the world stops its voices as it closes. The level music is
-    // made in the background from the start, so the first level does not wait for it.
+    // Sound outlives the session: the world stops its voices as it closes. The effects are made
+    // in the background from the start, so none of them stalls the frame that first plays it;
+    // each level's music is made when the level first plays it.
     Lumora::SdlAudioBackend audio;
-    std::vector<std::string> music;
-    for (const Lumora::LevelConfig& level : data->levels)
-    {
-        const Engine::AudioClipPtr& clip = level.MusicClip().AudioClip();
-        if (clip && std::find(music.begin(), music.end(), clip->Name()) == music.end())
-        {
-            music.push_back(clip->Name());
-        }
-    }
-    audio.Prepare(music);
+    audio.Prepare(Lumora::SoundSynth::EffectNames());
     GameSession session(options, std::move(data), &audio, std::move(replay));
     Lumora::DesktopShareSheet shareSheet;
     Lumora::SdlUrlOpener urlOpener;
@@ -89,8 +81,9 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
     host.SetPointerTarget([&session]() -> Engine::InputState& { return session.PointerInput(); });
     host.SetGlReleaseHook([] { UiPass::Release(); });
     host.SetFocusHandler([&audio](bool active) { audio.SetMasterMute(!active); });
-    auto frame = [&session, &host](float step)
+    auto frame = [&session, &host, &audio](float step)
     {
+        audio.Poll();
         session.Frame(step);
         // Behind a full-screen ad the game stands still and was not drawn: draw it as it stands.
         if (!session.GameSteppedThisFrame())
