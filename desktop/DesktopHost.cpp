@@ -223,7 +223,10 @@ int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std
         {
             // Shown means drawn to the last pixel, not only queued.
             renderer.Finish();
-            std::fprintf(stderr, "lumora: first frame shown\n");
+            // With the context the game got, for tools/measure-memory.sh to ask a bare one alike.
+            std::fprintf(stderr, "lumora: first frame shown (%s, %d samples, %dx%d)\n",
+                         window.IsOpenGlEs() ? "OpenGL ES 3.0" : "OpenGL 3.3", window.Samples(), config.width,
+                         config.height);
             reportFirstFrame = false;
         }
         if ((config.maxFrames > 0 && frames >= config.maxFrames) || (finished && finished()))
