@@ -15,10 +15,34 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace
+{
+
+// glibc gives every thread that allocates an arena of its own and keeps what a freed block
+// leaves behind; the windowed game has a dozen threads (the driver's rasterisers, sound, the
+// settings and screenshot writers, the font) and frees big blocks (a music loop being made, a
+// screenshot, the driver's shader compiles). Two arenas, and blocks from 128 KiB on taken
+// from the system and given back when freed, keep about ten megabytes out of the resident
+// set and cost no frame time.
+void KeepTheHeapSmall()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
+}
+
+} // namespace
 
 int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
                        std::shared_ptr<const InputRecording> replay)
 {
+    KeepTheHeapSmall();
     // Without a display and without a chosen video driver there is no window to open: say so
     // before anything else starts (the sound device would only add its own complaints).
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -56,19 +80,11 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
         config.vsync = false;
     }
 
-    // Sound outlives the session: the world stops its voices as it closes. The level music is
-    // made in the background from the start, so the first level does not wait for it.
+    // Sound outlives the session: the world stops its voices as it closes. The effects are made
+    // in the background from the start, so none of them stalls the frame that first plays it;
+    // each level's music is made when the level first plays it.
     Lumora::SdlAudioBackend audio;
-    std::vector<std::string> music;
-    for (const Lumora::LevelConfig& level : data->levels)
-    {
-        const Engine::AudioClipPtr& clip = level.MusicClip().AudioClip();
-        if (clip && std::find(music.begin(), music.end(), clip->Name()) == music.end())
-        {
-            music.push_back(clip->Name());
-        }
-    }
-    audio.Prepare(music);
+    audio.Prepare(Lumora::SoundSynth::EffectNames());
     GameSession session(options, std::move(data), &audio, std::move(replay));
     Lumora::DesktopShareSheet shareSheet;
     Lumora::SdlUrlOpener urlOpener;
@@ -89,8 +105,9 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
     host.SetPointerTarget([&session]() -> Engine::InputState& { return session.PointerInput(); });
     host.SetGlReleaseHook([] { UiPass::Release(); });
     host.SetFocusHandler([&audio](bool active) { audio.SetMasterMute(!active); });
-    auto frame = [&session, &host](float step)
+    auto frame = [&session, &host, &audio](float step)
     {
+        audio.Poll();
         session.Frame(step);
         // Behind a full-screen ad the game stands still and was not drawn: draw it as it stands.
         if (!session.GameSteppedThisFrame())

@@ -72,17 +72,9 @@ WebGame* game = nullptr;
 bool WebGame::Start()
 {
     audio = std::make_unique<Lumora::OpenAlAudioBackend>();
-    // The effects first (any of them may be heard soon), then the music of the levels in the
-    // order the table lists them.
-    std::vector<std::string> clipNames = Lumora::SoundSynth::EffectNames();
-    for (const Lumora::LevelConfig& level : data->levels)
-    {
-        const Engine::AudioClipPtr& clip = level.MusicClip().AudioClip();
-        if (clip && std::find(clipNames.begin(), clipNames.end(), clip->Name()) == clipNames.end())
-        {
-            clipNames.push_back(clip->Name());
-        }
-    }
+    // The effects are made over the first frames (any of them may be heard soon); each level's
+    // music is made when the level first plays it, a slice a frame.
+    const std::vector<std::string> clipNames = Lumora::SoundSynth::EffectNames();
     audio->Prepare(clipNames);
 
     session = std::make_unique<GameSession>(options, data, audio.get());

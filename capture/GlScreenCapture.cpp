@@ -54,5 +54,11 @@ bool GlScreenCapture::Capture(Engine::Image& image)
 
 bool GlScreenCapture::WritePng(const Engine::Image& image, const std::string& path)
 {
-    return PngWriter::Write(image, path, lastError, packing);
+    if (background)
+    {
+        return writer.Write(image, path, packing, lastError);
+    }
+    return FinishWrites() && PngWriter::Write(image, path, lastError, packing);
 }
+
+bool GlScreenCapture::FinishWrites() { return writer.Drain(lastError); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/PngWriter.h"
+#include "capture/ScreenshotWriter.h"
 #include "engine/ScreenCapture.h"
 #include "render/GameViewport.h"
 
@@ -18,6 +19,12 @@ class GlScreenCapture : public Engine::ScreenCapture
     // How the PNG is packed: the browser stores it as it is, as deflating a screen there took
     // most of a hundred milliseconds of the frame that ends a level.
     void SetPacking(PngWriter::Packing value) { packing = value; }
+    // WritePng hands the picture to a writer thread and returns at once, so the frame that takes
+    // a screenshot costs only the read-back; a failure then shows at the next WritePng or at
+    // FinishWrites. Off: WritePng returns once the file is written.
+    void SetWriteInBackground(bool value) { background = value; }
+    // Waits for the pictures handed to the writer; false (with LastError) when one failed.
+    bool FinishWrites();
 
     bool Capture(Engine::Image& image) override;
     bool WritePng(const Engine::Image& image, const std::string& path) override;
@@ -28,5 +35,7 @@ class GlScreenCapture : public Engine::ScreenCapture
     GameViewport viewport;
     bool ready = false;
     PngWriter::Packing packing = PngWriter::Packing::Compressed;
+    bool background = false;
     std::string lastError;
+    ScreenshotWriter writer;
 };

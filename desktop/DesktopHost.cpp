@@ -1,5 +1,6 @@
 #include "desktop/DesktopHost.h"
 
+#include "desktop/FrameTimeLog.h"
 #include "desktop/LoadedLibraryPin.h"
 #include "engine/World.h"
 
@@ -50,6 +51,8 @@ bool DesktopHost::Open(Engine::World& target, const DesktopHostConfig& config)
     active = true;
     redrawWanted = false;
     capture.SetReady(true);
+    // The screenshot that ends a level is deflated and synced to disk off the frame.
+    capture.SetWriteInBackground(true);
     world->Services().screenCapture = &capture;
     world->SetFrameDrawer([this] { DrawWorld(); });
     SyncViewport();
@@ -68,6 +71,7 @@ void DesktopHost::Close()
         world = nullptr;
     }
     capture.SetReady(false);
+    capture.FinishWrites();
     if (window.IsOpen())
     {
         if (releaseGl)
@@ -151,7 +155,10 @@ bool DesktopHost::WriteScreenshot(const std::string& path)
     // again gives the same picture, with what lay over it.
     Redraw();
     DrawOverlay();
-    return capture.CaptureToPng(path);
+    capture.SetWriteInBackground(false);
+    const bool written = capture.CaptureToPng(path);
+    capture.SetWriteInBackground(true);
+    return written;
 }
 
 int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std::function<void(float step)> frame,
@@ -170,6 +177,9 @@ int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std
     // frame is finished and shown.
     const char* report = std::getenv("LUMORA_REPORT_FIRST_FRAME");
     bool reportFirstFrame = report != nullptr && report[0] != '\0' && report[0] != '0';
+    // tools/measure-hitches.sh reads each frame's time from LUMORA_FRAME_TIMES.
+    FrameTimeLog frameTimes;
+    frameTimes.ConfigureFromEnvironment();
     while (PumpEvents(onBack))
     {
         if (!active)
@@ -205,11 +215,18 @@ int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std
         }
         Present();
         ++frames;
+        if (frameTimes.Enabled())
+        {
+            frameTimes.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
         if (reportFirstFrame)
         {
             // Shown means drawn to the last pixel, not only queued.
             renderer.Finish();
-            std::fprintf(stderr, "lumora: first frame shown\n");
+            // With the context the game got, for tools/measure-memory.sh to ask a bare one alike.
+            std::fprintf(stderr, "lumora: first frame shown (%s, %d samples, %dx%d)\n",
+                         window.IsOpenGlEs() ? "OpenGL ES 3.0" : "OpenGL 3.3", window.Samples(), config.width,
+                         config.height);
             reportFirstFrame = false;
         }
         if ((config.maxFrames > 0 && frames >= config.maxFrames) || (finished && finished()))
@@ -224,6 +241,7 @@ int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std
                                                       std::chrono::duration<double>(1.0 / config.frameCap)));
         }
     }
+    frameTimes.Finish();
     int result = 0;
     if (!config.screenshotFile.empty() && !WriteScreenshot(config.screenshotFile))
     {

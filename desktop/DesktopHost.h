@@ -72,7 +72,9 @@ class DesktopHost
     // reached, then the screenshot and Close. Returns 0, or 1 when the window or graphics
     // could not start (after one message on standard error saying what is missing). With
     // LUMORA_REPORT_FIRST_FRAME=1 in the environment, "lumora: first frame shown" goes to
-    // standard error as the first frame is shown (start-up measurements).
+    // standard error as the first frame is shown (start-up measurements), with the context got.
+    // With LUMORA_FRAME_TIMES=FILE, every frame's milliseconds go to FILE and a summary to
+    // standard error at exit (FrameTimeLog).
     int Run(Engine::World& world, const DesktopHostConfig& config, std::function<void(float step)> frame,
             std::function<bool()> finished, std::function<void()> onBack);
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace Lumora
 {
@@ -17,6 +18,15 @@ namespace
 
 // About 23 ms at 44.1 kHz: a landing is heard with its frame, yet the mixer is not starved.
 constexpr int MixerBufferFrames = 1024;
+// A music loop that starts late (its clip was still being made) comes in over this long, not
+// with a jolt.
+constexpr int LateMusicFadeMilliseconds = 400;
+
+bool IsMusic(const std::string& name)
+{
+    int number = 0;
+    return SoundSynth::ParseMusicName(name, number);
+}
 
 } // namespace
 
@@ -34,6 +44,12 @@ SdlAudioBackend::SdlAudioBackend(std::ostream& logStream) : log(logStream), chan
         return;
     }
     open = true;
+    int frequency = 0;
+    Uint16 format = 0;
+    int channelCount = 0;
+    deviceTakesSynthFormat = Mix_QuerySpec(&frequency, &format, &channelCount) != 0 &&
+                             frequency == SoundSynth::SampleRate && format == AUDIO_S16SYS &&
+                             channelCount == SoundSynth::Channels;
     Mix_AllocateChannels(ChannelCount);
     Mix_ReserveChannels(LoopChannels);
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -45,7 +61,8 @@ SdlAudioBackend::SdlAudioBackend(std::ostream& logStream) : log(logStream), chan
 
 SdlAudioBackend::~SdlAudioBackend()
 {
-    JoinWorker();
+    JoinWorkers(false);
+    prepared.clear();
     if (open)
     {
         Mix_HaltChannel(-1);
@@ -56,6 +73,8 @@ SdlAudioBackend::~SdlAudioBackend()
                 Mix_FreeChunk(entry.second);
             }
         }
+        chunks.clear();
+        ownedSamples.clear();
         Mix_CloseAudio();
     }
     if (audioSubsystem)
@@ -64,11 +83,19 @@ SdlAudioBackend::~SdlAudioBackend()
     }
 }
 
-void SdlAudioBackend::JoinWorker()
+void SdlAudioBackend::JoinWorkers(bool finishedOnly)
 {
-    if (worker.joinable())
+    for (auto it = workers.begin(); it != workers.end();)
     {
-        worker.join();
+        if (!finishedOnly || it->done->load())
+        {
+            it->thread.join();
+            it = workers.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
     }
 }
 
@@ -78,8 +105,7 @@ void SdlAudioBackend::Prepare(const std::vector<std::string>& clipNames)
     {
         return;
     }
-    // One worker at a time keeps the bookkeeping simple; Prepare is meant for start-up.
-    JoinWorker();
+    JoinWorkers(true);
     std::vector<std::string> names;
     std::vector<std::promise<SynthSound>> promises;
     for (const std::string& name : clipNames)
@@ -96,8 +122,9 @@ void SdlAudioBackend::Prepare(const std::vector<std::string>& clipNames)
     {
         return;
     }
-    worker = std::thread(
-        [names = std::move(names), promises = std::move(promises)]() mutable
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread(
+        [names = std::move(names), promises = std::move(promises), done]() mutable
         {
             for (std::size_t i = 0; i < names.size(); ++i)
             {
@@ -110,7 +137,19 @@ void SdlAudioBackend::Prepare(const std::vector<std::string>& clipNames)
                     promises[i].set_exception(std::current_exception());
                 }
             }
+            done->store(true);
         });
+    workers.push_back(Worker{std::move(thread), std::move(done)});
+}
+
+bool SdlAudioBackend::ClipReady(const std::string& name) const
+{
+    if (chunks.count(name) != 0)
+    {
+        return true;
+    }
+    const auto pending = prepared.find(name);
+    return pending != prepared.end() && pending->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 Mix_Chunk* SdlAudioBackend::ChunkFor(const std::string& name)
@@ -139,13 +178,32 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const std::string& name)
     {
         sound = SoundSynth::Synthesize(name);
     }
+    Mix_Chunk* chunk = MakeChunk(name, std::move(sound));
+    chunks[name] = chunk;
+    return chunk;
+}
 
-    Mix_Chunk* chunk = nullptr;
+Mix_Chunk* SdlAudioBackend::MakeChunk(const std::string& name, SynthSound sound)
+{
     if (sound.Empty())
     {
         if (reportedMissing.insert(name).second)
         {
             log << "Lumora: there is no sound named \"" << name << "\"; it plays as silence.\n";
+        }
+        return nullptr;
+    }
+    Mix_Chunk* chunk = nullptr;
+    if (deviceTakesSynthFormat)
+    {
+        // The mixer plays the synthesiser's samples as they are: no second copy of the clip.
+        std::vector<std::int16_t>& samples = ownedSamples[name];
+        samples = std::move(sound.samples);
+        chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples.data()),
+                                  static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+        if (chunk == nullptr)
+        {
+            ownedSamples.erase(name);
         }
     }
     else
@@ -153,15 +211,150 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const std::string& name)
         // Through a WAVE image rather than raw samples: SDL_mixer then converts the clip to
         // whatever rate and layout the device actually opened with.
         const std::vector<std::uint8_t> wav = SoundSynth::EncodeWav(sound);
+        sound = SynthSound();
         SDL_RWops* stream = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
         chunk = stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;
-        if (chunk == nullptr)
+    }
+    if (chunk == nullptr)
+    {
+        log << "Lumora: the sound \"" << name << "\" could not be loaded (" << Mix_GetError() << ").\n";
+    }
+    return chunk;
+}
+
+void SdlAudioBackend::FreeChunk(const std::string& name)
+{
+    const auto found = chunks.find(name);
+    if (found == chunks.end())
+    {
+        return;
+    }
+    if (found->second != nullptr)
+    {
+        Mix_FreeChunk(found->second);
+    }
+    chunks.erase(found);
+    ownedSamples.erase(name);
+}
+
+void SdlAudioBackend::ReleaseUnusedMusic(const std::string& keep)
+{
+    std::vector<std::string> unused;
+    for (const auto& [name, chunk] : chunks)
+    {
+        if (name == keep || !IsMusic(name))
         {
-            log << "Lumora: the sound \"" << name << "\" could not be loaded (" << Mix_GetError() << ").\n";
+            continue;
+        }
+        bool used = std::any_of(waiting.begin(), waiting.end(), [&](const WaitingVoice& v) { return v.name == name; });
+        for (int c = 0; c < ChannelCount && !used; ++c)
+        {
+            used = chunk != nullptr && Mix_Playing(c) != 0 && Mix_GetChunk(c) == chunk;
+        }
+        if (!used)
+        {
+            unused.push_back(name);
         }
     }
-    chunks[name] = chunk;
-    return chunk;
+    for (const std::string& name : unused)
+    {
+        FreeChunk(name);
+    }
+    // A loop still being made that nobody waits for any more is dropped too; its worker's
+    // result then goes nowhere.
+    for (auto it = prepared.begin(); it != prepared.end();)
+    {
+        const std::string& name = it->first;
+        const bool awaited =
+            std::any_of(waiting.begin(), waiting.end(), [&](const WaitingVoice& v) { return v.name == name; });
+        it = name != keep && IsMusic(name) && !awaited ? prepared.erase(it) : std::next(it);
+    }
+}
+
+int SdlAudioBackend::MusicClipsHeld() const
+{
+    int held = 0;
+    for (const auto& entry : chunks)
+    {
+        held += IsMusic(entry.first) && entry.second != nullptr ? 1 : 0;
+    }
+    for (const auto& entry : prepared)
+    {
+        held += IsMusic(entry.first) ? 1 : 0;
+    }
+    return held;
+}
+
+bool SdlAudioBackend::HeldSamples(const std::string& clipName, std::vector<std::int16_t>& samples) const
+{
+    const auto found = chunks.find(clipName);
+    if (found == chunks.end() || found->second == nullptr)
+    {
+        return false;
+    }
+    const Mix_Chunk* chunk = found->second;
+    samples.resize(chunk->alen / sizeof(std::int16_t));
+    std::memcpy(samples.data(), chunk->abuf, samples.size() * sizeof(std::int16_t));
+    return true;
+}
+
+std::vector<SdlAudioBackend::WaitingVoice>::iterator SdlAudioBackend::WaitingOf(VoiceId voice)
+{
+    return std::find_if(waiting.begin(), waiting.end(), [voice](const WaitingVoice& v) { return v.voice == voice; });
+}
+
+Engine::AudioBackend::VoiceId SdlAudioBackend::NextVoice()
+{
+    lastVoice = lastVoice == INT_MAX ? 1 : lastVoice + 1;
+    return lastVoice;
+}
+
+void SdlAudioBackend::Poll()
+{
+    if (!open)
+    {
+        return;
+    }
+    JoinWorkers(true);
+    for (int c = 0; c < LoopChannels; ++c)
+    {
+        if (channels[c].fadingIn)
+        {
+            ApplyVolume(c);
+        }
+    }
+    for (std::size_t i = 0; i < waiting.size();)
+    {
+        if (!ClipReady(waiting[i].name))
+        {
+            ++i;
+            continue;
+        }
+        const WaitingVoice voice = waiting[i];
+        waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
+        Mix_Chunk* chunk = ChunkFor(voice.name);
+        const int channel = chunk != nullptr ? FreeChannel(true) : -1;
+        if (channel < 0)
+        {
+            continue;
+        }
+        channels[channel].voice = voice.voice;
+        channels[channel].volume = voice.volume;
+        channels[channel].suspended = false;
+        channels[channel].fadingIn = true;
+        channels[channel].fadeStart = std::chrono::steady_clock::now();
+        ApplyVolume(channel);
+        if (Mix_PlayChannel(channel, chunk, -1) < 0)
+        {
+            channels[channel].voice = 0;
+            continue;
+        }
+        if (voice.paused || voice.suspended)
+        {
+            Mix_Pause(channel);
+            channels[channel].suspended = voice.suspended && !voice.paused;
+        }
+    }
 }
 
 int SdlAudioBackend::ChannelOf(VoiceId voice) const
@@ -205,7 +398,15 @@ int SdlAudioBackend::FreeChannel(bool loop) const
 
 void SdlAudioBackend::ApplyVolume(int channel)
 {
-    const float volume = masterMute ? 0.0f : channels[channel].volume;
+    Channel& state = channels[channel];
+    float volume = masterMute ? 0.0f : state.volume;
+    if (state.fadingIn)
+    {
+        const double elapsed =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - state.fadeStart).count();
+        state.fadingIn = elapsed < LateMusicFadeMilliseconds;
+        volume *= static_cast<float>(std::min(1.0, elapsed / LateMusicFadeMilliseconds));
+    }
     Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
 }
 
@@ -215,7 +416,24 @@ Engine::AudioBackend::VoiceId SdlAudioBackend::Play(const Engine::AudioClip& cli
     {
         return silent.Play(clip, loop, volume);
     }
-    Mix_Chunk* chunk = ChunkFor(clip.Name());
+    Poll();
+    const std::string& name = clip.Name();
+    if (IsMusic(name))
+    {
+        // One music at a time is what the game plays: the others' samples can go.
+        ReleaseUnusedMusic(name);
+        if (!ClipReady(name))
+        {
+            Prepare({name});
+            WaitingVoice voice;
+            voice.voice = NextVoice();
+            voice.name = name;
+            voice.volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+            waiting.push_back(voice);
+            return voice.voice;
+        }
+    }
+    Mix_Chunk* chunk = ChunkFor(name);
     if (chunk == nullptr)
     {
         return 0;
@@ -225,8 +443,8 @@ Engine::AudioBackend::VoiceId SdlAudioBackend::Play(const Engine::AudioClip& cli
     {
         return 0; // every channel is busy: this one-shot is dropped
     }
-    lastVoice = lastVoice == INT_MAX ? 1 : lastVoice + 1;
-    channels[channel].voice = lastVoice;
+    channels[channel].voice = NextVoice();
+    channels[channel].fadingIn = false;
     channels[channel].volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     // The volume is set before the first sample is mixed, so a quiet voice never starts loud.
     ApplyVolume(channel);
@@ -245,6 +463,12 @@ void SdlAudioBackend::Stop(VoiceId voice)
         silent.Stop(voice);
         return;
     }
+    const auto late = WaitingOf(voice);
+    if (late != waiting.end())
+    {
+        waiting.erase(late);
+        return;
+    }
     const int channel = ChannelOf(voice);
     if (channel >= 0)
     {
@@ -258,6 +482,12 @@ void SdlAudioBackend::Pause(VoiceId voice)
     if (!open)
     {
         silent.Pause(voice);
+        return;
+    }
+    const auto late = WaitingOf(voice);
+    if (late != waiting.end())
+    {
+        late->paused = true;
         return;
     }
     const int channel = ChannelOf(voice);
@@ -274,6 +504,12 @@ void SdlAudioBackend::Resume(VoiceId voice)
         silent.Resume(voice);
         return;
     }
+    const auto late = WaitingOf(voice);
+    if (late != waiting.end())
+    {
+        late->paused = false;
+        return;
+    }
     const int channel = ChannelOf(voice);
     if (channel >= 0)
     {
@@ -286,6 +522,12 @@ void SdlAudioBackend::SetVolume(VoiceId voice, float volume)
     if (!open)
     {
         silent.SetVolume(voice, volume);
+        return;
+    }
+    const auto late = WaitingOf(voice);
+    if (late != waiting.end())
+    {
+        late->volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
         return;
     }
     const int channel = ChannelOf(voice);
@@ -302,7 +544,10 @@ bool SdlAudioBackend::IsPlaying(VoiceId voice) const
     {
         return silent.IsPlaying(voice);
     }
-    return ChannelOf(voice) >= 0;
+    // A voice waiting for its clip is as good as playing: the game's source must not start it
+    // again.
+    return ChannelOf(voice) >= 0 ||
+           std::any_of(waiting.begin(), waiting.end(), [voice](const WaitingVoice& v) { return v.voice == voice; });
 }
 
 void SdlAudioBackend::SetMasterMute(bool mute)
@@ -323,6 +568,10 @@ void SdlAudioBackend::SetSuspended(bool suspended)
     if (!open)
     {
         return;
+    }
+    for (WaitingVoice& voice : waiting)
+    {
+        voice.suspended = suspended;
     }
     for (int c = 0; c < ChannelCount; ++c)
     {

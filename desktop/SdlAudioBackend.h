@@ -4,9 +4,13 @@
 #include "engine/SilentAudioBackend.h"
 #include "synth/SoundSynth.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <future>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -18,9 +22,13 @@ namespace Lumora
 {
 
 // The desktop's sound output, on SDL_mixer: 44.1 kHz stereo, a fixed set of mixer channels, one
-// voice per channel. Clips are made by SoundSynth the first time their name is played (or
-// ahead of time by Prepare) and kept. Looping voices (the music) get channels of their own that
-// one-shots never take, so a burst of effects can not cut the music off.
+// voice per channel. Effects are made by SoundSynth the first time their name is played (or
+// ahead of time by Prepare) and kept. A music loop is made on a worker thread when it is first
+// played, and its voice starts, fading in, once the clip is ready (Poll, every frame): no frame
+// waits for the few hundred milliseconds a loop takes to make. Only the music playing or about
+// to play is kept; another one's samples go as soon as a new one is asked for. Looping voices
+// get channels of their own that one-shots never take, so a burst of effects can not cut the
+// music off.
 //
 // Without a usable audio device (none present, or SDL_AUDIODRIVER naming one that does not
 // work) the game runs silent: voices behave as Engine::SilentAudioBackend's do, and `log` is
@@ -41,9 +49,15 @@ class SdlAudioBackend : public Engine::AudioBackend
     // False when the game runs silent for want of a device.
     bool HasDevice() const { return open; }
 
-    // Makes the named clips on a worker thread, so the first Play of a music loop does not stall
-    // a frame. Play waits for a clip still being made.
+    // Makes the named clips on a worker thread, so their first Play does not stall a frame. Play
+    // of an effect still being made waits for it; a music loop never waits.
     void Prepare(const std::vector<std::string>& clipNames);
+    // Starts the music voices whose clips have been made since; called once a frame.
+    void Poll();
+    // How many music loops are held in memory (made, or being made).
+    int MusicClipsHeld() const;
+    // The samples the mixer plays for a clip that is held (a copy); false when it is not held.
+    bool HeldSamples(const std::string& clipName, std::vector<std::int16_t>& samples) const;
 
     // Silences every voice without stopping it (the window is minimised); each voice keeps its
     // own volume for when the mute is lifted.
@@ -65,14 +79,39 @@ class SdlAudioBackend : public Engine::AudioBackend
         float volume = 1.0f;
         // Held by SetSuspended, so letting go resumes it (and only it).
         bool suspended = false;
+        // A music voice that started late comes in from silence from this moment.
+        bool fadingIn = false;
+        std::chrono::steady_clock::time_point fadeStart;
+    };
+
+    // A music voice whose clip is still being made: what it will start with.
+    struct WaitingVoice
+    {
+        VoiceId voice = 0;
+        std::string name;
+        float volume = 1.0f;
+        bool paused = false;
+        bool suspended = false;
+    };
+    struct Worker
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
     };
 
     Mix_Chunk* ChunkFor(const std::string& name);
+    Mix_Chunk* MakeChunk(const std::string& name, SynthSound sound);
+    bool ClipReady(const std::string& name) const;
+    // Frees the music loops that nothing plays or waits for, but `keep`.
+    void ReleaseUnusedMusic(const std::string& keep);
+    void FreeChunk(const std::string& name);
+    std::vector<WaitingVoice>::iterator WaitingOf(VoiceId voice);
+    VoiceId NextVoice();
     // The channel a voice plays on, or -1 once it has ended or its channel went to another.
     int ChannelOf(VoiceId voice) const;
     int FreeChannel(bool loop) const;
     void ApplyVolume(int channel);
-    void JoinWorker();
+    void JoinWorkers(bool finishedOnly);
 
     std::ostream& log;
     bool audioSubsystem = false;
@@ -82,8 +121,13 @@ class SdlAudioBackend : public Engine::AudioBackend
     std::vector<Channel> channels;
     VoiceId lastVoice = 0;
     std::map<std::string, Mix_Chunk*> chunks;
+    // The samples of chunks that play straight from them (the device took the synthesiser's own
+    // format), so a clip is held once rather than twice.
+    std::map<std::string, std::vector<std::int16_t>> ownedSamples;
     std::map<std::string, std::shared_future<SynthSound>> prepared;
-    std::thread worker;
+    std::vector<WaitingVoice> waiting;
+    std::vector<Worker> workers;
+    bool deviceTakesSynthFormat = false;
     std::set<std::string> reportedMissing;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/StoredSettings.h"
 
 #include "engine/StoredFile.h"
+#include "engine/StoredSettingsWriter.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -207,16 +208,21 @@ bool PathTaken(const std::string& p)
 
 } // namespace
 
+StoredSettings::StoredSettings() = default;
+
 StoredSettings::~StoredSettings()
 {
-    if (dirty)
+    if (IsDirty())
     {
         Save();
     }
+    // The writer's own end writes anything still waiting.
 }
 
 void StoredSettings::Open(const std::string& filePath, Access fileAccess)
 {
+    // The writes of the file open until now go out first.
+    WaitForWrites();
     ints.clear();
     strings.clear();
     dirty = false;
@@ -486,13 +492,8 @@ void StoredSettings::MarkDirty()
     }
 }
 
-bool StoredSettings::Save()
+bool StoredSettings::Snapshot(std::string& text)
 {
-    if (path.empty() || access == Access::ReadOnly)
-    {
-        dirty = false;
-        return true;
-    }
     // Until the next write succeeds, Tick retries about once a second rather than every frame.
     dirtySince = lastTick;
     if (writeBlocked)
@@ -500,7 +501,6 @@ bool StoredSettings::Save()
         ReportWriteFailure(path + " holds a damaged file that could not be moved aside");
         return false;
     }
-    std::string text;
     try
     {
         text = Serialize();
@@ -515,25 +515,80 @@ bool StoredSettings::Save()
         ReportWriteFailure("the settings are too large to write (" + std::to_string(text.size()) + " bytes)");
         return false;
     }
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec); // a failure shows when the file is made
-    std::string error;
-    if (!StoredFile::Replace(path, text, error))
+    if (!writer)
     {
-        ReportWriteFailure(error);
-        return false;
+        writer = std::make_unique<StoredSettingsWriter>();
     }
-    dirty = false;
-    writeFailureReported = false;
     return true;
 }
+
+bool StoredSettings::Save()
+{
+    if (path.empty() || access == Access::ReadOnly)
+    {
+        dirty = false;
+        return true;
+    }
+    std::string text;
+    if (!Snapshot(text))
+    {
+        return false;
+    }
+    inFlight = writer->Submit(path, std::move(text));
+    dirty = false;
+    TakeWriteOutcome(true);
+    return !dirty;
+}
+
+void StoredSettings::TakeWriteOutcome(bool wait)
+{
+    if (inFlight == 0)
+    {
+        return;
+    }
+    std::string error;
+    using State = StoredSettingsWriter::State;
+    const State state =
+        wait ? (writer->Wait(inFlight, error) ? State::Written : State::Failed) : writer->Check(inFlight, error);
+    if (state == State::Pending)
+    {
+        return;
+    }
+    inFlight = 0;
+    if (state == State::Written)
+    {
+        writeFailureReported = false;
+        return;
+    }
+    ReportWriteFailure(error);
+    // What failed is still to be written: the next try comes about a second later.
+    if (!dirty)
+    {
+        dirty = true;
+        dirtySince = lastTick;
+    }
+}
+
+void StoredSettings::WaitForWrites() { TakeWriteOutcome(true); }
 
 void StoredSettings::Tick(double realTime)
 {
     lastTick = realTime;
-    if (dirty && realTime - dirtySince >= 1.0)
+    TakeWriteOutcome(false);
+    if (!dirty || realTime - dirtySince < 1.0)
     {
-        Save();
+        return;
+    }
+    if (path.empty() || access == Access::ReadOnly)
+    {
+        dirty = false;
+        return;
+    }
+    std::string text;
+    if (Snapshot(text))
+    {
+        inFlight = writer->Submit(path, std::move(text));
+        dirty = false;
     }
 }
 

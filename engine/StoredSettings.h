@@ -1,17 +1,23 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace Engine
 {
 
+class StoredSettingsWriter;
+
 // The persistent key-value store of integers and strings. Values are kept in memory; when a
 // file is attached they are written to it by atomic replace: at once on Save, otherwise about a
-// second after a change, and when the store closes.
+// second after a change, and when the store closes. The writes go through a StoredSettingsWriter
+// on a thread of its own: the one of a change waits for nobody, Save waits until its snapshot
+// is on disk.
 //
 // Keys and string values are byte strings: any bytes round-trip, UTF-8 or not. Integers are
 // 32-bit. A key holds either an integer or a string; setting the other kind replaces it.
@@ -29,7 +35,7 @@ class StoredSettings
     // it reads must fit again once written.
     static constexpr std::size_t MaxFileBytes = 16u * 1024u * 1024u;
 
-    StoredSettings() = default;
+    StoredSettings();
     StoredSettings(const StoredSettings&) = delete;
     StoredSettings& operator=(const StoredSettings&) = delete;
     ~StoredSettings();
@@ -66,12 +72,18 @@ class StoredSettings
     std::string Serialized() const { return Serialize(); }
     bool Restore(const std::string& text);
 
-    // Writes now (when a file is attached). Returns false if the write failed; the first of a
-    // run of failures is reported on standard error, and the changes stay pending.
+    // Writes now (when a file is attached) and returns once the file holds the store. Returns
+    // false if the write failed; the first of a run of failures is reported on standard error,
+    // and the changes stay pending.
     bool Save();
-    // Called once a frame with the real time; writes pending changes after about a second.
+    // Called once a frame with the real time; hands pending changes to the writer after about a
+    // second, and takes the outcome of the last one handed over (a failure is tried again about
+    // a second later).
     void Tick(double realTime);
-    bool IsDirty() const { return dirty; }
+    // True while some change is not yet known to be on disk.
+    bool IsDirty() const { return dirty || inFlight != 0; }
+    // Waits until what was handed to the writer is written and takes the outcome, as Tick does.
+    void WaitForWrites();
 
   private:
     void MarkDirty();
@@ -81,6 +93,9 @@ class StoredSettings
     std::string Serialize() const;
     void KeepDamagedFileAside(const std::string& why, const std::string& kept = std::string());
     void ReportWriteFailure(const std::string& error);
+    // The snapshot to write, or false (reported) when there is none to write.
+    bool Snapshot(std::string& text);
+    void TakeWriteOutcome(bool wait);
 
     // std::less<> lets the reads find a key from a view.
     std::map<std::string, int, std::less<>> ints;
@@ -93,6 +108,9 @@ class StoredSettings
     // A damaged file that could not be moved aside stays untouched: nothing is written over it.
     bool writeBlocked = false;
     bool writeFailureReported = false;
+    std::unique_ptr<StoredSettingsWriter> writer;
+    // The ticket of the last snapshot handed over whose outcome is not yet taken; 0 for none.
+    std::uint64_t inFlight = 0;
 };
 
 } // namespace Engine

@@ -361,22 +361,30 @@ class Room
   public:
     Room(const Canvas& canvas, float wetLevel, float size)
         : feedback(0.70f + 0.16f * std::clamp(size, 0.0f, 1.0f)), wet(wetLevel), frames(canvas.Frames()),
-          passes(canvas.wrap ? 2 : 1), outL(frames), outR(frames)
+          passes(canvas.wrap ? 2 : 1)
     {
     }
 
     // Runs up to `budget` frames of the room; true once it is done and mixed into the canvas.
+    // The last pass mixes each frame in as it goes: a frame is read once a pass, before it is
+    // mixed, so no second canvas of the room's output is needed.
     bool Run(Canvas& canvas, int budget)
     {
         while (budget > 0 && pass < passes)
         {
             const int end = std::min(frames, at + budget);
             budget -= end - at;
+            const bool kept = pass == passes - 1;
             for (int i = at; i < end; ++i)
             {
                 const float in = (canvas.left[i] + canvas.right[i]) * 0.5f;
-                outL[i] = leftSide.Run(in, feedback);
-                outR[i] = rightSide.Run(in, feedback);
+                const float outL = leftSide.Run(in, feedback);
+                const float outR = rightSide.Run(in, feedback);
+                if (kept)
+                {
+                    canvas.left[i] += outL * wet;
+                    canvas.right[i] += outR * wet;
+                }
             }
             at = end;
             if (at == frames)
@@ -385,20 +393,7 @@ class Room
                 ++pass;
             }
         }
-        if (pass < passes)
-        {
-            return false;
-        }
-        if (!mixed)
-        {
-            for (int i = 0; i < frames; ++i)
-            {
-                canvas.left[i] += outL[i] * wet;
-                canvas.right[i] += outR[i] * wet;
-            }
-            mixed = true;
-        }
-        return true;
+        return pass >= passes;
     }
 
   private:
@@ -473,11 +468,8 @@ class Room
     float wet;
     int frames;
     int passes;
-    std::vector<float> outL;
-    std::vector<float> outR;
     int pass = 0;
     int at = 0;
-    bool mixed = false;
 };
 
 // Frames `from` to `to` of the canvas, scaled by `gain`, as 16-bit samples.

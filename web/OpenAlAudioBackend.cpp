@@ -195,6 +195,63 @@ void OpenAlAudioBackend::Store(const std::string& name, const SynthSound& sound)
     buffers[name] = buffer;
 }
 
+void OpenAlAudioBackend::ReleaseUnusedMusic(const std::string& keep)
+{
+    auto isMusic = [](const std::string& name)
+    {
+        int number = 0;
+        return SoundSynth::ParseMusicName(name, number);
+    };
+    auto awaited = [this](const std::string& name)
+    {
+        return std::any_of(voices.begin(), voices.end(),
+                           [&](const auto& entry) { return entry.second.waitingFor == name; });
+    };
+    for (auto it = buffers.begin(); it != buffers.end();)
+    {
+        const std::string& name = it->first;
+        const unsigned buffer = it->second;
+        if (name == keep || !isMusic(name) || awaited(name))
+        {
+            ++it;
+            continue;
+        }
+        bool playing = false;
+        for (unsigned source : sources)
+        {
+            ALint attached = 0;
+            ALint state = AL_STOPPED;
+            alGetSourcei(source, AL_BUFFER, &attached);
+            alGetSourcei(source, AL_SOURCE_STATE, &state);
+            playing = playing || (buffer != 0 && static_cast<unsigned>(attached) == buffer && state != AL_STOPPED);
+        }
+        if (playing)
+        {
+            ++it;
+            continue;
+        }
+        if (buffer != 0)
+        {
+            // A buffer still attached to a source (even a stopped one) cannot be deleted.
+            for (unsigned source : sources)
+            {
+                ALint attached = 0;
+                alGetSourcei(source, AL_BUFFER, &attached);
+                if (static_cast<unsigned>(attached) == buffer)
+                {
+                    alSourcei(source, AL_BUFFER, 0);
+                }
+            }
+            alDeleteBuffers(1, &buffer);
+        }
+        it = buffers.erase(it);
+    }
+    jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
+                              [&](const SoundSynth::Job& job)
+                              { return job.Name() != keep && isMusic(job.Name()) && !awaited(job.Name()); }),
+               jobs.end());
+}
+
 unsigned OpenAlAudioBackend::BufferFor(const std::string& name, bool makeNow)
 {
     const auto made = buffers.find(name);
@@ -255,7 +312,12 @@ Engine::AudioBackend::VoiceId OpenAlAudioBackend::Play(const Engine::AudioClip& 
     int number = 0;
     // A music loop still being made, or asked for before the sound has started, starts later
     // rather than stall this frame.
-    const bool waits = SoundSynth::ParseMusicName(name, number) && (device == nullptr || !Made(name));
+    const bool music = SoundSynth::ParseMusicName(name, number);
+    if (music)
+    {
+        ReleaseUnusedMusic(name);
+    }
+    const bool waits = music && (device == nullptr || !Made(name));
     if (waits)
     {
         Prepare({name});

@@ -21,7 +21,9 @@ namespace Lumora
 // started by the first Pump, after the first frame is drawn, as it takes a while to start. An
 // effect asked for before it is made is made at once (the effects are queued first and are all
 // made within the first second or so); a music loop asked for before it is made starts as soon
-// as it is, so no frame waits for one.
+// as it is, so no frame waits for one. Each music loop is made when first played, and asking
+// for one lets the others go (their buffers, and any still queued), so one or two loops are held,
+// not the whole set.
 //
 // Browsers start Web Audio suspended until the player touches the page; Resume, called from the
 // first tap, wakes it. Without OpenAL (no Web Audio) the game runs silent, as on the desktop.
@@ -79,6 +81,9 @@ class OpenAlAudioBackend : public Engine::AudioBackend
     unsigned BufferFor(const std::string& name, bool makeNow);
     bool Made(const std::string& name) const { return buffers.count(name) != 0; }
     void Store(const std::string& name, const SynthSound& sound);
+    // Deletes the music loops that no voice plays or waits for, but `keep`, and drops the loops
+    // still queued that nobody waits for.
+    void ReleaseUnusedMusic(const std::string& keep);
     void Start(Voice& voice, unsigned buffer);
     void ApplyVolume(const Voice& voice);
     Voice* Find(VoiceId id);

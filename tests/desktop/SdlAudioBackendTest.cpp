@@ -1,6 +1,7 @@
 #include "desktop/SdlAudioBackend.h"
 
 #include "engine/AudioClip.h"
+#include "synth/SoundSynth.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -177,15 +178,58 @@ TEST_F(SdlAudioBackendTest, SuspendingHoldsEveryVoiceAndLettingGoResumesOnlyThos
     EXPECT_TRUE(backend.IsPlaying(paused));
 }
 
-TEST_F(SdlAudioBackendTest, PreparedMusicPlaysAndStopsAtOnce)
+// A music loop is made when first played, without holding up the call: its voice counts as
+// playing at once and is heard once the clip is ready, the very samples the synthesiser makes.
+// Asking for another music lets the first one's samples go, so one or two loops are held at
+// most, never the whole set.
+TEST_F(SdlAudioBackendTest, MusicIsMadeWhenFirstPlayedAndOnlyTheMusicInUseIsHeld)
 {
     ASSERT_TRUE(backend.HasDevice());
-    backend.Prepare({music.Name()});
+    EXPECT_EQ(backend.MusicClipsHeld(), 0);
     const AudioBackend::VoiceId voice = backend.Play(music, true, 1.0f);
     ASSERT_NE(voice, 0);
+    EXPECT_TRUE(backend.IsPlaying(voice));
+    EXPECT_EQ(backend.MusicClipsHeld(), 1);
+    std::vector<std::int16_t> held;
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            backend.Poll();
+            return backend.HeldSamples(music.Name(), held);
+        },
+        30.0));
+    EXPECT_TRUE(held == SoundSynth::Synthesize(music.Name()).samples) << "made on demand, the same samples";
+    // The loop comes in over a moment rather than at full volume at once.
+    for (int i = 0; i < 60; ++i)
+    {
+        backend.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_GT(LoudestOver(1100), 2000);
+
+    const AudioClip next("music_2");
     backend.Stop(voice);
     EXPECT_FALSE(backend.IsPlaying(voice));
+    EXPECT_EQ(LoudestOver(100), 0);
+    const AudioBackend::VoiceId second = backend.Play(next, true, 0.5f);
+    EXPECT_TRUE(backend.IsPlaying(second));
+    EXPECT_FALSE(backend.HeldSamples(music.Name(), held)) << "the music nobody plays is let go";
+    EXPECT_EQ(backend.MusicClipsHeld(), 1);
+    // Stopped before its clip is ready, a waiting voice never starts.
+    const AudioBackend::VoiceId third = backend.Play(AudioClip("music_3"), true, 1.0f);
+    EXPECT_LE(backend.MusicClipsHeld(), 2);
+    backend.Stop(third);
+    backend.Stop(second);
+    EXPECT_FALSE(backend.IsPlaying(second));
+    EXPECT_FALSE(backend.IsPlaying(third));
+    const AudioBackend::VoiceId fourth = backend.Play(AudioClip("music_1"), true, 1.0f);
+    EXPECT_EQ(backend.MusicClipsHeld(), 1) << "neither stopped loop is kept";
+    backend.Stop(fourth);
+    for (int i = 0; i < 20; ++i)
+    {
+        backend.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(LoudestOver(100), 0);
 }
 

@@ -159,6 +159,7 @@ TEST(StoredSettings, ChangesAreWrittenAboutASecondLaterAndAtClose)
         settings.Tick(5.5);
         EXPECT_EQ(storedCoins(), -1) << "changes are gathered for a moment, not written each frame";
         settings.Tick(6.0);
+        settings.WaitForWrites();
         EXPECT_FALSE(settings.IsDirty());
         EXPECT_EQ(storedCoins(), 40);
 

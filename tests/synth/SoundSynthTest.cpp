@@ -247,7 +247,7 @@ TEST(SoundSynth, TheSameNameAlwaysGivesTheSameSamples)
     }
 }
 
-// The fingerprints of the clips that draw random numbers, as the desktop's compiler makes them.
+// The fingerprints of every clip, as the desktop's compiler makes them.
 // The browser build (another compiler) runs this test too, so a clip whose draws depend on the
 // order a compiler evaluates arguments in shows up here as two different sounds.
 TEST(SoundSynth, EveryCompilerMakesTheSameSamples)
@@ -261,10 +261,20 @@ TEST(SoundSynth, EveryCompilerMakesTheSameSamples)
         }
         return hash;
     };
+    // Every clip the game plays: the way a clip is made (at once, in slices, on which thread, in
+    // how much memory) must never change a sample of it.
     const std::map<std::string, std::uint64_t> expected = {
-        {"rewarded", 0xa954dda617ea1530ull},
-        {"music_1", 0xa4a5dd129da58c39ull},
-        {"button", 0xd58c64073ba4a7f7ull},
+        {"button", 0xd58c64073ba4a7f7ull},          {"tick", 0xe89eff28ad3d6997ull},
+        {"bounce_1", 0x2e35a80a708bc0d5ull},        {"bounce_2", 0xf3929bbde6f77c35ull},
+        {"bounce_3", 0xe322bb2ee4052e92ull},        {"bounce_4", 0xb0c08fd82d13a06eull},
+        {"bounce_5", 0xba666137a10c1d94ull},        {"bounce_6", 0xa79f3fdadfdd1e6aull},
+        {"collect_coin", 0xbd8226d90fe18a05ull},    {"change_color", 0x5171c11c6b245588ull},
+        {"completed_level", 0x890fc453e7d79fa4ull}, {"level_failed", 0x4d6fad0b556bb903ull},
+        {"rewarded", 0xa954dda617ea1530ull},        {"unlock", 0x4e70655507aef0b9ull},
+        {"music_1", 0xa4a5dd129da58c39ull},         {"music_2", 0x1e9aed4bfd1f2749ull},
+        {"music_3", 0x692510a63c9dd0faull},         {"music_4", 0x68e5479c4beac949ull},
+        {"music_5", 0x368b3bba14f1e8cdull},         {"music_6", 0x318349d7d3fad678ull},
+        {"music_17", 0x1e9aed4bfd1f2749ull},
     };
     for (const auto& [name, hash] : expected)
     {

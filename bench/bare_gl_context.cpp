@@ -1,0 +1,105 @@
+// A window and an OpenGL context of the game's kind and nothing else: the floor under the
+// windowed game's memory. tools/measure-memory.sh runs it with the settings the game reported
+// (context, multisampling, window size) and takes the difference as the game's own share.
+//
+//   bare_gl_context [--es] [--samples N] [--width W] [--height H] [--frames F]
+//
+// Each frame clears the window and shows it, so the driver holds what a drawing program's
+// swap chain holds.
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+using ClearColor = void (*)(float, float, float, float);
+using Clear = void (*)(unsigned);
+constexpr unsigned ColorBufferBit = 0x00004000;
+constexpr unsigned DepthBufferBit = 0x00000100;
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool es = false;
+    int samples = 4;
+    int width = 540;
+    int height = 960;
+    int frames = 600;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--es")
+        {
+            es = true;
+        }
+        else if (arg == "--samples" && hasValue)
+        {
+            samples = std::atoi(argv[++i]);
+        }
+        else if (arg == "--width" && hasValue)
+        {
+            width = std::atoi(argv[++i]);
+        }
+        else if (arg == "--height" && hasValue)
+        {
+            height = std::atoi(argv[++i]);
+        }
+        else if (arg == "--frames" && hasValue)
+        {
+            frames = std::atoi(argv[++i]);
+        }
+        else
+        {
+            std::fprintf(stderr, "bare_gl_context: unknown argument %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    {
+        std::fprintf(stderr, "bare_gl_context: %s\n", SDL_GetError());
+        return 1;
+    }
+    // The same requests as the game's window.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+    if (context == nullptr)
+    {
+        std::fprintf(stderr, "bare_gl_context: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetSwapInterval(0);
+    auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));
+    auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
+    int gotSamples = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &gotSamples);
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+        {
+        }
+        clearColor(0.2f, 0.3f, 0.5f, 1.0f);
+        clear(ColorBufferBit | DepthBufferBit);
+        SDL_GL_SwapWindow(window);
+    }
+    std::fprintf(stderr, "bare_gl_context: %s 3.%d, %d samples, %dx%d, %d frames\n", es ? "OpenGL ES" : "OpenGL",
+                 es ? 0 : 3, gotSamples, width, height, frames);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "capture/PngWriter.h"
+#include "engine/Image.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// Encodes and writes screenshots on a thread of its own: deflating a screen and syncing the
+// file to disk took a frame of its own at the end of every level (about thirty milliseconds,
+// ten frames' worth). The pictures are written in the order given; the destructor writes what
+// is still waiting. A browser build has no threads: there Write does the work itself.
+class ScreenshotWriter
+{
+  public:
+    ScreenshotWriter() = default;
+    ~ScreenshotWriter();
+    ScreenshotWriter(const ScreenshotWriter&) = delete;
+    ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
+
+    // Queues the picture for `path`. False with the reason of the last write that failed since
+    // the one before (a failure is known only once the thread got to it).
+    bool Write(Engine::Image image, const std::string& path, PngWriter::Packing packing, std::string& error);
+    // Waits until every queued picture is written; false with the reason when one failed.
+    bool Drain(std::string& error);
+
+  private:
+    struct Job
+    {
+        Engine::Image image;
+        std::string path;
+        PngWriter::Packing packing;
+    };
+    void Run();
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<Job> jobs;
+    bool busy = false;
+    bool stopping = false;
+    std::string failure;
+    std::thread thread;
+};

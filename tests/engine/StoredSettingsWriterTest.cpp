@@ -1,0 +1,210 @@
+#include "engine/StoredSettingsWriter.h"
+
+#include "engine/StoredSettings.h"
+#include "tests/support/TempFolder.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+using Engine::StoredSettings;
+using Engine::StoredSettingsWriter;
+
+namespace
+{
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A disk whose writes are recorded, and held at a gate until the test opens it.
+class GatedDisk
+{
+  public:
+    StoredSettingsWriter::ReplaceFunction Function()
+    {
+        return [this](const std::string&, const std::string& bytes, std::string& error)
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ++started;
+            changed.notify_all();
+            changed.wait(lock, [this] { return open; });
+            if (failNext)
+            {
+                failNext = false;
+                error = "No space left on device";
+                return false;
+            }
+            written.push_back(bytes);
+            return true;
+        };
+    }
+    void WaitUntilStarted(int count)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return started >= count; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    void FailNext()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        failNext = true;
+    }
+    std::vector<std::string> Written()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return written;
+    }
+
+  private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    bool failNext = false;
+    int started = 0;
+    std::vector<std::string> written;
+};
+
+} // namespace
+
+// While one write is on the disk, the snapshots given meanwhile pile up into the last of them:
+// the writes land in order, the last one always lands, and every ticket it covers is done.
+TEST(StoredSettingsWriter, WritesLandInOrderAndThoseThatPileUpGiveWayToTheLast)
+{
+    GatedDisk disk;
+    StoredSettingsWriter writer(disk.Function());
+    const auto first = writer.Submit("settings.json", "1");
+    disk.WaitUntilStarted(1);
+    std::string error;
+    EXPECT_EQ(writer.Check(first, error), StoredSettingsWriter::State::Pending);
+    writer.Submit("settings.json", "2");
+    const auto third = writer.Submit("settings.json", "3");
+    const auto last = writer.Submit("settings.json", "4");
+    EXPECT_EQ(writer.Check(third, error), StoredSettingsWriter::State::Pending);
+    disk.Open();
+    EXPECT_TRUE(writer.Wait(third, error));
+    writer.Drain();
+    EXPECT_EQ(disk.Written(), (std::vector<std::string>{"1", "4"}));
+    EXPECT_EQ(writer.Check(last, error), StoredSettingsWriter::State::Written);
+}
+
+// A failed write says why; the next snapshot still goes out and covers the failed one.
+TEST(StoredSettingsWriter, AFailedWriteIsReportedAndALaterOneCoversIt)
+{
+    GatedDisk disk;
+    disk.FailNext();
+    disk.Open();
+    StoredSettingsWriter writer(disk.Function());
+    std::string error;
+    const auto failed = writer.Submit("settings.json", "lost?");
+    EXPECT_FALSE(writer.Wait(failed, error));
+    EXPECT_EQ(error, "No space left on device");
+    EXPECT_EQ(writer.Check(failed, error), StoredSettingsWriter::State::Failed);
+    const auto next = writer.Submit("settings.json", "kept");
+    EXPECT_TRUE(writer.Wait(next, error));
+    EXPECT_EQ(writer.Check(failed, error), StoredSettingsWriter::State::Written);
+    EXPECT_EQ(disk.Written(), (std::vector<std::string>{"kept"}));
+}
+
+// The writer's end waits for the write on the disk and the one waiting behind it.
+TEST(StoredSettingsWriter, ItsEndWritesEverythingStillWaiting)
+{
+    GatedDisk disk;
+    std::thread opener;
+    {
+        StoredSettingsWriter writer(disk.Function());
+        writer.Submit("settings.json", "a");
+        disk.WaitUntilStarted(1);
+        writer.Submit("settings.json", "b");
+        opener = std::thread(
+            [&disk]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                disk.Open();
+            });
+    }
+    opener.join();
+    EXPECT_EQ(disk.Written(), (std::vector<std::string>{"a", "b"}));
+}
+
+// The store's own use of the writer, on the real disk: a change goes out in the background and
+// Save returns only once the file holds it, while the background write of the change before
+// may still be under way.
+TEST(StoredSettingsWriter, SaveReturnsOnlyOnceTheFileHoldsTheValue)
+{
+    TempFolder folder;
+    const std::string path = folder.File("settings.json");
+    StoredSettings settings;
+    settings.Open(path);
+    for (int value = 1; value <= 50; ++value)
+    {
+        settings.SetInt("COUNTER", value);
+        settings.Tick(value * 1.0);
+        if (value % 10 == 0)
+        {
+            ASSERT_TRUE(settings.Save());
+            StoredSettings reader;
+            reader.Open(path);
+            ASSERT_EQ(reader.GetInt("COUNTER"), value);
+            EXPECT_FALSE(settings.IsDirty());
+        }
+    }
+}
+
+// A background write that fails on a full disk (here a file size limit stops it part-way) is
+// reported once, stays pending, and is written by the next try once there is room.
+TEST(StoredSettings, AFailedWriteInTheBackgroundIsReportedAndTriedAgain)
+{
+    TempFolder folder;
+    const std::string path = folder.File("settings.json");
+    StoredSettings settings;
+    settings.Open(path);
+    settings.SetInt("TOTALCOINS", 20);
+    settings.SetString("BIG", std::string(256 * 1024, 'x'));
+
+    rlimit oldLimit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit small = oldLimit;
+    small.rlim_cur = 4096;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    settings.Tick(1.0);
+    settings.WaitForWrites();
+    settings.Tick(1.5);
+    settings.Tick(2.5);
+    settings.WaitForWrites();
+    const std::string message = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_NE(message.find("cannot save stored settings"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << "a run of failures is reported once: " << message;
+    EXPECT_TRUE(settings.IsDirty());
+    EXPECT_EQ(ReadAll(path), "");
+
+    settings.Tick(4.0);
+    settings.WaitForWrites();
+    EXPECT_FALSE(settings.IsDirty());
+    StoredSettings reopened;
+    reopened.Open(path);
+    EXPECT_EQ(reopened.GetInt("TOTALCOINS"), 20);
+    EXPECT_EQ(reopened.GetString("BIG").size(), 256u * 1024u);
+}
