@@ -247,8 +247,8 @@ void OpenAlAudioBackend::ReleaseUnusedMusic(const std::string& keep)
         it = buffers.erase(it);
     }
     jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
-                              [&](const SoundSynth::Job& job)
-                              { return job.Name() != keep && isMusic(job.Name()) && !awaited(job.Name()); }),
+                              [&](const Queued& queued)
+                              { return queued.name != keep && isMusic(queued.name) && !awaited(queued.name); }),
                jobs.end());
 }
 
