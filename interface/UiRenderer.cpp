@@ -769,6 +769,7 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
     toViewX = static_cast<float>(vpW) / static_cast<float>(w.ScreenWidth());
     toViewY = static_cast<float>(vpH) / static_cast<float>(w.ScreenHeight());
     canvasScale = Canvas::ScaleFactorFor(w);
+    stats = {};
 
     Canvas::CollectDrawList(w, drawList);
     if (drawList.empty())
@@ -842,6 +843,8 @@ void UiRenderer::DrawShapeQuad(const ShapeProgram& shape, const UiRect& quad)
 {
     glUniform4f(shape.quad, quad.x, quad.y, quad.width, quad.height);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++stats.drawCalls;
+    ++stats.quads;
 }
 
 void UiRenderer::DrawImage(const UiImage& image, const Placement& placement)
@@ -1008,4 +1011,6 @@ void UiRenderer::DrawGlyphRun(Color color, float fieldPerPixel, float softness, 
     glUniform1f(textSoftness, softness);
     glUniform2f(textOffset, 0.0f, offsetY);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(glyphVertices.size() / 4));
+    ++stats.drawCalls;
+    stats.quads += static_cast<int>(glyphVertices.size() / 24);
 }

@@ -50,6 +50,14 @@ class UiRenderer
     // back afterwards, except in a browser, where asking for it costs more than the pass.
     void Draw(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
 
+    // What the last Draw sent to GL, for the benchmarks.
+    struct Stats
+    {
+        int drawCalls = 0;
+        int quads = 0;
+    };
+    const Stats& LastStats() const { return stats; }
+
     // False after the shaders failed to build; `Problem` then says why.
     bool Usable() const { return problem.empty(); }
     const std::string& Problem() const { return problem; }
@@ -124,6 +132,7 @@ class UiRenderer
 
     FontAtlas fonts;
     std::string problem;
+    Stats stats;
     bool glReady = false;
 
     ShapeProgram shapes[ShapeKinds];
