@@ -581,9 +581,9 @@ TEST_F(UiRendererTest, TheShadersAlsoCompileAsGlslEs)
     const std::pair<UiRenderer::Shader, GLenum> shaders[] = {
         {UiRenderer::Shader::ShapeVertex, GL_VERTEX_SHADER},
         {UiRenderer::Shader::ShapeFragment, GL_FRAGMENT_SHADER},
-        {UiRenderer::Shader::ShapePlainFragment, GL_FRAGMENT_SHADER},
         {UiRenderer::Shader::ShapeFillFragment, GL_FRAGMENT_SHADER},
-        {UiRenderer::Shader::ShapeShadowFragment, GL_FRAGMENT_SHADER},
+        {UiRenderer::Shader::BatchVertex, GL_VERTEX_SHADER},
+        {UiRenderer::Shader::BatchFragment, GL_FRAGMENT_SHADER},
         {UiRenderer::Shader::TextVertex, GL_VERTEX_SHADER},
         {UiRenderer::Shader::TextFragment, GL_FRAGMENT_SHADER},
     };
