@@ -161,25 +161,31 @@ bool UiShapeAtlas::Allocate(int width, int height, int& x, int& y)
     {
         return false;
     }
-    // The first shelf tall enough that would not waste most of its height.
+    // Shelves come in heights of whole steps, so entries of about one size share one.
+    const int step = std::max(8, h / 8);
+    const int rounded = (h + step - 1) / step * step;
+    Shelf* best = nullptr;
     for (Shelf& shelf : shelves)
     {
-        if (shelf.height >= h && shelf.height <= h + h / 2 + 4 && shelf.used + w <= Size)
+        if (shelf.height >= h && shelf.used + w <= Size && (best == nullptr || shelf.height < best->height))
         {
-            x = shelf.used;
-            y = shelf.y;
-            shelf.used += w;
-            return true;
+            best = &shelf;
         }
     }
-    if (shelfTop + h > Size)
+    // A much taller shelf is taken only when no new one fits.
+    if (best == nullptr || (best->height > rounded + rounded / 2 && shelfTop + rounded <= Size))
     {
-        return false;
+        if (shelfTop + rounded > Size)
+        {
+            return false;
+        }
+        shelves.push_back({shelfTop, rounded, 0});
+        shelfTop += rounded;
+        best = &shelves.back();
     }
-    shelves.push_back({shelfTop, h, w});
-    x = 0;
-    y = shelfTop;
-    shelfTop += h;
+    x = best->used;
+    y = best->y;
+    best->used += w;
     return true;
 }
 
