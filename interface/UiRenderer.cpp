@@ -1020,6 +1020,9 @@ struct UiRenderer::BoxLook
     UiImage::FillMethod method = UiImage::FillMethod::None;
     float amount = 1.0f;
     UiImage::FillOrigin origin = UiImage::FillOrigin::Left;
+    // A rectangle that something opaque will cover, left out (a panel over its own shadow).
+    bool holed = false;
+    UiRect hole;
 };
 
 bool UiRenderer::AddBox(const BoxLook& look, int clip)
@@ -1054,6 +1057,13 @@ bool UiRenderer::AddBox(const BoxLook& look, int clip)
         {
             stops->Add(c);
         }
+    }
+    if (look.holed)
+    {
+        xs.Add(look.hole.x);
+        xs.Add(look.hole.XMax());
+        ys.Add(look.hole.y);
+        ys.Add(look.hole.YMax());
     }
     if (look.lip > 0.0f)
     {
@@ -1154,6 +1164,11 @@ bool UiRenderer::AddBox(const BoxLook& look, int clip)
         for (int i = 0; i + 1 < xs.count; ++i)
         {
             if (below[i][3] <= 0.0f && below[i + 1][3] <= 0.0f && above[i][3] <= 0.0f && above[i + 1][3] <= 0.0f)
+            {
+                continue;
+            }
+            if (look.holed && xs.at[i] >= look.hole.x && xs.at[i + 1] <= look.hole.XMax() && ys.at[j] >= look.hole.y &&
+                ys.at[j + 1] <= look.hole.YMax())
             {
                 continue;
             }
@@ -1272,6 +1287,18 @@ bool UiRenderer::AddImage(const UiImage& image, const Placement& placement, int 
         shadow.reach = softness;
         shadow.tint = Color(0.0f, 0.0f, 0.0f, 1.0f);
         shadow.alpha = 0.24f * color.a;
+        if (color.a >= 254.5f / 255.0f)
+        {
+            // Under the opaque middle of the panel the shadow would never show: a software
+            // renderer would still blend every one of those pixels.
+            // The largest rectangle inside the panel's solid part: its corners stay inside the
+            // rounded corners by more than the soft edge.
+            const float inset = radius * (1.0f - 0.70710678f) + 1.5f;
+            const float inX = std::max(halfW - inset, 0.0f);
+            const float inY = std::max(halfH - inset, 0.0f);
+            shadow.holed = inX > 0.0f && inY > 0.0f;
+            shadow.hole = {r.x + halfW - inX, r.y + halfH - inY, 2.0f * inX, 2.0f * inY};
+        }
         if (!AddBox(shadow, clip))
         {
             return false;
