@@ -1356,6 +1356,12 @@ void UiRenderer::AddText(const UiText& text, const Placement& placement, int cli
     const float lineHeight = fonts.LineHeight(weight) * sizeY;
     const float fieldPerPixel = FontAtlas::FieldSlope() * FontAtlas::BakeEmPixels / sizeY;
     const float ink[4] = {color.r * color.a, color.g * color.a, color.b * color.a, color.a};
+    // Each letter's box holds the whole reach of its distance field; beyond a texel short of the
+    // reach (the box is rounded out to whole texels) and three pixels past the outline (a
+    // shadow's letter is grown and softened by two) no pixel is drawn, so the box is cut to that.
+    const float reach = static_cast<float>(FontAtlas::FieldReach - 1) / FontAtlas::BakeEmPixels;
+    const float trimX = std::max(0.0f, reach - 3.0f / sizeX);
+    const float trimY = std::max(0.0f, reach - 3.0f / sizeY);
 
     glyphQuads.clear();
     float minX = 0.0f;
@@ -1389,10 +1395,20 @@ void UiRenderer::AddText(const UiText& text, const Placement& placement, int cli
             const FontGlyph& g = fonts.Glyph(weight, run[i]);
             if (g.visible)
             {
-                const float x0 = pen + g.x0 * sizeX;
-                const float x1 = pen + g.x1 * sizeX;
-                const float y0 = baseline + g.y0 * sizeY;
-                const float y1 = baseline + g.y1 * sizeY;
+                // Less the margin of the field where even a shadow's letter shows nothing.
+                const float tx = std::min(trimX, (g.x1 - g.x0) * 0.45f);
+                const float ty = std::min(trimY, (g.y1 - g.y0) * 0.45f);
+                const float du = (g.u1 - g.u0) / std::max(g.x1 - g.x0, 1e-6f) * tx;
+                const float dv = (g.v1 - g.v0) / std::max(g.y1 - g.y0, 1e-6f) * ty;
+                const float x0 = pen + (g.x0 + tx) * sizeX;
+                const float x1 = pen + (g.x1 - tx) * sizeX;
+                const float y0 = baseline + (g.y0 + ty) * sizeY;
+                const float y1 = baseline + (g.y1 - ty) * sizeY;
+                const float u0 = g.u0 + du;
+                const float u1 = g.u1 - du;
+                // v runs down the atlas while y runs up the screen.
+                const float vTop = g.v0 + dv;
+                const float vBottom = g.v1 - dv;
                 if (glyphQuads.empty())
                 {
                     minX = x0;
@@ -1404,10 +1420,10 @@ void UiRenderer::AddText(const UiText& text, const Placement& placement, int cli
                 minY = std::min(minY, y0);
                 maxX = std::max(maxX, x1);
                 maxY = std::max(maxY, y1);
-                glyphQuads.push_back(Corner(x0, y0, g.u0, g.v1, ink, fieldPerPixel));
-                glyphQuads.push_back(Corner(x1, y0, g.u1, g.v1, ink, fieldPerPixel));
-                glyphQuads.push_back(Corner(x1, y1, g.u1, g.v0, ink, fieldPerPixel));
-                glyphQuads.push_back(Corner(x0, y1, g.u0, g.v0, ink, fieldPerPixel));
+                glyphQuads.push_back(Corner(x0, y0, u0, vBottom, ink, fieldPerPixel));
+                glyphQuads.push_back(Corner(x1, y0, u1, vBottom, ink, fieldPerPixel));
+                glyphQuads.push_back(Corner(x1, y1, u1, vTop, ink, fieldPerPixel));
+                glyphQuads.push_back(Corner(x0, y1, u0, vTop, ink, fieldPerPixel));
             }
             pen += g.advance * sizeX;
             if (i + 1 < run.size())
