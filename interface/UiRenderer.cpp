@@ -945,9 +945,12 @@ bool UiRenderer::Collect(bool lastTry)
 namespace
 {
 
-// Batch keys: the program in the lowest bit, the clip above it.
-int ShapeKey(int clip) { return clip * 2; }
-int TextKey(int clip) { return clip * 2 + 1; }
+// Batch keys: the kind of draw in the lowest digit (base 3), the clip above it.
+int ShapeKey(int clip) { return clip * 3; }
+int TextKey(int clip) { return clip * 3 + 1; }
+// Solid pieces of opaque panels: drawn without blending, which a software renderer pays for by
+// reading back every pixel.
+int OpaqueKey(int clip) { return clip * 3 + 2; }
 int AnalyticKey(int clip) { return -1 - clip; }
 
 UiVertex Corner(float x, float y, float u, float v, const float (&color)[4], float p0 = 0.0f, float p1 = 0.0f,
@@ -1025,7 +1028,7 @@ struct UiRenderer::BoxLook
     UiRect hole;
 };
 
-bool UiRenderer::AddBox(const BoxLook& look, int clip)
+bool UiRenderer::AddBox(const BoxLook& look, int clip, bool solidPart)
 {
     UiShapeAtlas::Corner corner;
     if (!shapeAtlas.FindCorner(look.profile, look.radius, look.reach, corner))
@@ -1064,6 +1067,19 @@ bool UiRenderer::AddBox(const BoxLook& look, int clip)
         xs.Add(look.hole.XMax());
         ys.Add(look.hole.y);
         ys.Add(look.hole.YMax());
+    }
+    // The largest rectangle inside the solid part: its corners stay inside the rounded corners by
+    // more than the soft edge. An opaque box draws it without blending.
+    const bool opaque = look.profile == UiShapeAtlas::Profile::Edge && look.alpha >= 1.0f;
+    const float inset = r * (1.0f - 0.70710678f) + 1.5f;
+    const float solidX = look.hx - inset;
+    const float solidY = look.hy - inset;
+    if (opaque && solidX > 0.0f && solidY > 0.0f)
+    {
+        xs.Add(look.cx - solidX);
+        xs.Add(look.cx + solidX);
+        ys.Add(look.cy - solidY);
+        ys.Add(look.cy + solidY);
     }
     if (look.lip > 0.0f)
     {
@@ -1138,7 +1154,6 @@ bool UiRenderer::AddBox(const BoxLook& look, int clip)
         out[3] = a;
     };
 
-    batch.Begin(ShapeKey(clip), {xs.at[0], ys.at[0], xs.at[xs.count - 1] - xs.at[0], ys.at[ys.count - 1] - ys.at[0]});
     float us[12];
     float vs[12];
     for (int i = 0; i < xs.count; ++i)
@@ -1149,39 +1164,62 @@ bool UiRenderer::AddBox(const BoxLook& look, int clip)
     {
         vs[j] = texel(ys.at[j], look.cy, look.hy, corner.y);
     }
-    float below[12][4];
-    float above[12][4];
-    for (int i = 0; i < xs.count; ++i)
+    auto solid = [&](int i, int j)
     {
-        shade(xs.at[i], ys.at[0], below[i]);
+        return opaque && std::fabs(xs.at[i] - look.cx) <= solidX + 1e-3f &&
+               std::fabs(xs.at[i + 1] - look.cx) <= solidX + 1e-3f && std::fabs(ys.at[j] - look.cy) <= solidY + 1e-3f &&
+               std::fabs(ys.at[j + 1] - look.cy) <= solidY + 1e-3f;
+    };
+    if (solidPart && !(opaque && solidX > 0.0f && solidY > 0.0f))
+    {
+        return true;
     }
-    for (int j = 0; j + 1 < ys.count; ++j)
+    const UiRect bounds =
+        solidPart ? UiRect{look.cx - solidX, look.cy - solidY, 2.0f * solidX, 2.0f * solidY}
+                  : UiRect{xs.at[0], ys.at[0], xs.at[xs.count - 1] - xs.at[0], ys.at[ys.count - 1] - ys.at[0]};
     {
+        const bool middle = solidPart;
+        batch.Begin(middle ? OpaqueKey(clip) : ShapeKey(clip), bounds);
+        float below[12][4];
+        float above[12][4];
         for (int i = 0; i < xs.count; ++i)
         {
-            shade(xs.at[i], ys.at[j + 1], above[i]);
+            shade(xs.at[i], ys.at[0], below[i]);
         }
-        for (int i = 0; i + 1 < xs.count; ++i)
+        for (int j = 0; j + 1 < ys.count; ++j)
         {
-            if (below[i][3] <= 0.0f && below[i + 1][3] <= 0.0f && above[i][3] <= 0.0f && above[i + 1][3] <= 0.0f)
+            for (int i = 0; i < xs.count; ++i)
             {
-                continue;
+                shade(xs.at[i], ys.at[j + 1], above[i]);
             }
-            if (look.holed && xs.at[i] >= look.hole.x && xs.at[i + 1] <= look.hole.XMax() && ys.at[j] >= look.hole.y &&
-                ys.at[j + 1] <= look.hole.YMax())
+            for (int i = 0; i + 1 < xs.count; ++i)
             {
-                continue;
+                if (below[i][3] <= 0.0f && below[i + 1][3] <= 0.0f && above[i][3] <= 0.0f && above[i + 1][3] <= 0.0f)
+                {
+                    continue;
+                }
+                if (look.holed && xs.at[i] >= look.hole.x && xs.at[i + 1] <= look.hole.XMax() &&
+                    ys.at[j] >= look.hole.y && ys.at[j + 1] <= look.hole.YMax())
+                {
+                    continue;
+                }
+                const bool inside = solid(i, j) && below[i][3] >= 1.0f && below[i + 1][3] >= 1.0f &&
+                                    above[i][3] >= 1.0f && above[i + 1][3] >= 1.0f;
+                if (inside != middle)
+                {
+                    continue;
+                }
+                const UiVertex quad[4] = {
+                    Corner(xs.at[i], ys.at[j], us[i], vs[j], below[i], scale, offset, soft, 1.0f),
+                    Corner(xs.at[i + 1], ys.at[j], us[i + 1], vs[j], below[i + 1], scale, offset, soft, 1.0f),
+                    Corner(xs.at[i + 1], ys.at[j + 1], us[i + 1], vs[j + 1], above[i + 1], scale, offset, soft, 1.0f),
+                    Corner(xs.at[i], ys.at[j + 1], us[i], vs[j + 1], above[i], scale, offset, soft, 1.0f)};
+                batch.Quad(quad);
             }
-            const UiVertex quad[4] = {
-                Corner(xs.at[i], ys.at[j], us[i], vs[j], below[i], scale, offset, soft, 1.0f),
-                Corner(xs.at[i + 1], ys.at[j], us[i + 1], vs[j], below[i + 1], scale, offset, soft, 1.0f),
-                Corner(xs.at[i + 1], ys.at[j + 1], us[i + 1], vs[j + 1], above[i + 1], scale, offset, soft, 1.0f),
-                Corner(xs.at[i], ys.at[j + 1], us[i], vs[j + 1], above[i], scale, offset, soft, 1.0f)};
-            batch.Quad(quad);
+            std::copy(&above[0][0], &above[0][0] + 12 * 4, &below[0][0]);
         }
-        std::copy(&above[0][0], &above[0][0] + 12 * 4, &below[0][0]);
+        batch.End();
     }
-    batch.End();
     return true;
 }
 
@@ -1273,38 +1311,6 @@ bool UiRenderer::AddImage(const UiImage& image, const Placement& placement, int 
         return true;
     }
 
-    // Solid rounded panels and buttons float a little above what lies behind them.
-    if (whole && radius > 0.0f && image.color.a >= 0.95f && std::min(r.width, r.height) >= 40.0f * unit)
-    {
-        const float softness = std::clamp(std::min(r.width, r.height) * 0.06f, 4.0f * unit, 22.0f * unit);
-        BoxLook shadow;
-        shadow.cx = r.x + halfW;
-        shadow.cy = r.y + halfH - softness * 0.45f;
-        shadow.hx = halfW;
-        shadow.hy = halfH;
-        shadow.radius = radius;
-        shadow.profile = UiShapeAtlas::Profile::Soft;
-        shadow.reach = softness;
-        shadow.tint = Color(0.0f, 0.0f, 0.0f, 1.0f);
-        shadow.alpha = 0.24f * color.a;
-        if (color.a >= 254.5f / 255.0f)
-        {
-            // Under the opaque middle of the panel the shadow would never show: a software
-            // renderer would still blend every one of those pixels.
-            // The largest rectangle inside the panel's solid part: its corners stay inside the
-            // rounded corners by more than the soft edge.
-            const float inset = radius * (1.0f - 0.70710678f) + 1.5f;
-            const float inX = std::max(halfW - inset, 0.0f);
-            const float inY = std::max(halfH - inset, 0.0f);
-            shadow.holed = inX > 0.0f && inY > 0.0f;
-            shadow.hole = {r.x + halfW - inX, r.y + halfH - inY, 2.0f * inX, 2.0f * inY};
-        }
-        if (!AddBox(shadow, clip))
-        {
-            return false;
-        }
-    }
-
     BoxLook look;
     look.cx = r.x + halfW;
     look.cy = r.y + halfH;
@@ -1325,7 +1331,43 @@ bool UiRenderer::AddImage(const UiImage& image, const Placement& placement, int 
     look.method = method;
     look.amount = image.FillAmount();
     look.origin = image.fillOrigin;
-    return AddBox(look, clip);
+    // The solid middle of an opaque panel goes first: its shadow leaves that part out, so the
+    // two share no pixel, and all the panels' middles can then be one draw.
+    if (!AddBox(look, clip, true))
+    {
+        return false;
+    }
+
+    // Solid rounded panels and buttons float a little above what lies behind them.
+    if (whole && radius > 0.0f && image.color.a >= 0.95f && std::min(r.width, r.height) >= 40.0f * unit)
+    {
+        const float softness = std::clamp(std::min(r.width, r.height) * 0.06f, 4.0f * unit, 22.0f * unit);
+        BoxLook shadow;
+        shadow.cx = r.x + halfW;
+        shadow.cy = r.y + halfH - softness * 0.45f;
+        shadow.hx = halfW;
+        shadow.hy = halfH;
+        shadow.radius = radius;
+        shadow.profile = UiShapeAtlas::Profile::Soft;
+        shadow.reach = softness;
+        shadow.tint = Color(0.0f, 0.0f, 0.0f, 1.0f);
+        shadow.alpha = 0.24f * color.a;
+        if (color.a >= 1.0f)
+        {
+            // Under the opaque middle of the panel the shadow would never show: a software
+            // renderer would still blend every one of those pixels.
+            const float inset = radius * (1.0f - 0.70710678f) + 1.5f;
+            const float inX = halfW - inset;
+            const float inY = halfH - inset;
+            shadow.holed = inX > 0.0f && inY > 0.0f;
+            shadow.hole = {r.x + halfW - inX, r.y + halfH - inY, 2.0f * inX, 2.0f * inY};
+        }
+        if (!AddBox(shadow, clip, false))
+        {
+            return false;
+        }
+    }
+    return AddBox(look, clip, false);
 }
 
 void UiRenderer::AddText(const UiText& text, const Placement& placement, int clip)
@@ -1565,7 +1607,7 @@ void UiRenderer::DrawBatch()
     std::size_t analyticIndex = 0;
     for (const UiBatch::Draw& draw : draws)
     {
-        const int drawClip = draw.key < 0 ? -1 - draw.key : draw.key / 2;
+        const int drawClip = draw.key < 0 ? -1 - draw.key : draw.key / 3;
         if (drawClip != clip)
         {
             if (drawClip == 0)
@@ -1593,15 +1635,27 @@ void UiRenderer::DrawBatch()
             program = -1;
             continue;
         }
-        const int wanted = draw.key % 2;
+        const int wanted = draw.key % 3;
         if (wanted != program)
         {
             if (program == -1)
             {
                 glBindVertexArray(batchArray);
             }
-            glUseProgram(wanted == 1 ? textProgram : batchProgram);
-            glBindTexture(GL_TEXTURE_2D, wanted == 1 ? fontTexture : shapeTexture);
+            const bool text = wanted == 1;
+            if (program == -1 || (program == 1) != text)
+            {
+                glUseProgram(text ? textProgram : batchProgram);
+                glBindTexture(GL_TEXTURE_2D, text ? fontTexture : shapeTexture);
+            }
+            if (wanted == 2)
+            {
+                glDisable(GL_BLEND);
+            }
+            else if (program == 2 || program == -1)
+            {
+                glEnable(GL_BLEND);
+            }
             program = wanted;
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,

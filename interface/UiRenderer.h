@@ -119,7 +119,9 @@ class UiRenderer
     // A rounded box: its rectangle's centre and half size, corner radius, colour and the rest of
     // what UiImage draws (see BoxLook).
     struct BoxLook;
-    bool AddBox(const BoxLook& look, int clip);
+    // The solid middle of an opaque box is drawn apart from the rest (its edges and corners);
+    // `solidPart` says which of the two to add.
+    bool AddBox(const BoxLook& look, int clip, bool solidPart);
     void DrawIconsIntoAtlas();
     void DrawBatch();
     void DrawAnalytic(std::size_t index);

@@ -542,14 +542,15 @@ TEST_F(UiRendererTest, ASampleTitleScreenHasItsShadowsCoinsAndLetters)
     }
 }
 
-TEST_F(UiRendererTest, ButtonsWithLabelsAreTwoDrawsAndWhatCoversALabelStaysOnTop)
+TEST_F(UiRendererTest, ButtonsWithLabelsAreThreeDrawsAndWhatCoversALabelStaysOnTop)
 {
     if (!renderer->Fonts().IsBuilt())
     {
         GTEST_SKIP() << FontLocator::MissingFontMessage();
     }
-    // Three buttons in a row, each a panel with its shadow and a label: all the panels go in one
-    // draw and all the letters in another.
+    // Three buttons in a row, each a panel with its shadow and a label: the panels' solid middles
+    // go in one draw (without blending), their edges and shadows in another and all the letters
+    // in a third.
     for (int i = 0; i < 3; ++i)
     {
         RectTransform* button = Box(canvas, 60.0f + 340.0f * static_cast<float>(i), 200.0f, 280.0f, 160.0f);
@@ -557,18 +558,18 @@ TEST_F(UiRendererTest, ButtonsWithLabelsAreTwoDrawsAndWhatCoversALabelStaysOnTop
         Write(Box(&button->GetGameObject(), 0.0f, 0.0f, 280.0f, 160.0f), "GO", 80.0f, Color(0.1f, 0.1f, 0.1f), true);
     }
     const Image row = Render("buttons_in_a_row");
-    EXPECT_EQ(renderer->LastStats().drawCalls, 2);
+    EXPECT_EQ(renderer->LastStats().drawCalls, 3);
     // A steady screen finds every shape it drew before.
     const int entries = renderer->Shapes().EntryCount();
     EXPECT_GT(entries, 0);
     Render("buttons_in_a_row_again");
     EXPECT_EQ(renderer->Shapes().EntryCount(), entries);
 
-    // A card over the first label: the card must come after the letters, so it cannot join the
-    // panels' draw, and the label does not show through it.
+    // A card over the first label: the card must come after the letters, so neither its middle
+    // nor its edge can join the panels' draws, and the label does not show through it.
     Paint(Box(canvas, 40.0f, 180.0f, 320.0f, 200.0f), Color(1.0f, 1.0f, 1.0f), 0.0f);
     const Image covered = Render("label_under_a_card");
-    EXPECT_EQ(renderer->LastStats().drawCalls, 3);
+    EXPECT_EQ(renderer->LastStats().drawCalls, 5);
     int dark = 0;
     for (int y = 100; y < 180; ++y)
     {
