@@ -782,6 +782,7 @@ void UiRenderer::ReleaseGl()
     vertexBuffer = indexBuffer = quadBuffer = 0;
     batchArray = quadArray = 0;
     atlasFramebuffer = 0;
+    atlasUsable = true;
     glReady = false;
 }
 
@@ -879,6 +880,7 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shapeAtlas.Texture());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    shapeAtlas.NextFrame();
     if (!Collect(false))
     {
         // The texture is full of what earlier screens needed: start it again with this one's.
@@ -1268,16 +1270,27 @@ bool UiRenderer::AddImage(const UiImage& image, const Placement& placement, int 
         draw.fill[1] = image.FillAmount();
         draw.fill[2] = static_cast<float>(image.fillOrigin);
         draw.fill[3] = image.fillClockwise ? 1.0f : 0.0f;
-        if (!plainShape && whole)
+        if (!plainShape && whole && atlasUsable)
         {
             // A whole icon is drawn once into the shape texture at this size and then sampled.
             const float side = std::max(std::min(halfW, halfH), 0.5f);
             const float cx = r.x + halfW;
             const float cy = r.y + halfH;
             UiShapeAtlas::Icon entry;
-            if (!shapeAtlas.FindIcon(icon, side, cx - std::floor(cx), cy - std::floor(cy), entry))
+            const UiShapeAtlas::Lookup found =
+                shapeAtlas.FindIcon(icon, side, cx - std::floor(cx), cy - std::floor(cy), entry);
+            if (found == UiShapeAtlas::Lookup::Full)
             {
                 return false;
+            }
+            if (found == UiShapeAtlas::Lookup::NotSteady)
+            {
+                // Moving or growing: worked out per pixel in its place, as a cut icon is.
+                draw.group = batch.NextGroup();
+                batch.Begin(AnalyticKey(clip), draw.quad);
+                batch.End();
+                analyticDraws.push_back(draw);
+                return true;
             }
             if (entry.fresh)
             {
@@ -1520,12 +1533,15 @@ void UiRenderer::DrawIconsIntoAtlas()
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     if (atlasFramebuffer == 0)
     {
+        // Asked once: in a browser the question waits for the GPU process.
         glGenFramebuffers(1, &atlasFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, atlasFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shapeAtlas.Texture(), 0);
+        atlasUsable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, atlasFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shapeAtlas.Texture(), 0);
-    const ShapeProgram* shape = UseAnalytic(IconShape, size, size);
-    if (shape != nullptr && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    const ShapeProgram* shape = atlasUsable ? UseAnalytic(IconShape, size, size) : nullptr;
+    if (shape != nullptr)
     {
         glViewport(0, 0, UiShapeAtlas::Size, UiShapeAtlas::Size);
         glDisable(GL_BLEND);

@@ -184,6 +184,7 @@ class UiRenderer
     unsigned int quadArray = 0;
     unsigned int quadBuffer = 0;
     unsigned int atlasFramebuffer = 0;
+    bool atlasUsable = true;
     int batchViewSize = -1;
     int batchAtlas = -1;
     int textViewSize = -1;

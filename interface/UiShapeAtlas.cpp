@@ -121,7 +121,13 @@ bool UiShapeAtlas::FindCorner(Profile profile, float radius, float reach, Corner
     return true;
 }
 
-bool UiShapeAtlas::FindIcon(int id, float side, float fx, float fy, Icon& out)
+void UiShapeAtlas::NextFrame()
+{
+    askedBefore.swap(asked);
+    asked.clear();
+}
+
+UiShapeAtlas::Lookup UiShapeAtlas::FindIcon(int id, float side, float fx, float fy, Icon& out)
 {
     side = std::clamp(Quantise(side, IconSizeSteps), 0.5f, Size / 2.0f - 4.0f);
     const float px = std::clamp(Quantise(fx, IconPhaseSteps), 0.0f, 1.0f - 1.0f / IconPhaseSteps);
@@ -133,7 +139,12 @@ bool UiShapeAtlas::FindIcon(int id, float side, float fx, float fy, Icon& out)
     if (const auto found = icons.find(key); found != icons.end())
     {
         out = found->second;
-        return true;
+        return Lookup::Found;
+    }
+    if (std::find(askedBefore.begin(), askedBefore.end(), key) == askedBefore.end())
+    {
+        asked.push_back(key);
+        return Lookup::NotSteady;
     }
     Icon icon;
     // Room for the soft edge and the strokes that touch the icon's square.
@@ -145,12 +156,14 @@ bool UiShapeAtlas::FindIcon(int id, float side, float fx, float fy, Icon& out)
     icon.fresh = true;
     if (!Allocate(icon.size, icon.size, icon.x, icon.y))
     {
-        return false;
+        // Asked for again after the texture is reset.
+        asked.push_back(key);
+        return Lookup::Full;
     }
     out = icon;
     icon.fresh = false;
     icons.emplace(key, icon);
-    return true;
+    return Lookup::Found;
 }
 
 bool UiShapeAtlas::Allocate(int width, int height, int& x, int& y)

@@ -80,8 +80,19 @@ class UiShapeAtlas
     // GL_TEXTURE_2D then). False when the texture is full.
     bool FindCorner(Profile profile, float radius, float reach, Corner& out);
     // The entry of an icon of half side `side` centred at the pixel fraction (fx, fy). A fresh
-    // entry is left for the caller to draw. False when the texture is full.
-    bool FindIcon(int id, float side, float fx, float fy, Icon& out);
+    // entry is left for the caller to draw.
+    enum class Lookup
+    {
+        Found,
+        // Not kept (yet): an icon gets an entry only once it has been asked for at the same size
+        // and place two frames running, so one that moves or grows is not drawn into the
+        // texture anew every frame. The caller draws it some other way this time.
+        NotSteady,
+        Full,
+    };
+    Lookup FindIcon(int id, float side, float fx, float fy, Icon& out);
+    // Starts a new frame of FindIcon's bookkeeping.
+    void NextFrame();
 
     // Forgets every entry, so the texture fills up from the start again.
     void Reset();
@@ -107,6 +118,9 @@ class UiShapeAtlas
     int shelfTop = 0;
     std::unordered_map<std::uint64_t, Corner> corners;
     std::unordered_map<std::uint64_t, Icon> icons;
+    // Icons asked for without an entry, this frame and the one before.
+    std::vector<std::uint64_t> asked;
+    std::vector<std::uint64_t> askedBefore;
     std::vector<std::uint8_t> coverage;
     std::vector<std::uint8_t> texels;
 };

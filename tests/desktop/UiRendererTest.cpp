@@ -442,7 +442,25 @@ TEST_F(UiRendererTest, EveryIconDrawsInsideItsSquareAndUnknownNamesArePlain)
         Paint(Box(canvas, x, y, 120, 120, names[i]), Color::White(), 0.0f, names[i]);
     }
     Paint(Box(canvas, 60, 200, 120, 120, "Robot"), Color::White(), 0.0f, "Robot");
+    // The first frame works every icon out per pixel; the second samples what it drew of them
+    // into the shape texture then, and looks the same.
+    const Image first = Render("icons_worked_out");
+    const int firstCalls = renderer->LastStats().drawCalls;
     const Image image = Render("icons");
+    EXPECT_LE(renderer->LastStats().drawCalls, 2);
+    EXPECT_GT(firstCalls, static_cast<int>(names.size()));
+    int differ = 0;
+    int most = 0;
+    for (std::size_t i = 0; i < image.rgb.size(); ++i)
+    {
+        const int d = std::abs(static_cast<int>(image.rgb[i]) - static_cast<int>(first.rgb[i]));
+        most = std::max(most, d);
+        differ += d > 8 ? 1 : 0;
+    }
+    // The gear's teeth measure their edge on screen, in blocks of two by two pixels that fall
+    // elsewhere in the texture: its edge pixels differ most.
+    EXPECT_LE(most, 96) << "an edge pixel off by well under a half";
+    EXPECT_LT(differ, 400) << "only a few edge pixels blend differently, not " << differ << " of them";
 
     for (std::size_t i = 0; i < names.size(); ++i)
     {

@@ -91,6 +91,41 @@ TEST(UiShapeAtlasTest, SampledCornersMatchTheRoundedBoxWorkedOutPerPixel)
     }
 }
 
+// An icon asked for on two frames running gets its entry on the second.
+UiShapeAtlas::Lookup Steady(UiShapeAtlas& atlas, int id, float side, float fx, UiShapeAtlas::Icon& out)
+{
+    atlas.FindIcon(id, side, fx, 0.0f, out);
+    atlas.NextFrame();
+    return atlas.FindIcon(id, side, fx, 0.0f, out);
+}
+
+TEST(UiShapeAtlasTest, OnlyIconsAskedForTwoFramesRunningAreKept)
+{
+    UiShapeAtlas atlas;
+    UiShapeAtlas::Icon icon;
+    // A growing icon is a new size every frame and never gets an entry.
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        atlas.NextFrame();
+        EXPECT_EQ(atlas.FindIcon(4, 10.0f + static_cast<float>(frame), 0.0f, 0.0f, icon),
+                  UiShapeAtlas::Lookup::NotSteady);
+    }
+    EXPECT_EQ(atlas.EntryCount(), 0);
+    // A still one gets it on the second frame, fresh, then finds it drawn.
+    atlas.NextFrame();
+    EXPECT_EQ(Steady(atlas, 4, 20.0f, 0.0f, icon), UiShapeAtlas::Lookup::Found);
+    EXPECT_TRUE(icon.fresh);
+    atlas.NextFrame();
+    EXPECT_EQ(atlas.FindIcon(4, 20.0f, 0.0f, 0.0f, icon), UiShapeAtlas::Lookup::Found);
+    EXPECT_FALSE(icon.fresh);
+    // A frame without it between two asks starts the count again.
+    atlas.NextFrame();
+    EXPECT_EQ(atlas.FindIcon(5, 20.0f, 0.0f, 0.0f, icon), UiShapeAtlas::Lookup::NotSteady);
+    atlas.NextFrame();
+    atlas.NextFrame();
+    EXPECT_EQ(atlas.FindIcon(5, 20.0f, 0.0f, 0.0f, icon), UiShapeAtlas::Lookup::NotSteady);
+}
+
 TEST(UiShapeAtlasTest, EntriesAreKeptApartUntilTheTextureIsFullAndFoundAgainUntilReset)
 {
     UiShapeAtlas atlas;
@@ -98,7 +133,8 @@ TEST(UiShapeAtlasTest, EntriesAreKeptApartUntilTheTextureIsFullAndFoundAgainUnti
     UiShapeAtlas::Icon icon;
     // Icons of many sizes fill the texture; none overlaps another or leaves the texture.
     int made = 0;
-    while (atlas.FindIcon(1 + made % 24, 6.0f + static_cast<float>(made % 50), 0.0f, 0.0f, icon))
+    while (Steady(atlas, 1 + made % 24, 6.0f + static_cast<float>(made % 50), 0.0f, icon) ==
+           UiShapeAtlas::Lookup::Found)
     {
         EXPECT_TRUE(icon.fresh);
         placed.push_back(icon);
@@ -124,18 +160,18 @@ TEST(UiShapeAtlasTest, EntriesAreKeptApartUntilTheTextureIsFullAndFoundAgainUnti
     }
     // The same icon at the same size and pixel fraction is the same entry, drawn already.
     UiShapeAtlas::Icon again;
-    ASSERT_TRUE(atlas.FindIcon(1, 6.0f, 0.0f, 0.0f, again));
+    ASSERT_EQ(atlas.FindIcon(1, 6.0f, 0.0f, 0.0f, again), UiShapeAtlas::Lookup::Found);
     EXPECT_FALSE(again.fresh);
     EXPECT_EQ(again.x, placed[0].x);
     EXPECT_EQ(again.y, placed[0].y);
 
     atlas.Reset();
     EXPECT_EQ(atlas.EntryCount(), 0);
-    ASSERT_TRUE(atlas.FindIcon(1, 6.0f, 0.0f, 0.0f, again));
+    ASSERT_EQ(Steady(atlas, 1, 6.0f, 0.0f, again), UiShapeAtlas::Lookup::Found);
     EXPECT_TRUE(again.fresh);
     // A quarter pixel further along is drawn apart, so it is sampled as sharply.
     UiShapeAtlas::Icon shifted;
-    ASSERT_TRUE(atlas.FindIcon(1, 6.0f, 0.25f, 0.0f, shifted));
+    ASSERT_EQ(Steady(atlas, 1, 6.0f, 0.25f, shifted), UiShapeAtlas::Lookup::Found);
     EXPECT_TRUE(shifted.fresh);
     EXPECT_NE(shifted.x, again.x);
     EXPECT_FLOAT_EQ(shifted.centreX - std::floor(shifted.centreX), 0.25f);
