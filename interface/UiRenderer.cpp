@@ -675,6 +675,13 @@ bool UiRenderer::EnsureGl()
         ReleaseGl();
         return false;
     }
+    // The icon shader is long to compile, the browser's above all: it is made with the others,
+    // while the game loads, not at the first icon on screen.
+    if (UseAnalytic(IconShape, 1.0f, 1.0f) == nullptr)
+    {
+        ReleaseGl();
+        return false;
+    }
     batchViewSize = glGetUniformLocation(batchProgram, "u_viewSize");
     batchAtlas = glGetUniformLocation(batchProgram, "u_atlas");
     textViewSize = glGetUniformLocation(textProgram, "u_viewSize");

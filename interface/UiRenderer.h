@@ -126,8 +126,8 @@ class UiRenderer
     void DrawBatch();
     void DrawAnalytic(std::size_t index);
 
-    // The analytic programs: the icons with fills, drawn into the shape texture or in place,
-    // and rounded boxes with a radial fill. Built when first needed.
+    // The analytic programs: the icons with fills, drawn into the shape texture or in place, made
+    // with the others, and rounded boxes with a radial fill, made when first needed.
     enum AnalyticKind
     {
         IconShape,
