@@ -38,6 +38,15 @@ constexpr int BallIcon = 22;
 // half strength in the shape texture and doubled again when drawn.
 float IconInkScale(int icon) { return icon == BallIcon ? 0.5f : 1.0f; }
 
+// In a browser the first draw into a texture stalled the page for a third of a second (under
+// SwiftShader) and every later one cost its main thread more than the sampling saved, so there
+// icons are worked out per pixel in their place, one draw each.
+#if defined(__EMSCRIPTEN__)
+constexpr bool IconsIntoTexture = false;
+#else
+constexpr bool IconsIntoTexture = true;
+#endif
+
 const char* const ShapeVertexBody = R"(
 layout(location = 0) in vec2 a_corner;
 uniform vec2 u_viewSize;
@@ -1277,7 +1286,7 @@ bool UiRenderer::AddImage(const UiImage& image, const Placement& placement, int 
         draw.fill[1] = image.FillAmount();
         draw.fill[2] = static_cast<float>(image.fillOrigin);
         draw.fill[3] = image.fillClockwise ? 1.0f : 0.0f;
-        if (!plainShape && whole && atlasUsable)
+        if (IconsIntoTexture && !plainShape && whole && atlasUsable)
         {
             // A whole icon is drawn once into the shape texture at this size and then sampled.
             const float side = std::max(std::min(halfW, halfH), 0.5f);
@@ -1551,8 +1560,12 @@ void UiRenderer::DrawIconsIntoAtlas()
     if (shape != nullptr)
     {
         glViewport(0, 0, UiShapeAtlas::Size, UiShapeAtlas::Size);
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
+        // Drawn over a cleared entry with the blending of the screen, so the driver runs the
+        // shader it already made for drawing icons in place rather than making another.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glBindVertexArray(quadArray);
@@ -1562,6 +1575,8 @@ void UiRenderer::DrawIconsIntoAtlas()
             const float x = static_cast<float>(e.x);
             const float y = static_cast<float>(e.y);
             const float s = static_cast<float>(e.size);
+            glScissor(e.x, e.y, e.size, e.size);
+            glClear(GL_COLOR_BUFFER_BIT);
             glUniform4f(shape->quad, x, y, s, s);
             glUniform4f(shape->rect, x + e.centreX, y + e.centreY, e.side, e.side);
             glUniform1f(shape->radius, 0.0f);
