@@ -27,8 +27,9 @@ class World;
 // lip of buttons that make the flat colours of the layouts read as a finished casual game, are
 // nine pieces sampled from corners worked out once (see UiShapeAtlas); their light from above,
 // the lip and the cut of a filled bar are in the corners' colours. Vector icons, named by the
-// sprite (see IconNames), are drawn once by a fragment shader into the same texture at the size
-// they are shown and sampled after that. So per pixel every shape costs one texture read.
+// sprite (see IconNames), are drawn by a fragment shader: on the desktop once into the same
+// texture at the size they are shown, once they keep still, and sampled after that; in a browser
+// in their place. So per pixel a shape costs one texture read.
 // Texts come from a distance-field font atlas. A held button shrinks a little with everything on
 // it; scroll views cut their content with the scissor. What the shape texture cannot hold (a
 // radial fill, a cut icon) is drawn by the icon shader in its place in the order.
