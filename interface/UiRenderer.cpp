@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
+#include <tuple>
 
 using namespace Engine;
 
@@ -30,6 +32,20 @@ const std::vector<std::string> IconTable = {
     "lock",   "check",     "video", "back",      "next", "ball",      "twitter", "facebook",
 };
 constexpr int CircleIcon = 1;
+constexpr int CoinIcon = 3;
+constexpr int BallIcon = 22;
+// The lit ball's highlight is brighter than white before its tint darkens it, so it is kept at
+// half strength in the shape texture and doubled again when drawn.
+float IconInkScale(int icon) { return icon == BallIcon ? 0.5f : 1.0f; }
+
+// In a browser the first draw into a texture stalled the page for a third of a second (under
+// SwiftShader) and every later one cost its main thread more than the sampling saved, so there
+// icons are worked out per pixel in their place, one draw each.
+#if defined(__EMSCRIPTEN__)
+constexpr bool IconsIntoTexture = false;
+#else
+constexpr bool IconsIntoTexture = true;
+#endif
 
 const char* const ShapeVertexBody = R"(
 layout(location = 0) in vec2 a_corner;
@@ -54,7 +70,6 @@ uniform float u_radius;
 uniform vec4 u_color;
 uniform int u_icon;
 uniform vec4 u_fill;
-uniform float u_softness;
 uniform float u_lip;
 
 const float PI = 3.14159265;
@@ -367,11 +382,6 @@ void main()
 {
     vec2 p = v_px - u_rect.xy;
     vec2 h = u_rect.zw;
-#ifdef SHAPE_SHADOW
-    float sd = sdRoundBox(p, h, u_radius);
-    float a = u_color.a * (1.0 - smoothstep(-u_softness, u_softness, sd));
-    o_color = vec4(0.0, 0.0, 0.0, a);
-#else
 #ifdef SHAPE_ICONS
     float side = max(min(h.x, h.y), 0.5);
     vec4 ink = icon(u_icon, p / side, side);
@@ -396,39 +406,81 @@ void main()
     float a = ink.a * u_color.a;
 #endif
     o_color = vec4(min(ink.rgb * tint, vec3(1.0)) * a, a);
-#endif
+}
+)";
+
+// The batched shapes: a shape texture's premultiplied texel times the corner's colour.
+// The batched shapes. An icon's texel is its premultiplied colour; a corner's holds a distance
+// to the outline, which v_params turns into coverage: clamp(t * x + y), eased with smoothstep
+// when z is 1 (a shadow's soft edge); w is 1 for a corner, 0 for an icon.
+const char* const BatchVertexBody = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_params;
+uniform vec2 u_viewSize;
+out vec2 v_uv;
+out vec4 v_color;
+flat out vec4 v_params;
+void main()
+{
+    v_uv = a_uv;
+    v_color = a_color;
+    v_params = a_params;
+    gl_Position = vec4(a_position / u_viewSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const BatchFragmentBody = R"(
+in vec2 v_uv;
+in vec4 v_color;
+flat in vec4 v_params;
+out vec4 o_color;
+uniform sampler2D u_atlas;
+void main()
+{
+    vec4 t = texture(u_atlas, v_uv);
+    float c = clamp(t.r * v_params.x + v_params.y, 0.0, 1.0);
+    c = mix(c, c * c * (3.0 - 2.0 * c), v_params.z);
+    o_color = mix(t, vec4(c), v_params.w) * v_color;
 }
 )";
 
 const char* const TextVertexBody = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec2 a_params;
 uniform vec2 u_viewSize;
-uniform vec2 u_offset;
 out vec2 v_uv;
+out vec4 v_color;
+flat out vec2 v_params;
 void main()
 {
     v_uv = a_uv;
-    gl_Position = vec4((a_position + u_offset) / u_viewSize * 2.0 - 1.0, 0.0, 1.0);
+    v_color = a_color;
+    v_params = a_params;
+    gl_Position = vec4(a_position / u_viewSize * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// The atlas holds distances to the outline; one screen pixel of distance is u_fieldPerPixel of
-// it, which turns the distance into a coverage with a one pixel soft edge at any size. The
-// shadow pass widens the edge and grows the letters a little.
+// The atlas holds distances to the outline; one screen pixel of distance is v_params.x of it,
+// which turns the distance into a coverage with a one pixel soft edge at any size. A shadow's
+// letters have a softness (v_params.y) that widens the edge and grows them a little.
 const char* const TextFragmentBody = R"(
 in vec2 v_uv;
+in vec4 v_color;
+flat in vec2 v_params;
 out vec4 o_color;
 uniform sampler2D u_atlas;
-uniform vec4 u_color;
-uniform float u_fieldPerPixel;
-uniform float u_softness;
 void main()
 {
     float d = texture(u_atlas, v_uv).r;
-    float w = u_fieldPerPixel * (1.0 + u_softness);
-    float a = clamp((d - 0.5 + u_fieldPerPixel * u_softness * 0.5) / w + 0.5, 0.0, 1.0) * u_color.a;
-    o_color = vec4(u_color.rgb * a, a);
+    float fieldPerPixel = v_params.x;
+    float softness = v_params.y;
+    float w = fieldPerPixel * (1.0 + softness);
+    float a = clamp((d - 0.5 + fieldPerPixel * softness * 0.5) / w + 0.5, 0.0, 1.0);
+    o_color = v_color * a;
 }
 )";
 
@@ -573,16 +625,15 @@ std::string UiRenderer::ShaderBody(Shader shader)
         text += "#define SHAPE_ICONS 1\n#define SHAPE_FILL 1\n";
         text += ShapeFragmentBody;
         break;
-    case Shader::ShapePlainFragment:
-        text += ShapeFragmentBody;
-        break;
     case Shader::ShapeFillFragment:
         text += "#define SHAPE_FILL 1\n";
         text += ShapeFragmentBody;
         break;
-    case Shader::ShapeShadowFragment:
-        text += "#define SHAPE_SHADOW 1\n";
-        text += ShapeFragmentBody;
+    case Shader::BatchVertex:
+        text += BatchVertexBody;
+        break;
+    case Shader::BatchFragment:
+        text += BatchFragmentBody;
         break;
     case Shader::TextVertex:
         text += TextVertexBody;
@@ -599,6 +650,20 @@ bool UiRenderer::LoadFonts(const FontFiles& files, std::string& error)
     return fonts.Build(files.regular, files.bold, error);
 }
 
+namespace
+{
+
+bool Gles()
+{
+#if defined(__EMSCRIPTEN__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
 bool UiRenderer::EnsureGl()
 {
     if (glReady)
@@ -609,22 +674,74 @@ bool UiRenderer::EnsureGl()
     {
         return false;
     }
-#if defined(__EMSCRIPTEN__)
-    const bool gles = true;
-#else
-    const bool gles = false;
-#endif
-    const Shader fragments[ShapeKinds] = {Shader::ShapePlainFragment, Shader::ShapeFillFragment, Shader::ShapeFragment,
-                                          Shader::ShapeShadowFragment};
-    const std::string vertex = ShaderBody(Shader::ShapeVertex);
-    for (int kind = 0; kind < ShapeKinds; ++kind)
+    batchProgram = GlShaders::BuildProgram("interface", ShaderBody(Shader::BatchVertex),
+                                           ShaderBody(Shader::BatchFragment), Gles(), problem);
+    textProgram = batchProgram == 0 ? 0
+                                    : GlShaders::BuildProgram("interface text", ShaderBody(Shader::TextVertex),
+                                                              ShaderBody(Shader::TextFragment), Gles(), problem);
+    if (textProgram == 0)
     {
-        ShapeProgram& shape = shapes[kind];
-        shape.id = GlShaders::BuildProgram("interface", vertex, ShaderBody(fragments[kind]), gles, problem);
+        ReleaseGl();
+        return false;
+    }
+    // The icon shader is long to compile, the browser's above all: it is made with the others,
+    // while the game loads, not at the first icon on screen.
+    if (UseAnalytic(IconShape, 1.0f, 1.0f) == nullptr)
+    {
+        ReleaseGl();
+        return false;
+    }
+    batchViewSize = glGetUniformLocation(batchProgram, "u_viewSize");
+    batchAtlas = glGetUniformLocation(batchProgram, "u_atlas");
+    textViewSize = glGetUniformLocation(textProgram, "u_viewSize");
+    textAtlas = glGetUniformLocation(textProgram, "u_atlas");
+
+    glGenVertexArrays(1, &batchArray);
+    glBindVertexArray(batchArray);
+    glGenBuffers(1, &vertexBuffer);
+    glGenBuffers(1, &indexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    const GLint sizes[] = {2, 2, 4, 4};
+    const std::size_t offsets[] = {offsetof(UiVertex, x), offsetof(UiVertex, u), offsetof(UiVertex, r),
+                                   offsetof(UiVertex, p0)};
+    for (GLuint i = 0; i < 4; ++i)
+    {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsets[i]));
+    }
+
+    static const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+    glGenVertexArrays(1, &quadArray);
+    glBindVertexArray(quadArray);
+    glGenBuffers(1, &quadBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    glReady = true;
+    return true;
+}
+
+const UiRenderer::ShapeProgram* UiRenderer::UseAnalytic(AnalyticKind kind, float viewW, float viewH)
+{
+    ShapeProgram& shape = analytic[kind];
+    if (shape.id == 0)
+    {
+        const Shader fragment = kind == IconShape ? Shader::ShapeFragment : Shader::ShapeFillFragment;
+        std::string why;
+        shape.id = GlShaders::BuildProgram("interface shapes", ShaderBody(Shader::ShapeVertex), ShaderBody(fragment),
+                                           Gles(), why);
         if (shape.id == 0)
         {
-            ReleaseGl();
-            return false;
+            // The batched shapes still draw; only what needs this program is missing.
+            if (problem.empty())
+            {
+                problem = why;
+            }
+            return nullptr;
         }
         shape.viewSize = glGetUniformLocation(shape.id, "u_viewSize");
         shape.quad = glGetUniformLocation(shape.id, "u_quad");
@@ -633,50 +750,18 @@ bool UiRenderer::EnsureGl()
         shape.color = glGetUniformLocation(shape.id, "u_color");
         shape.icon = glGetUniformLocation(shape.id, "u_icon");
         shape.fill = glGetUniformLocation(shape.id, "u_fill");
-        shape.softness = glGetUniformLocation(shape.id, "u_softness");
         shape.lip = glGetUniformLocation(shape.id, "u_lip");
     }
-    textProgram = GlShaders::BuildProgram("interface text", ShaderBody(Shader::TextVertex),
-                                          ShaderBody(Shader::TextFragment), gles, problem);
-    if (textProgram == 0)
-    {
-        ReleaseGl();
-        return false;
-    }
-    textViewSize = glGetUniformLocation(textProgram, "u_viewSize");
-    textOffset = glGetUniformLocation(textProgram, "u_offset");
-    textAtlas = glGetUniformLocation(textProgram, "u_atlas");
-    textColor = glGetUniformLocation(textProgram, "u_color");
-    textFieldPerPixel = glGetUniformLocation(textProgram, "u_fieldPerPixel");
-    textSoftness = glGetUniformLocation(textProgram, "u_softness");
-
-    static const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-    glGenVertexArrays(1, &shapeArray);
-    glBindVertexArray(shapeArray);
-    glGenBuffers(1, &quadBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-
-    glGenVertexArrays(1, &textArray);
-    glBindVertexArray(textArray);
-    glGenBuffers(1, &textBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, textBuffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                          reinterpret_cast<const void*>(2 * sizeof(float)));
-    glBindVertexArray(0);
-    glReady = true;
-    return true;
+    glUseProgram(shape.id);
+    glUniform2f(shape.viewSize, viewW, viewH);
+    return &shape;
 }
 
 void UiRenderer::ReleaseGl()
 {
     fonts.ReleaseTexture();
-    for (ShapeProgram& shape : shapes)
+    shapeAtlas.Release();
+    for (ShapeProgram& shape : analytic)
     {
         if (shape.id != 0)
         {
@@ -684,29 +769,36 @@ void UiRenderer::ReleaseGl()
         }
         shape = ShapeProgram{};
     }
-    if (textProgram != 0)
+    for (GLuint program : {batchProgram, textProgram})
     {
-        glDeleteProgram(textProgram);
+        if (program != 0)
+        {
+            glDeleteProgram(program);
+        }
     }
-    const GLuint buffers[] = {quadBuffer, textBuffer};
-    for (GLuint buffer : buffers)
+    for (GLuint buffer : {vertexBuffer, indexBuffer, quadBuffer})
     {
         if (buffer != 0)
         {
             glDeleteBuffers(1, &buffer);
         }
     }
-    const GLuint arrays[] = {shapeArray, textArray};
-    for (GLuint array : arrays)
+    for (GLuint array : {batchArray, quadArray})
     {
         if (array != 0)
         {
             glDeleteVertexArrays(1, &array);
         }
     }
-    textProgram = 0;
-    quadBuffer = textBuffer = 0;
-    shapeArray = textArray = 0;
+    if (atlasFramebuffer != 0)
+    {
+        glDeleteFramebuffers(1, &atlasFramebuffer);
+    }
+    batchProgram = textProgram = 0;
+    vertexBuffer = indexBuffer = quadBuffer = 0;
+    batchArray = quadArray = 0;
+    atlasFramebuffer = 0;
+    atlasUsable = true;
     glReady = false;
 }
 
@@ -733,13 +825,12 @@ UiRenderer::Placement UiRenderer::Place(const GameObject& object, const UiRect& 
     return placement;
 }
 
-bool UiRenderer::ApplyClip(const GameObject& object)
+int UiRenderer::ClipOf(const GameObject& object)
 {
     UiRect clip;
     if (!ScrollRect::ClipScreenRect(object, clip))
     {
-        glDisable(GL_SCISSOR_TEST);
-        return true;
+        return 0;
     }
     const UiRect r = ToViewport(clip);
     const int x0 = static_cast<int>(std::floor(r.x + 0.5f));
@@ -748,11 +839,18 @@ bool UiRenderer::ApplyClip(const GameObject& object)
     const int y1 = static_cast<int>(std::floor(r.YMax() + 0.5f));
     if (x1 <= x0 || y1 <= y0)
     {
-        return false;
+        return -1;
     }
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(viewX + x0, viewY + y0, x1 - x0, y1 - y0);
-    return true;
+    const std::array<int, 4> box = {viewX + x0, viewY + y0, x1 - x0, y1 - y0};
+    for (std::size_t i = clips.size(); i-- > 1;)
+    {
+        if (clips[i] == box)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    clips.push_back(box);
+    return static_cast<int>(clips.size() - 1);
 }
 
 void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
@@ -769,6 +867,7 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
     toViewX = static_cast<float>(vpW) / static_cast<float>(w.ScreenWidth());
     toViewY = static_cast<float>(vpH) / static_cast<float>(w.ScreenHeight());
     canvasScale = Canvas::ScaleFactorFor(w);
+    stats = {};
 
     Canvas::CollectDrawList(w, drawList);
     if (drawList.empty())
@@ -793,6 +892,20 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
     SavedState saved;
     saved.Save();
 #endif
+    // New corners are uploaded into the shape texture while the frame is collected.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shapeAtlas.Texture());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    shapeAtlas.NextFrame();
+    if (!Collect(false))
+    {
+        // The texture is full of what earlier screens needed: start it again with this one's.
+        shapeAtlas.Reset();
+        Collect(true);
+    }
+    batch.Finish();
+    DrawIconsIntoAtlas();
+
     glViewport(vpX, vpY, vpW, vpH);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -804,24 +917,7 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
 #endif
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-
-    for (GameObject* object : drawList)
-    {
-        const auto* rect = object->GetComponent<RectTransform>();
-        if (rect == nullptr || !ApplyClip(*object))
-        {
-            continue;
-        }
-        const Placement placement = Place(*object, rect->ScreenRect());
-        if (const auto* image = object->GetComponent<UiImage>(); image != nullptr && image->Enabled())
-        {
-            DrawImage(*image, placement);
-        }
-        if (const auto* text = object->GetComponent<UiText>(); text != nullptr && text->Enabled())
-        {
-            DrawText(*text, placement);
-        }
-    }
+    DrawBatch();
 
 #if !defined(__EMSCRIPTEN__)
     saved.Restore();
@@ -830,21 +926,322 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
     pressed = nullptr;
 }
 
-const UiRenderer::ShapeProgram& UiRenderer::UseShape(ShapeKind kind)
+bool UiRenderer::Collect(bool lastTry)
 {
-    const ShapeProgram& shape = shapes[kind];
-    glUseProgram(shape.id);
-    glUniform2f(shape.viewSize, static_cast<float>(viewWidth), static_cast<float>(viewHeight));
-    return shape;
+    batch.Clear();
+    clips.assign(1, {0, 0, 0, 0});
+    analyticDraws.clear();
+    pendingIcons.clear();
+    for (GameObject* object : drawList)
+    {
+        const auto* rect = object->GetComponent<RectTransform>();
+        if (rect == nullptr)
+        {
+            continue;
+        }
+        const int clip = ClipOf(*object);
+        if (clip < 0)
+        {
+            continue;
+        }
+        const Placement placement = Place(*object, rect->ScreenRect());
+        if (const auto* image = object->GetComponent<UiImage>(); image != nullptr && image->Enabled())
+        {
+            if (!AddImage(*image, placement, clip) && !lastTry)
+            {
+                return false;
+            }
+        }
+        if (const auto* text = object->GetComponent<UiText>(); text != nullptr && text->Enabled())
+        {
+            AddText(*text, placement, clip);
+        }
+    }
+    return true;
 }
 
-void UiRenderer::DrawShapeQuad(const ShapeProgram& shape, const UiRect& quad)
+namespace
 {
-    glUniform4f(shape.quad, quad.x, quad.y, quad.width, quad.height);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+
+// Batch keys: the kind of draw in the lowest digit (base 3), the clip above it.
+int ShapeKey(int clip) { return clip * 3; }
+int TextKey(int clip) { return clip * 3 + 1; }
+// Solid pieces of opaque panels: drawn without blending, which a software renderer pays for by
+// reading back every pixel.
+int OpaqueKey(int clip) { return clip * 3 + 2; }
+int AnalyticKey(int clip) { return -1 - clip; }
+
+UiVertex Corner(float x, float y, float u, float v, const float (&color)[4], float p0 = 0.0f, float p1 = 0.0f,
+                float p2 = 0.0f, float p3 = 0.0f)
+{
+    UiVertex vertex;
+    vertex.x = x;
+    vertex.y = y;
+    vertex.u = u;
+    vertex.v = v;
+    vertex.r = color[0];
+    vertex.g = color[1];
+    vertex.b = color[2];
+    vertex.a = color[3];
+    vertex.p0 = p0;
+    vertex.p1 = p1;
+    vertex.p2 = p2;
+    vertex.p3 = p3;
+    return vertex;
 }
 
-void UiRenderer::DrawImage(const UiImage& image, const Placement& placement)
+// Up to a dozen positions along one axis of a box, kept sorted and without repeats.
+struct Stops
+{
+    float at[12] = {};
+    int count = 0;
+
+    void Add(float value)
+    {
+        if (count < 12)
+        {
+            at[count++] = value;
+        }
+    }
+
+    // Sorts them and keeps those inside [low, high], with the two ends added.
+    void Finish(float low, float high)
+    {
+        Add(low);
+        Add(high);
+        std::sort(at, at + count);
+        int kept = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            if (at[i] >= low && at[i] <= high && (kept == 0 || at[i] > at[kept - 1]))
+            {
+                at[kept++] = at[i];
+            }
+        }
+        count = kept;
+    }
+};
+
+} // namespace
+
+struct UiRenderer::BoxLook
+{
+    float cx = 0.0f;
+    float cy = 0.0f;
+    float hx = 0.0f;
+    float hy = 0.0f;
+    float radius = 0.0f;
+    UiShapeAtlas::Profile profile = UiShapeAtlas::Profile::Edge;
+    float reach = 0.5f;
+    Color tint;
+    float alpha = 1.0f;
+    // Light from above and the lip's height, in pixels (0 for none).
+    bool lit = false;
+    float lip = 0.0f;
+    UiImage::FillMethod method = UiImage::FillMethod::None;
+    float amount = 1.0f;
+    UiImage::FillOrigin origin = UiImage::FillOrigin::Left;
+    // A rectangle that something opaque will cover, left out (a panel over its own shadow).
+    bool holed = false;
+    UiRect hole;
+};
+
+bool UiRenderer::AddBox(const BoxLook& look, int clip, bool solidPart)
+{
+    UiShapeAtlas::Corner corner;
+    if (!shapeAtlas.FindCorner(look.profile, look.radius, look.reach, corner))
+    {
+        return false;
+    }
+    const float r = corner.radius;
+    const float e = corner.reach;
+    const float lowX = look.cx - look.hx;
+    const float lowY = look.cy - look.hy;
+
+    // The pieces: the corners, the edges and the middle, cut again where the lip's and the
+    // fill's one pixel steps run, so every colour between the cuts is a straight blend.
+    Stops xs;
+    Stops ys;
+    float minX = look.cx - look.hx - e;
+    float maxX = look.cx + look.hx + e;
+    float minY = look.cy - look.hy - e;
+    float maxY = look.cy + look.hy + e;
+    for (auto [stops, c, h] : {std::tuple{&xs, look.cx, look.hx}, std::tuple{&ys, look.cy, look.hy}})
+    {
+        const float middle = h - r + corner.low;
+        if (middle > 0.0f)
+        {
+            stops->Add(c - middle);
+            stops->Add(c + middle);
+        }
+        else
+        {
+            stops->Add(c);
+        }
+    }
+    if (look.holed)
+    {
+        xs.Add(look.hole.x);
+        xs.Add(look.hole.XMax());
+        ys.Add(look.hole.y);
+        ys.Add(look.hole.YMax());
+    }
+    // The largest rectangle inside the solid part: its corners stay inside the rounded corners by
+    // more than the soft edge. An opaque box draws it without blending.
+    const bool opaque = look.profile == UiShapeAtlas::Profile::Edge && look.alpha >= 1.0f;
+    const float inset = r * (1.0f - 0.70710678f) + 1.5f;
+    const float solidX = look.hx - inset;
+    const float solidY = look.hy - inset;
+    if (opaque && solidX > 0.0f && solidY > 0.0f)
+    {
+        xs.Add(look.cx - solidX);
+        xs.Add(look.cx + solidX);
+        ys.Add(look.cy - solidY);
+        ys.Add(look.cy + solidY);
+    }
+    if (look.lip > 0.0f)
+    {
+        ys.Add(lowY + look.lip - 0.5f);
+        ys.Add(lowY + look.lip + 0.5f);
+    }
+    // Where the fill ends, and which side of it shows.
+    float cut = 0.0f;
+    bool fromHigh = false;
+    const bool horizontal = look.method == UiImage::FillMethod::Horizontal;
+    const bool vertical = look.method == UiImage::FillMethod::Vertical;
+    if (horizontal || vertical)
+    {
+        const float low = horizontal ? lowX : lowY;
+        const float size = 2.0f * (horizontal ? look.hx : look.hy);
+        fromHigh = look.origin == (horizontal ? UiImage::FillOrigin::Right : UiImage::FillOrigin::Top);
+        cut = fromHigh ? low + size * (1.0f - look.amount) : low + size * look.amount;
+        Stops& stops = horizontal ? xs : ys;
+        stops.Add(cut - 0.5f);
+        stops.Add(cut + 0.5f);
+        float& lo = horizontal ? minX : minY;
+        float& hi = horizontal ? maxX : maxY;
+        if (fromHigh)
+        {
+            lo = std::max(lo, cut - 0.5f);
+        }
+        else
+        {
+            hi = std::min(hi, cut + 0.5f);
+        }
+        if (hi <= lo)
+        {
+            return true;
+        }
+    }
+    xs.Finish(minX, maxX);
+    ys.Finish(minY, maxY);
+
+    float scale = 0.0f;
+    float offset = 0.0f;
+    UiShapeAtlas::CoverageOfTexel(look.profile, e, scale, offset);
+    const float soft = look.profile == UiShapeAtlas::Profile::Soft ? 1.0f : 0.0f;
+    const float inv = 1.0f / static_cast<float>(UiShapeAtlas::Size);
+    auto texel = [&](float along, float c, float h, int origin)
+    {
+        const float q = std::max(std::fabs(along - c) - (h - r), corner.low);
+        return (static_cast<float>(origin) + q - corner.start) * inv;
+    };
+    auto shade = [&](float x, float y, float(&out)[4])
+    {
+        float share = 1.0f;
+        if (horizontal || vertical)
+        {
+            const float along = horizontal ? x : y;
+            share = std::clamp(fromHigh ? along - cut + 0.5f : cut - along + 0.5f, 0.0f, 1.0f);
+        }
+        float light = 1.0f;
+        if (look.lit)
+        {
+            const float t = std::clamp((y - look.cy) / std::max(look.hy, 1.0f) * 0.5f + 0.5f, 0.0f, 1.0f);
+            light *= 0.95f + (1.045f - 0.95f) * t;
+        }
+        if (look.lip > 0.0f)
+        {
+            const float t = std::clamp(look.lip - (y - lowY) + 0.5f, 0.0f, 1.0f);
+            light *= 1.0f + (0.8f - 1.0f) * t;
+        }
+        const float a = look.alpha * share;
+        out[0] = std::min(look.tint.r * light, 1.0f) * a;
+        out[1] = std::min(look.tint.g * light, 1.0f) * a;
+        out[2] = std::min(look.tint.b * light, 1.0f) * a;
+        out[3] = a;
+    };
+
+    float us[12];
+    float vs[12];
+    for (int i = 0; i < xs.count; ++i)
+    {
+        us[i] = texel(xs.at[i], look.cx, look.hx, corner.x);
+    }
+    for (int j = 0; j < ys.count; ++j)
+    {
+        vs[j] = texel(ys.at[j], look.cy, look.hy, corner.y);
+    }
+    auto solid = [&](int i, int j)
+    {
+        return opaque && std::fabs(xs.at[i] - look.cx) <= solidX + 1e-3f &&
+               std::fabs(xs.at[i + 1] - look.cx) <= solidX + 1e-3f && std::fabs(ys.at[j] - look.cy) <= solidY + 1e-3f &&
+               std::fabs(ys.at[j + 1] - look.cy) <= solidY + 1e-3f;
+    };
+    if (solidPart && !(opaque && solidX > 0.0f && solidY > 0.0f))
+    {
+        return true;
+    }
+    const UiRect bounds =
+        solidPart ? UiRect{look.cx - solidX, look.cy - solidY, 2.0f * solidX, 2.0f * solidY}
+                  : UiRect{xs.at[0], ys.at[0], xs.at[xs.count - 1] - xs.at[0], ys.at[ys.count - 1] - ys.at[0]};
+    {
+        const bool middle = solidPart;
+        batch.Begin(middle ? OpaqueKey(clip) : ShapeKey(clip), bounds);
+        float below[12][4];
+        float above[12][4];
+        for (int i = 0; i < xs.count; ++i)
+        {
+            shade(xs.at[i], ys.at[0], below[i]);
+        }
+        for (int j = 0; j + 1 < ys.count; ++j)
+        {
+            for (int i = 0; i < xs.count; ++i)
+            {
+                shade(xs.at[i], ys.at[j + 1], above[i]);
+            }
+            for (int i = 0; i + 1 < xs.count; ++i)
+            {
+                if (below[i][3] <= 0.0f && below[i + 1][3] <= 0.0f && above[i][3] <= 0.0f && above[i + 1][3] <= 0.0f)
+                {
+                    continue;
+                }
+                if (look.holed && xs.at[i] >= look.hole.x && xs.at[i + 1] <= look.hole.XMax() &&
+                    ys.at[j] >= look.hole.y && ys.at[j + 1] <= look.hole.YMax())
+                {
+                    continue;
+                }
+                const bool inside = solid(i, j) && below[i][3] >= 1.0f && below[i + 1][3] >= 1.0f &&
+                                    above[i][3] >= 1.0f && above[i + 1][3] >= 1.0f;
+                if (inside != middle)
+                {
+                    continue;
+                }
+                const UiVertex quad[4] = {
+                    Corner(xs.at[i], ys.at[j], us[i], vs[j], below[i], scale, offset, soft, 1.0f),
+                    Corner(xs.at[i + 1], ys.at[j], us[i + 1], vs[j], below[i + 1], scale, offset, soft, 1.0f),
+                    Corner(xs.at[i + 1], ys.at[j + 1], us[i + 1], vs[j + 1], above[i + 1], scale, offset, soft, 1.0f),
+                    Corner(xs.at[i], ys.at[j + 1], us[i], vs[j + 1], above[i], scale, offset, soft, 1.0f)};
+                batch.Quad(quad);
+            }
+            std::copy(&above[0][0], &above[0][0] + 12 * 4, &below[0][0]);
+        }
+        batch.End();
+    }
+    return true;
+}
+
+bool UiRenderer::AddImage(const UiImage& image, const Placement& placement, int clip)
 {
     const Color color = image.FinalColor();
     const UiRect& r = placement.rect;
@@ -852,7 +1249,7 @@ void UiRenderer::DrawImage(const UiImage& image, const Placement& placement)
     if (color.a <= 0.002f || r.width <= 0.0f || r.height <= 0.0f ||
         (method != UiImage::FillMethod::None && image.FillAmount() <= 0.0f))
     {
-        return;
+        return true;
     }
     const int icon = IconId(image.ActiveSprite());
     const Vector2 own = RectTransform::CanvasScaleOf(image.GetTransform());
@@ -869,44 +1266,140 @@ void UiRenderer::DrawImage(const UiImage& image, const Placement& placement)
     const bool plainShape = icon <= CircleIcon;
     const bool whole = method == UiImage::FillMethod::None;
 
-    glBindVertexArray(shapeArray);
-
-    // Solid rounded panels and buttons float a little above what lies behind them.
-    if (plainShape && whole && radius > 0.0f && image.color.a >= 0.95f && std::min(r.width, r.height) >= 40.0f * unit)
+    if (!plainShape || method == UiImage::FillMethod::Radial360)
     {
-        const float softness = std::clamp(std::min(r.width, r.height) * 0.06f, 4.0f * unit, 22.0f * unit);
-        const float drop = softness * 0.45f;
-        const ShapeProgram& shadow = UseShape(ShadowShape);
-        glUniform1f(shadow.radius, radius);
-        glUniform1f(shadow.softness, softness);
-        glUniform4f(shadow.rect, r.x + halfW, r.y + halfH - drop, halfW, halfH);
-        glUniform4f(shadow.color, 0.0f, 0.0f, 0.0f, 0.24f * color.a);
-        const float reach = softness * 1.2f;
-        DrawShapeQuad(shadow, {r.x - reach, r.y - drop - reach, r.width + 2.0f * reach, r.height + 2.0f * reach});
+        // A cut icon or a radial fill is worked out per pixel, in its place in the order.
+        AnalyticDraw draw;
+        draw.kind = plainShape ? FillShape : IconShape;
+        draw.quad = {r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f};
+        draw.rect[0] = r.x + halfW;
+        draw.rect[1] = r.y + halfH;
+        draw.rect[2] = halfW;
+        draw.rect[3] = halfH;
+        draw.radius = radius;
+        draw.icon = icon;
+        draw.color[0] = color.r;
+        draw.color[1] = color.g;
+        draw.color[2] = color.b;
+        draw.color[3] = color.a;
+        draw.fill[0] = static_cast<float>(method);
+        draw.fill[1] = image.FillAmount();
+        draw.fill[2] = static_cast<float>(image.fillOrigin);
+        draw.fill[3] = image.fillClockwise ? 1.0f : 0.0f;
+        if (IconsIntoTexture && !plainShape && whole && atlasUsable)
+        {
+            // A whole icon is drawn once into the shape texture at this size and then sampled.
+            const float side = std::max(std::min(halfW, halfH), 0.5f);
+            const float cx = r.x + halfW;
+            const float cy = r.y + halfH;
+            UiShapeAtlas::Icon entry;
+            const UiShapeAtlas::Lookup found =
+                shapeAtlas.FindIcon(icon, side, cx - std::floor(cx), cy - std::floor(cy), entry);
+            if (found == UiShapeAtlas::Lookup::Full)
+            {
+                return false;
+            }
+            if (found == UiShapeAtlas::Lookup::NotSteady)
+            {
+                // Moving or growing: worked out per pixel in its place, as a cut icon is.
+                draw.group = batch.NextGroup();
+                batch.Begin(AnalyticKey(clip), draw.quad);
+                batch.End();
+                analyticDraws.push_back(draw);
+                return true;
+            }
+            if (entry.fresh)
+            {
+                pendingIcons.push_back({icon, entry});
+            }
+            // The coin keeps its own gold: a tint only darkens it, as a pressed or disabled look
+            // does.
+            const float grey = std::max({color.r, color.g, color.b});
+            const float k = color.a / IconInkScale(icon);
+            const float tint[4] = {(icon == CoinIcon ? grey : color.r) * k, (icon == CoinIcon ? grey : color.g) * k,
+                                   (icon == CoinIcon ? grey : color.b) * k, color.a};
+            const float x0 = cx - entry.centreX;
+            const float y0 = cy - entry.centreY;
+            const float size = static_cast<float>(entry.size);
+            const float inv = 1.0f / static_cast<float>(UiShapeAtlas::Size);
+            const float u0 = static_cast<float>(entry.x) * inv;
+            const float v0 = static_cast<float>(entry.y) * inv;
+            const float u1 = (static_cast<float>(entry.x) + size) * inv;
+            const float v1 = (static_cast<float>(entry.y) + size) * inv;
+            batch.Begin(ShapeKey(clip), {x0, y0, size, size});
+            const UiVertex quad[4] = {Corner(x0, y0, u0, v0, tint), Corner(x0 + size, y0, u1, v0, tint),
+                                      Corner(x0 + size, y0 + size, u1, v1, tint), Corner(x0, y0 + size, u0, v1, tint)};
+            batch.Quad(quad);
+            batch.End();
+            return true;
+        }
+        draw.group = batch.NextGroup();
+        batch.Begin(AnalyticKey(clip), draw.quad);
+        batch.End();
+        analyticDraws.push_back(draw);
+        return true;
     }
 
-    float lip = 0.0f;
-    if (plainShape && whole && radius > 0.0f)
+    BoxLook look;
+    look.cx = r.x + halfW;
+    look.cy = r.y + halfH;
+    look.hx = halfW;
+    look.hy = halfH;
+    look.radius = radius;
+    look.tint = color;
+    look.alpha = color.a;
+    look.lit = radius > 0.0f;
+    if (whole && radius > 0.0f)
     {
         const auto* button = image.GetGameObject().GetComponent<Button>();
         if (button != nullptr && button->Enabled() && button->TargetGraphic() == &image)
         {
-            lip = std::min(r.height * 0.09f, 10.0f * unit);
+            look.lip = std::min(r.height * 0.09f, 10.0f * unit);
         }
     }
-    const ShapeProgram& shape = UseShape(!plainShape ? IconShape : whole ? PlainShape : FillShape);
-    glUniform1f(shape.radius, radius);
-    glUniform1i(shape.icon, icon);
-    glUniform1f(shape.lip, lip);
-    glUniform4f(shape.rect, r.x + halfW, r.y + halfH, halfW, halfH);
-    glUniform4f(shape.color, color.r, color.g, color.b, color.a);
-    glUniform4f(shape.fill, static_cast<float>(method), image.FillAmount(), static_cast<float>(image.fillOrigin),
-                image.fillClockwise ? 1.0f : 0.0f);
-    // One pixel beyond the rectangle leaves room for the soft edge.
-    DrawShapeQuad(shape, {r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f});
+    look.method = method;
+    look.amount = image.FillAmount();
+    look.origin = image.fillOrigin;
+    // The solid middle of an opaque panel goes first: its shadow leaves that part out, so the
+    // two share no pixel, and all the panels' middles can then be one draw.
+    if (!AddBox(look, clip, true))
+    {
+        return false;
+    }
+
+    // Solid rounded panels and buttons float a little above what lies behind them.
+    if (whole && radius > 0.0f && image.color.a >= 0.95f && std::min(r.width, r.height) >= 40.0f * unit)
+    {
+        const float softness = std::clamp(std::min(r.width, r.height) * 0.06f, 4.0f * unit, 22.0f * unit);
+        BoxLook shadow;
+        shadow.cx = r.x + halfW;
+        shadow.cy = r.y + halfH - softness * 0.45f;
+        shadow.hx = halfW;
+        shadow.hy = halfH;
+        shadow.radius = radius;
+        shadow.profile = UiShapeAtlas::Profile::Soft;
+        shadow.reach = softness;
+        shadow.tint = Color(0.0f, 0.0f, 0.0f, 1.0f);
+        shadow.alpha = 0.24f * color.a;
+        if (color.a >= 1.0f)
+        {
+            // Under the opaque middle of the panel the shadow would never show: a software
+            // renderer would still blend every one of those pixels.
+            const float inset = radius * (1.0f - 0.70710678f) + 1.5f;
+            const float inX = halfW - inset;
+            const float inY = halfH - inset;
+            shadow.holed = inX > 0.0f && inY > 0.0f;
+            shadow.hole = {r.x + halfW - inX, r.y + halfH - inY, 2.0f * inX, 2.0f * inY};
+        }
+        if (!AddBox(shadow, clip, false))
+        {
+            return false;
+        }
+    }
+    return AddBox(look, clip, false);
 }
 
-void UiRenderer::DrawText(const UiText& text, const Placement& placement)
+void UiRenderer::AddText(const UiText& text, const Placement& placement, int clip)
 {
     if (!fonts.IsBuilt() || text.Text().empty())
     {
@@ -932,8 +1425,20 @@ void UiRenderer::DrawText(const UiText& text, const Placement& placement)
     const float top = r.y + r.height * 0.5f + fonts.BlockHeight(lines, weight, sizeY) * 0.5f;
     const float ascent = fonts.Ascent(weight) * sizeY;
     const float lineHeight = fonts.LineHeight(weight) * sizeY;
+    const float fieldPerPixel = FontAtlas::FieldSlope() * FontAtlas::BakeEmPixels / sizeY;
+    const float ink[4] = {color.r * color.a, color.g * color.a, color.b * color.a, color.a};
+    // Each letter's box holds the whole reach of its distance field; beyond a texel short of the
+    // reach (the box is rounded out to whole texels) and three pixels past the outline (a
+    // shadow's letter is grown and softened by two) no pixel is drawn, so the box is cut to that.
+    const float reach = static_cast<float>(FontAtlas::FieldReach - 1) / FontAtlas::BakeEmPixels;
+    const float trimX = std::max(0.0f, reach - 3.0f / sizeX);
+    const float trimY = std::max(0.0f, reach - 3.0f / sizeY);
 
-    glyphVertices.clear();
+    glyphQuads.clear();
+    float minX = 0.0f;
+    float minY = 0.0f;
+    float maxX = 0.0f;
+    float maxY = 0.0f;
     std::size_t start = 0;
     for (int line = 0; line < lines; ++line)
     {
@@ -961,13 +1466,35 @@ void UiRenderer::DrawText(const UiText& text, const Placement& placement)
             const FontGlyph& g = fonts.Glyph(weight, run[i]);
             if (g.visible)
             {
-                const float x0 = pen + g.x0 * sizeX;
-                const float x1 = pen + g.x1 * sizeX;
-                const float y0 = baseline + g.y0 * sizeY;
-                const float y1 = baseline + g.y1 * sizeY;
-                const float quad[] = {x0, y0, g.u0, g.v1, x1, y0, g.u1, g.v1, x1, y1, g.u1, g.v0,
-                                      x0, y0, g.u0, g.v1, x1, y1, g.u1, g.v0, x0, y1, g.u0, g.v0};
-                glyphVertices.insert(glyphVertices.end(), std::begin(quad), std::end(quad));
+                // Less the margin of the field where even a shadow's letter shows nothing.
+                const float tx = std::min(trimX, (g.x1 - g.x0) * 0.45f);
+                const float ty = std::min(trimY, (g.y1 - g.y0) * 0.45f);
+                const float du = (g.u1 - g.u0) / std::max(g.x1 - g.x0, 1e-6f) * tx;
+                const float dv = (g.v1 - g.v0) / std::max(g.y1 - g.y0, 1e-6f) * ty;
+                const float x0 = pen + (g.x0 + tx) * sizeX;
+                const float x1 = pen + (g.x1 - tx) * sizeX;
+                const float y0 = baseline + (g.y0 + ty) * sizeY;
+                const float y1 = baseline + (g.y1 - ty) * sizeY;
+                const float u0 = g.u0 + du;
+                const float u1 = g.u1 - du;
+                // v runs down the atlas while y runs up the screen.
+                const float vTop = g.v0 + dv;
+                const float vBottom = g.v1 - dv;
+                if (glyphQuads.empty())
+                {
+                    minX = x0;
+                    minY = y0;
+                    maxX = x1;
+                    maxY = y1;
+                }
+                minX = std::min(minX, x0);
+                minY = std::min(minY, y0);
+                maxX = std::max(maxX, x1);
+                maxY = std::max(maxY, y1);
+                glyphQuads.push_back(Corner(x0, y0, u0, vBottom, ink, fieldPerPixel));
+                glyphQuads.push_back(Corner(x1, y0, u1, vBottom, ink, fieldPerPixel));
+                glyphQuads.push_back(Corner(x1, y1, u1, vTop, ink, fieldPerPixel));
+                glyphQuads.push_back(Corner(x0, y1, u0, vTop, ink, fieldPerPixel));
             }
             pen += g.advance * sizeX;
             if (i + 1 < run.size())
@@ -977,35 +1504,200 @@ void UiRenderer::DrawText(const UiText& text, const Placement& placement)
         }
         start = end + 1;
     }
-    if (glyphVertices.empty())
+    if (glyphQuads.empty())
     {
         return;
     }
 
-    glUseProgram(textProgram);
-    glBindVertexArray(textArray);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, fonts.Texture());
-    glUniform1i(textAtlas, 0);
-    glUniform2f(textViewSize, static_cast<float>(viewWidth), static_cast<float>(viewHeight));
-    glBindBuffer(GL_ARRAY_BUFFER, textBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(glyphVertices.size() * sizeof(float)), glyphVertices.data(),
-                 GL_STREAM_DRAW);
-
-    const float fieldPerPixel = FontAtlas::FieldSlope() * FontAtlas::BakeEmPixels / sizeY;
     // Light letters get a soft shadow so they stay readable on bright buttons and skies.
-    if (Luminance(color) > 0.7f)
+    const bool shadowed = Luminance(color) > 0.7f;
+    const float drop = shadowed ? -std::max(1.0f, sizeY * 0.05f) : 0.0f;
+    batch.Begin(TextKey(clip), {minX, minY + drop, maxX - minX, maxY - minY - drop});
+    if (shadowed)
     {
-        DrawGlyphRun(Color(0.0f, 0.0f, 0.0f, 0.28f * color.a), fieldPerPixel, 1.5f, -std::max(1.0f, sizeY * 0.05f));
+        const float shade = 0.28f * color.a;
+        for (std::size_t q = 0; q < glyphQuads.size(); q += 4)
+        {
+            UiVertex quad[4];
+            for (int c = 0; c < 4; ++c)
+            {
+                quad[c] = glyphQuads[q + static_cast<std::size_t>(c)];
+                quad[c].y += drop;
+                quad[c].r = quad[c].g = quad[c].b = 0.0f;
+                quad[c].a = shade;
+                quad[c].p1 = 1.5f;
+            }
+            batch.Quad(quad);
+        }
     }
-    DrawGlyphRun(color, fieldPerPixel, 0.0f, 0.0f);
+    for (std::size_t q = 0; q < glyphQuads.size(); q += 4)
+    {
+        const UiVertex quad[4] = {glyphQuads[q], glyphQuads[q + 1], glyphQuads[q + 2], glyphQuads[q + 3]};
+        batch.Quad(quad);
+    }
+    batch.End();
 }
 
-void UiRenderer::DrawGlyphRun(Color color, float fieldPerPixel, float softness, float offsetY)
+void UiRenderer::DrawIconsIntoAtlas()
 {
-    glUniform4f(textColor, color.r, color.g, color.b, color.a);
-    glUniform1f(textFieldPerPixel, fieldPerPixel);
-    glUniform1f(textSoftness, softness);
-    glUniform2f(textOffset, 0.0f, offsetY);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(glyphVertices.size() / 4));
+    if (pendingIcons.empty())
+    {
+        return;
+    }
+    const float size = static_cast<float>(UiShapeAtlas::Size);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    if (atlasFramebuffer == 0)
+    {
+        // Asked once: in a browser the question waits for the GPU process.
+        glGenFramebuffers(1, &atlasFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, atlasFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shapeAtlas.Texture(), 0);
+        atlasUsable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, atlasFramebuffer);
+    const ShapeProgram* shape = atlasUsable ? UseAnalytic(IconShape, size, size) : nullptr;
+    if (shape != nullptr)
+    {
+        glViewport(0, 0, UiShapeAtlas::Size, UiShapeAtlas::Size);
+        // Drawn over a cleared entry with the blending of the screen, so the driver runs the
+        // shader it already made for drawing icons in place rather than making another.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(quadArray);
+        for (const PendingIcon& pending : pendingIcons)
+        {
+            const UiShapeAtlas::Icon& e = pending.entry;
+            const float x = static_cast<float>(e.x);
+            const float y = static_cast<float>(e.y);
+            const float s = static_cast<float>(e.size);
+            glScissor(e.x, e.y, e.size, e.size);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glUniform4f(shape->quad, x, y, s, s);
+            glUniform4f(shape->rect, x + e.centreX, y + e.centreY, e.side, e.side);
+            glUniform1f(shape->radius, 0.0f);
+            glUniform1f(shape->lip, 0.0f);
+            glUniform1i(shape->icon, pending.icon);
+            const float ink = IconInkScale(pending.icon);
+            glUniform4f(shape->color, ink, ink, ink, 1.0f);
+            glUniform4f(shape->fill, 0.0f, 1.0f, 0.0f, 1.0f);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    pendingIcons.clear();
+}
+
+void UiRenderer::DrawAnalytic(std::size_t index)
+{
+    const AnalyticDraw& d = analyticDraws[index];
+    const ShapeProgram* shape = UseAnalytic(d.kind, static_cast<float>(viewWidth), static_cast<float>(viewHeight));
+    if (shape == nullptr)
+    {
+        return;
+    }
+    glBindVertexArray(quadArray);
+    glUniform4f(shape->quad, d.quad.x, d.quad.y, d.quad.width, d.quad.height);
+    glUniform4f(shape->rect, d.rect[0], d.rect[1], d.rect[2], d.rect[3]);
+    glUniform1f(shape->radius, d.radius);
+    glUniform1f(shape->lip, d.lip);
+    glUniform1i(shape->icon, d.icon);
+    glUniform4f(shape->color, d.color[0], d.color[1], d.color[2], d.color[3]);
+    glUniform4f(shape->fill, d.fill[0], d.fill[1], d.fill[2], d.fill[3]);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++stats.drawCalls;
+    ++stats.quads;
+}
+
+void UiRenderer::DrawBatch()
+{
+    const std::vector<UiBatch::Draw>& draws = batch.Draws();
+    if (draws.empty())
+    {
+        return;
+    }
+    glBindVertexArray(batchArray);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.Vertices().size() * sizeof(UiVertex)),
+                 batch.Vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.Indices().size() * sizeof(std::uint32_t)),
+                 batch.Indices().data(), GL_STREAM_DRAW);
+    stats.quads += static_cast<int>(batch.QuadCount());
+
+    const float viewW = static_cast<float>(viewWidth);
+    const float viewH = static_cast<float>(viewHeight);
+    glUseProgram(batchProgram);
+    glUniform2f(batchViewSize, viewW, viewH);
+    glUniform1i(batchAtlas, 0);
+    glUseProgram(textProgram);
+    glUniform2f(textViewSize, viewW, viewH);
+    glUniform1i(textAtlas, 0);
+    const GLuint fontTexture = fonts.IsBuilt() ? fonts.Texture() : 0;
+    const GLuint shapeTexture = shapeAtlas.Texture();
+
+    // What is set, so a draw changes only what differs from the one before: -1 is unknown.
+    int program = -1;
+    int clip = -1;
+    std::size_t analyticIndex = 0;
+    for (const UiBatch::Draw& draw : draws)
+    {
+        const int drawClip = draw.key < 0 ? -1 - draw.key : draw.key / 3;
+        if (drawClip != clip)
+        {
+            if (drawClip == 0)
+            {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            else
+            {
+                const std::array<int, 4>& box = clips[static_cast<std::size_t>(drawClip)];
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(box[0], box[1], box[2], box[3]);
+            }
+            clip = drawClip;
+        }
+        if (draw.key < 0)
+        {
+            while (analyticIndex < analyticDraws.size() && analyticDraws[analyticIndex].group < draw.group)
+            {
+                ++analyticIndex;
+            }
+            if (analyticIndex < analyticDraws.size() && analyticDraws[analyticIndex].group == draw.group)
+            {
+                DrawAnalytic(analyticIndex);
+            }
+            program = -1;
+            continue;
+        }
+        const int wanted = draw.key % 3;
+        if (wanted != program)
+        {
+            if (program == -1)
+            {
+                glBindVertexArray(batchArray);
+            }
+            const bool text = wanted == 1;
+            if (program == -1 || (program == 1) != text)
+            {
+                glUseProgram(text ? textProgram : batchProgram);
+                glBindTexture(GL_TEXTURE_2D, text ? fontTexture : shapeTexture);
+            }
+            if (wanted == 2)
+            {
+                glDisable(GL_BLEND);
+            }
+            else if (program == 2 || program == -1)
+            {
+                glEnable(GL_BLEND);
+            }
+            program = wanted;
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(draw.firstIndex * sizeof(std::uint32_t)));
+        ++stats.drawCalls;
+    }
 }

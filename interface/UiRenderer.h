@@ -4,7 +4,10 @@
 #include "engine/RectTransform.h"
 #include "interface/FontAtlas.h"
 #include "interface/FontLocator.h"
+#include "interface/UiBatch.h"
+#include "interface/UiShapeAtlas.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +22,17 @@ class World;
 
 // Draws the user interface of a world with OpenGL, over whatever the frame already holds.
 //
-// Every image is drawn by one fragment shader from its rectangle: rounded corners with smooth
-// edges, the cut of a filled bar or timer, and, for pictures the game has no file for, a vector
-// icon named by the sprite (see IconNames). Plain rounded panels get a soft shadow and buttons a
-// darker lip, so the flat colours of the layouts read as a finished casual game. Texts come from
-// a distance-field font atlas. A held button shrinks a little with everything on it; scroll views
-// cut their content with the scissor.
+// The whole interface of a frame is one vertex array, drawn in as few calls as its order allows
+// (see UiBatch). Rounded panels and buttons, with the soft shadow of plain panels and the darker
+// lip of buttons that make the flat colours of the layouts read as a finished casual game, are
+// nine pieces sampled from corners worked out once (see UiShapeAtlas); their light from above,
+// the lip and the cut of a filled bar are in the corners' colours. Vector icons, named by the
+// sprite (see IconNames), are drawn by a fragment shader: on the desktop once into the same
+// texture at the size they are shown, once they keep still, and sampled after that; in a browser
+// in their place. So per pixel a shape costs one texture read.
+// Texts come from a distance-field font atlas. A held button shrinks a little with everything on
+// it; scroll views cut their content with the scissor. What the shape texture cannot hold (a
+// radial fill, a cut icon) is drawn by the icon shader in its place in the order.
 //
 // The shaders are written once and compiled as GLSL 3.30 core on the desktop and GLSL ES 3.00
 // in a browser. Colours are blended premultiplied throughout.
@@ -50,6 +58,14 @@ class UiRenderer
     // back afterwards, except in a browser, where asking for it costs more than the pass.
     void Draw(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
 
+    // What the last Draw sent to GL, for the benchmarks.
+    struct Stats
+    {
+        int drawCalls = 0;
+        int quads = 0;
+    };
+    const Stats& LastStats() const { return stats; }
+
     // False after the shaders failed to build; `Problem` then says why.
     bool Usable() const { return problem.empty(); }
     const std::string& Problem() const { return problem; }
@@ -62,22 +78,24 @@ class UiRenderer
     static int IconId(std::string_view name);
 
     // The shaders' text with the version line of desktop GLSL 3.30 core or of GLSL ES 3.00.
-    // The shape shader comes in four cuts of one source, each with only the code its images
-    // need: a software renderer runs every branch of a shader on every pixel, so one shader with
-    // all of them made a plain panel pay for two dozen icons.
+    // The analytic shape shader comes in two cuts of one source, each with only the code its
+    // images need: a software renderer runs every branch of a shader on every pixel.
     enum class Shader
     {
         ShapeVertex,
-        ShapeFragment, // icons (with fills)
-        ShapePlainFragment,
-        ShapeFillFragment,
-        ShapeShadowFragment,
+        ShapeFragment,     // icons (with fills)
+        ShapeFillFragment, // rounded boxes with any fill
+        BatchVertex,
+        BatchFragment, // the batched shapes: the shape texture times the colour
         TextVertex,
         TextFragment,
     };
     static std::string ShaderText(Shader shader, bool gles);
     // The same without the version line, which GlShaders::BuildProgram puts in front.
     static std::string ShaderBody(Shader shader);
+
+    // The shape texture, for the tests.
+    const UiShapeAtlas& Shapes() const { return shapeAtlas; }
 
   private:
     // Where one element lands in the viewport and how the held button's shrink applies to it.
@@ -91,18 +109,31 @@ class UiRenderer
     bool EnsureGl();
     void ReleaseGl();
     Placement Place(const Engine::GameObject& object, const Engine::UiRect& screenRect) const;
-    bool ApplyClip(const Engine::GameObject& object);
-    void DrawImage(const Engine::UiImage& image, const Placement& placement);
-    void DrawText(const Engine::UiText& text, const Placement& placement);
-    void DrawGlyphRun(Engine::Color color, float fieldPerPixel, float softness, float offsetY);
-    // The cuts of the shape shader and their uniforms.
-    enum ShapeKind
+    // The clip of `object` as an index into this frame's scissor boxes (0 for none), or -1 when
+    // nothing of it shows.
+    int ClipOf(const Engine::GameObject& object);
+    // Puts every element of the draw list into the batch; false when the shape texture filled
+    // up on the way (it is then reset, and the frame is collected again).
+    bool Collect(bool lastTry);
+    bool AddImage(const Engine::UiImage& image, const Placement& placement, int clip);
+    void AddText(const Engine::UiText& text, const Placement& placement, int clip);
+    // A rounded box: its rectangle's centre and half size, corner radius, colour and the rest of
+    // what UiImage draws (see BoxLook).
+    struct BoxLook;
+    // The solid middle of an opaque box is drawn apart from the rest (its edges and corners);
+    // `solidPart` says which of the two to add.
+    bool AddBox(const BoxLook& look, int clip, bool solidPart);
+    void DrawIconsIntoAtlas();
+    void DrawBatch();
+    void DrawAnalytic(std::size_t index);
+
+    // The analytic programs: the icons with fills, drawn into the shape texture or in place, made
+    // with the others, and rounded boxes with a radial fill, made when first needed.
+    enum AnalyticKind
     {
-        PlainShape,
-        FillShape,
         IconShape,
-        ShadowShape,
-        ShapeKinds,
+        FillShape,
+        AnalyticKinds,
     };
     struct ShapeProgram
     {
@@ -114,32 +145,54 @@ class UiRenderer
         int color = -1;
         int icon = -1;
         int fill = -1;
-        int softness = -1;
         int lip = -1;
     };
+    const ShapeProgram* UseAnalytic(AnalyticKind kind, float viewW, float viewH);
 
-    const ShapeProgram& UseShape(ShapeKind kind);
-    void DrawShapeQuad(const ShapeProgram& program, const Engine::UiRect& quad);
+    // One element drawn by an analytic program, in its place among the batch's draws.
+    struct AnalyticDraw
+    {
+        int group = 0;
+        AnalyticKind kind = IconShape;
+        Engine::UiRect quad;
+        float rect[4] = {};
+        float radius = 0.0f;
+        float lip = 0.0f;
+        int icon = 0;
+        float color[4] = {};
+        float fill[4] = {};
+    };
+    // An icon to draw into the shape texture before the frame is drawn.
+    struct PendingIcon
+    {
+        int icon = 0;
+        UiShapeAtlas::Icon entry;
+    };
+
     Engine::UiRect ToViewport(const Engine::UiRect& screenRect) const;
 
     FontAtlas fonts;
     std::string problem;
+    Stats stats;
     bool glReady = false;
 
-    ShapeProgram shapes[ShapeKinds];
+    ShapeProgram analytic[AnalyticKinds];
+    unsigned int batchProgram = 0;
     unsigned int textProgram = 0;
-    unsigned int shapeArray = 0;
-    unsigned int textArray = 0;
+    unsigned int batchArray = 0;
+    unsigned int vertexBuffer = 0;
+    unsigned int indexBuffer = 0;
+    unsigned int quadArray = 0;
     unsigned int quadBuffer = 0;
-    unsigned int textBuffer = 0;
-
-    // Uniform locations of the text program.
+    unsigned int atlasFramebuffer = 0;
+    bool atlasUsable = true;
+    int batchViewSize = -1;
+    int batchAtlas = -1;
     int textViewSize = -1;
-    int textOffset = -1;
     int textAtlas = -1;
-    int textColor = -1;
-    int textFieldPerPixel = -1;
-    int textSoftness = -1;
+
+    UiShapeAtlas shapeAtlas;
+    UiBatch batch;
 
     // This frame's mapping from the world's screen to the viewport.
     Engine::World* world = nullptr;
@@ -155,6 +208,10 @@ class UiRenderer
 
     // Kept between frames so a steady screen allocates nothing.
     std::vector<Engine::GameObject*> drawList;
-    std::vector<float> glyphVertices;
+    // This frame's scissor boxes in framebuffer pixels (x, y, width, height); the first is none.
+    std::vector<std::array<int, 4>> clips;
+    std::vector<AnalyticDraw> analyticDraws;
+    std::vector<PendingIcon> pendingIcons;
+    std::vector<UiVertex> glyphQuads;
     std::u32string letters;
 };

@@ -442,7 +442,25 @@ TEST_F(UiRendererTest, EveryIconDrawsInsideItsSquareAndUnknownNamesArePlain)
         Paint(Box(canvas, x, y, 120, 120, names[i]), Color::White(), 0.0f, names[i]);
     }
     Paint(Box(canvas, 60, 200, 120, 120, "Robot"), Color::White(), 0.0f, "Robot");
+    // The first frame works every icon out per pixel; the second samples what it drew of them
+    // into the shape texture then, and looks the same.
+    const Image first = Render("icons_worked_out");
+    const int firstCalls = renderer->LastStats().drawCalls;
     const Image image = Render("icons");
+    EXPECT_LE(renderer->LastStats().drawCalls, 2);
+    EXPECT_GT(firstCalls, static_cast<int>(names.size()));
+    int differ = 0;
+    int most = 0;
+    for (std::size_t i = 0; i < image.rgb.size(); ++i)
+    {
+        const int d = std::abs(static_cast<int>(image.rgb[i]) - static_cast<int>(first.rgb[i]));
+        most = std::max(most, d);
+        differ += d > 8 ? 1 : 0;
+    }
+    // The gear's teeth measure their edge on screen, in blocks of two by two pixels that fall
+    // elsewhere in the texture: its edge pixels differ most.
+    EXPECT_LE(most, 96) << "an edge pixel off by well under a half";
+    EXPECT_LT(differ, 400) << "only a few edge pixels blend differently, not " << differ << " of them";
 
     for (std::size_t i = 0; i < names.size(); ++i)
     {
@@ -542,6 +560,52 @@ TEST_F(UiRendererTest, ASampleTitleScreenHasItsShadowsCoinsAndLetters)
     }
 }
 
+TEST_F(UiRendererTest, ButtonsWithLabelsAreThreeDrawsAndWhatCoversALabelStaysOnTop)
+{
+    if (!renderer->Fonts().IsBuilt())
+    {
+        GTEST_SKIP() << FontLocator::MissingFontMessage();
+    }
+    // Three buttons in a row, each a panel with its shadow and a label: the panels' solid middles
+    // go in one draw (without blending), their edges and shadows in another and all the letters
+    // in a third.
+    for (int i = 0; i < 3; ++i)
+    {
+        RectTransform* button = Box(canvas, 60.0f + 340.0f * static_cast<float>(i), 200.0f, 280.0f, 160.0f);
+        Paint(button, Color(0.2f, 0.6f, 0.9f), 40.0f);
+        Write(Box(&button->GetGameObject(), 0.0f, 0.0f, 280.0f, 160.0f), "GO", 80.0f, Color(0.1f, 0.1f, 0.1f), true);
+    }
+    const Image row = Render("buttons_in_a_row");
+    EXPECT_EQ(renderer->LastStats().drawCalls, 3);
+    // A steady screen finds every shape it drew before.
+    const int entries = renderer->Shapes().EntryCount();
+    EXPECT_GT(entries, 0);
+    Render("buttons_in_a_row_again");
+    EXPECT_EQ(renderer->Shapes().EntryCount(), entries);
+
+    // A card over the first label: the card must come after the letters, so neither its middle
+    // nor its edge can join the panels' draws, and the label does not show through it.
+    Paint(Box(canvas, 40.0f, 180.0f, 320.0f, 200.0f), Color(1.0f, 1.0f, 1.0f), 0.0f);
+    const Image covered = Render("label_under_a_card");
+    EXPECT_EQ(renderer->LastStats().drawCalls, 5);
+    int dark = 0;
+    for (int y = 100; y < 180; ++y)
+    {
+        for (int x = 30; x < 180; ++x)
+        {
+            dark += Near(At(row, x, y), 26, 26, 26, 30) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(dark, 100) << "the first label is there before the card covers it";
+    for (int y = 100; y < 180; y += 3)
+    {
+        for (int x = 30; x < 180; x += 3)
+        {
+            ASSERT_TRUE(Near(At(covered, x, y), 255, 255, 255, 4)) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(UiRendererTest, LeavesTheGlStateAsItFoundIt)
 {
     Paint(Box(canvas, 100, 100, 400, 400), Color::White(), 40.0f);
@@ -581,9 +645,9 @@ TEST_F(UiRendererTest, TheShadersAlsoCompileAsGlslEs)
     const std::pair<UiRenderer::Shader, GLenum> shaders[] = {
         {UiRenderer::Shader::ShapeVertex, GL_VERTEX_SHADER},
         {UiRenderer::Shader::ShapeFragment, GL_FRAGMENT_SHADER},
-        {UiRenderer::Shader::ShapePlainFragment, GL_FRAGMENT_SHADER},
         {UiRenderer::Shader::ShapeFillFragment, GL_FRAGMENT_SHADER},
-        {UiRenderer::Shader::ShapeShadowFragment, GL_FRAGMENT_SHADER},
+        {UiRenderer::Shader::BatchVertex, GL_VERTEX_SHADER},
+        {UiRenderer::Shader::BatchFragment, GL_FRAGMENT_SHADER},
         {UiRenderer::Shader::TextVertex, GL_VERTEX_SHADER},
         {UiRenderer::Shader::TextFragment, GL_FRAGMENT_SHADER},
     };
