@@ -23,7 +23,7 @@ bool EnvironmentChoosesDriver()
     return chosen != nullptr && chosen[0] != '\0';
 }
 
-void AskForContext(bool es, int multisamples)
+void AskForContext(bool es)
 {
     SDL_GL_ResetAttributes();
     if (es)
@@ -43,8 +43,8 @@ void AskForContext(bool es, int multisamples)
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisamples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisamples);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 } // namespace
 
@@ -84,23 +84,15 @@ bool Window::Open(const Options& options, std::string& error)
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     const int width = std::max(1, options.width);
     const int height = std::max(1, options.height);
-    // Multisampling makes the platform edges clean; a driver without it still gets a window.
-    for (const int multisamples : {4, 0})
+    // One sample a pixel. On a software renderer four samples cost four times the memory
+    // traffic on every pixel of the screen (the sky, the interface, the present), and the
+    // shapes smooth their own edges (see GlRenderer).
+    AskForContext(openGlEs);
+    window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window != nullptr)
     {
-        AskForContext(openGlEs, multisamples);
-        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  flags);
-        if (window == nullptr)
-        {
-            continue;
-        }
         glContext = SDL_GL_CreateContext(window);
-        if (glContext != nullptr)
-        {
-            break;
-        }
-        SDL_DestroyWindow(window);
-        window = nullptr;
     }
     if (window == nullptr || glContext == nullptr)
     {

@@ -62,6 +62,7 @@ class Window
     // Not minimised and holding the input focus.
     bool IsActive() const { return !minimised && focused; }
     bool IsOpenGlEs() const { return openGlEs; }
+    // Samples per pixel of the window's own framebuffer (0: one, the scene multisamples itself).
     int Samples() const { return samples; }
     int DrawableWidth() const { return drawableWidth; }
     int DrawableHeight() const { return drawableHeight; }
