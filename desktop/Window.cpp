@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 Window::~Window() { Close(); }
 
@@ -23,7 +24,7 @@ bool EnvironmentChoosesDriver()
     return chosen != nullptr && chosen[0] != '\0';
 }
 
-void AskForContext(bool es)
+void AskForContext(bool es, int multisamples)
 {
     SDL_GL_ResetAttributes();
     if (es)
@@ -43,8 +44,31 @@ void AskForContext(bool es)
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisamples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisamples);
+}
+
+// Mesa's CPU rasterisers (llvmpipe, softpipe) and the like, by the current context's renderer
+// name.
+bool RendersInSoftware()
+{
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int RendererName = 0x1F01; // GL_RENDERER
+    const unsigned char* name = getString != nullptr ? getString(RendererName) : nullptr;
+    if (name == nullptr)
+    {
+        return false;
+    }
+    const std::string renderer(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer", "swrast"})
+    {
+        if (renderer.find(software) != std::string::npos)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 } // namespace
 
@@ -84,15 +108,32 @@ bool Window::Open(const Options& options, std::string& error)
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     const int width = std::max(1, options.width);
     const int height = std::max(1, options.height);
-    // One sample a pixel. On a software renderer four samples cost four times the memory
-    // traffic on every pixel of the screen (the sky, the interface, the present), and the
-    // shapes smooth their own edges (see GlRenderer).
-    AskForContext(openGlEs);
-    window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (window != nullptr)
+    // Four samples a pixel make the platform edges clean on a graphics card, where they come
+    // almost free. A software renderer pays four times the memory traffic on every pixel of
+    // the screen for them (the sky, the interface, the present), and the picture it hands over
+    // shows one sample a pixel all the same; there the window stays at one. A driver without
+    // multisampling still gets a window.
+    for (const int multisamples : {4, 0})
     {
+        AskForContext(openGlEs, multisamples);
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  flags);
+        if (window == nullptr)
+        {
+            continue;
+        }
         glContext = SDL_GL_CreateContext(window);
+        if (glContext != nullptr && (multisamples == 0 || !RendersInSoftware()))
+        {
+            break;
+        }
+        if (glContext != nullptr)
+        {
+            SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext));
+            glContext = nullptr;
+        }
+        SDL_DestroyWindow(window);
+        window = nullptr;
     }
     if (window == nullptr || glContext == nullptr)
     {

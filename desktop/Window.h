@@ -62,7 +62,7 @@ class Window
     // Not minimised and holding the input focus.
     bool IsActive() const { return !minimised && focused; }
     bool IsOpenGlEs() const { return openGlEs; }
-    // Samples per pixel of the window's own framebuffer (0: one, the scene multisamples itself).
+    // Samples per pixel of the window's framebuffer: 0 on a software renderer (see Open).
     int Samples() const { return samples; }
     int DrawableWidth() const { return drawableWidth; }
     int DrawableHeight() const { return drawableHeight; }
