@@ -173,10 +173,10 @@ void GlRenderer::LookUpUniforms()
         u.skyColor = glGetUniformLocation(program, "uSkyColor");
         u.groundColor = glGetUniformLocation(program, "uGroundColor");
         u.rimColor = glGetUniformLocation(program, "uRimColor");
+        u.outline = glGetUniformLocation(program, "uOutline");
         return u;
     };
     lit = meshUniforms(shaders.Id(GlProgram::Lit));
-    outline = meshUniforms(shaders.Id(GlProgram::Outline));
 
     const unsigned g = shaders.Id(GlProgram::Gradient);
     gradient.model = glGetUniformLocation(g, "uModel");
@@ -553,6 +553,8 @@ void GlRenderer::SetMeshFrameUniforms(unsigned program, const MeshUniforms& u, c
     SetVector(u.skyColor, Mix(white, top, 0.35f) * SkyStrength);
     SetVector(u.groundColor, Mix(white, bottom, 0.35f) * GroundStrength);
     SetVector(u.rimColor, Mix(white, top, 0.5f) * RimStrength);
+    glUniform1f(u.outlineWidth, 0.0f);
+    glUniform1f(u.outline, 0.0f);
 }
 
 void GlRenderer::AddInstance(const DrawItem& item, const Color& color)
@@ -798,8 +800,9 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
 
         // The outline is the back of each shape pushed outward: only its rim shows past the
         // silhouette, darker than the surface it surrounds.
-        SetMeshFrameUniforms(shaders.Id(GlProgram::Outline), outline, viewProjection, eye);
-        glUniform1f(outline.outlineWidth, outlinePerDistance);
+        // Same program and frame uniforms as the surfaces: only the switch and the width change.
+        glUniform1f(lit.outlineWidth, outlinePerDistance);
+        glUniform1f(lit.outline, 1.0f);
         glCullFace(GL_FRONT);
         for (const MeshBatch& batch : outlineBatches)
         {

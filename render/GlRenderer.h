@@ -119,6 +119,7 @@ class GlRenderer
         int skyColor = -1;
         int groundColor = -1;
         int rimColor = -1;
+        int outline = -1;
     };
 
     struct GradientUniforms
@@ -166,7 +167,6 @@ class GlRenderer
     bool ready = false;
     bool gles = false;
     MeshUniforms lit;
-    MeshUniforms outline;
     GradientUniforms gradient;
     SpriteUniforms sprite;
     ParticleUniforms particle;

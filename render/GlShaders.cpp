@@ -42,12 +42,13 @@ void main()
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     mat3 normalMatrix = mat3(aNormal0, aNormal1, aNormal2);
     vec4 world = model * vec4(aPosition, 1.0);
-#ifdef OUTLINE
-    // Pushed out by a width that grows with distance, so the line stays as thin on screen near
-    // the camera as far from it.
-    vec3 outward = normalize(normalMatrix * aOutlineNormal);
-    world.xyz += outward * (uOutlineWidth * distance(world.xyz, uCameraPosition));
-#endif
+    if (uOutlineWidth > 0.0)
+    {
+        // The outline: pushed out by a width that grows with distance, so the line stays as
+        // thin on screen near the camera as far from it.
+        vec3 outward = normalize(normalMatrix * aOutlineNormal);
+        world.xyz += outward * (uOutlineWidth * distance(world.xyz, uCameraPosition));
+    }
     vNormal = normalMatrix * aNormal;
     vWorldPosition = world.xyz;
     vColor = aColor;
@@ -71,11 +72,19 @@ uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform vec3 uRimColor;
+// 1 while drawing outlines: their colour arrives already encoded for the display (one colour
+// per mesh, so the encoding is done once on the CPU rather than for every pixel).
+uniform float uOutline;
 
 layout(location = 0) out vec4 fragColor;
 
 void main()
 {
+    if (uOutline > 0.5)
+    {
+        fragColor = vInstanceColor;
+        return;
+    }
     vec4 tint = vInstanceColor;
     vec3 albedo = tint.rgb * vColor.rgb;
     vec3 n = normalize(vNormal);
@@ -108,18 +117,6 @@ void main()
     // A gentle shoulder instead of a hard clip keeps bright pastels from flattening out.
     color = color / (1.0 + max(color - 0.85, 0.0) * 0.9);
     fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), tint.a * vColor.a);
-}
-)";
-
-// The outline's colour arrives already encoded for the display: it is one colour per mesh, so
-// the encoding is done once on the CPU rather than for every pixel.
-const char* const OutlineFragment = R"(
-flat in vec4 vInstanceColor;
-layout(location = 0) out vec4 fragColor;
-
-void main()
-{
-    fragColor = vInstanceColor;
 }
 )";
 
@@ -291,8 +288,6 @@ const char* GlShaders::Name(GlProgram program)
     {
     case GlProgram::Lit:
         return "lit";
-    case GlProgram::Outline:
-        return "outline";
     case GlProgram::Gradient:
         return "gradient";
     case GlProgram::Sprite:
@@ -316,8 +311,6 @@ std::string GlShaders::VertexSource(GlProgram program)
     {
     case GlProgram::Lit:
         return MeshVertex;
-    case GlProgram::Outline:
-        return std::string("#define OUTLINE 1\n") + MeshVertex;
     case GlProgram::Gradient:
         return GradientVertex;
     case GlProgram::Sprite:
@@ -336,8 +329,6 @@ std::string GlShaders::FragmentSource(GlProgram program)
     {
     case GlProgram::Lit:
         return LitFragment;
-    case GlProgram::Outline:
-        return OutlineFragment;
     case GlProgram::Gradient:
         return GradientFragment;
     case GlProgram::Sprite:
