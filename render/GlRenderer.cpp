@@ -40,6 +40,8 @@ constexpr float ShadowStrength = 0.45f;
 constexpr float ShadowFadeHeight = 5.0f;
 constexpr float ShadowDepth = 0.35f;
 constexpr int FloatsPerParticle = 8;
+// The sprite program's shape number for particles (see its fragment shader).
+constexpr int ParticleSpriteShape = 3;
 // A mesh copy: its placement (4 x 4), normal matrix (3 x 3), colour and lighting switch.
 constexpr int FloatsPerMeshInstance = 16 + 9 + 4 + 1;
 constexpr GLuint FirstInstanceAttribute = 5;
@@ -190,10 +192,9 @@ void GlRenderer::LookUpUniforms()
     sprite.viewProjection = glGetUniformLocation(s, "uViewProjection");
     sprite.color = glGetUniformLocation(s, "uColor");
     sprite.shape = glGetUniformLocation(s, "uShape");
-
-    const unsigned p = shaders.Id(GlProgram::Particle);
-    particle.view = glGetUniformLocation(p, "uView");
-    particle.projection = glGetUniformLocation(p, "uProjection");
+    sprite.particles = glGetUniformLocation(s, "uParticles");
+    sprite.view = glGetUniformLocation(s, "uView");
+    sprite.projection = glGetUniformLocation(s, "uProjection");
 }
 
 void GlRenderer::Multisample(bool on)
@@ -681,9 +682,11 @@ void GlRenderer::DrawParticles(World& world, const Matrix4x4& view, const Matrix
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData.data());
 
-    glUseProgram(shaders.Id(GlProgram::Particle));
-    glUniformMatrix4fv(particle.view, 1, GL_FALSE, view.Data());
-    glUniformMatrix4fv(particle.projection, 1, GL_FALSE, projection.Data());
+    glUseProgram(shaders.Id(GlProgram::Sprite));
+    glUniform1i(sprite.particles, 1);
+    glUniform1i(sprite.shape, ParticleSpriteShape);
+    glUniformMatrix4fv(sprite.view, 1, GL_FALSE, view.Data());
+    glUniformMatrix4fv(sprite.projection, 1, GL_FALSE, projection.Data());
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -823,6 +826,7 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
             Multisample(false);
             glDisable(GL_CULL_FACE);
             glUseProgram(shaders.Id(GlProgram::Sprite));
+            glUniform1i(sprite.particles, 0);
             glUniformMatrix4fv(sprite.viewProjection, 1, GL_FALSE, viewProjection.Data());
             for (const DrawItem& shadow : shadows)
             {
@@ -839,6 +843,7 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
                 Multisample(false);
                 glDisable(GL_CULL_FACE);
                 glUseProgram(shaders.Id(GlProgram::Sprite));
+                glUniform1i(sprite.particles, 0);
                 glUniformMatrix4fv(sprite.viewProjection, 1, GL_FALSE, viewProjection.Data());
                 DrawSprite(item);
                 litBound = false;

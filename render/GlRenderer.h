@@ -137,10 +137,7 @@ class GlRenderer
         int viewProjection = -1;
         int color = -1;
         int shape = -1;
-    };
-
-    struct ParticleUniforms
-    {
+        int particles = -1;
         int view = -1;
         int projection = -1;
     };
@@ -169,7 +166,6 @@ class GlRenderer
     MeshUniforms lit;
     GradientUniforms gradient;
     SpriteUniforms sprite;
-    ParticleUniforms particle;
 
     // Unit rectangles: the sprites' and the letterbox's (drawn in clip space).
     Engine::MeshPtr spriteQuad;

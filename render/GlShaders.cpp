@@ -156,28 +156,52 @@ void main()
 }
 )";
 
+// Sprites and particles share one program (a program costs the driver several MiB): a sprite
+// is a placed unit quad coloured by a uniform, a particle one of many camera-facing quads with
+// its own centre, size and colour (uParticles 1).
 const char* const SpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;
+// Particles: the centre and size, and the colour, of each (per instance).
+layout(location = 1) in vec4 aCenterSize;
+layout(location = 2) in vec4 aParticleColor;
 layout(location = 3) in vec2 aUv;
 
+uniform int uParticles;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform vec4 uColor;
 
 out vec2 vUv;
+out vec4 vColor;
 
 void main()
 {
-    vUv = aUv;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    if (uParticles == 1)
+    {
+        // Spread in view space, so every particle faces the camera.
+        vec4 viewPosition = uView * vec4(aCenterSize.xyz, 1.0);
+        viewPosition.xy += aPosition.xy * (aCenterSize.w * 0.5);
+        vUv = aPosition.xy * 0.5 + 0.5;
+        vColor = aParticleColor;
+        gl_Position = uProjection * viewPosition;
+    }
+    else
+    {
+        vUv = aUv;
+        vColor = uColor;
+        gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    }
 }
 )";
 
 const char* const SpriteFragment = R"(
 in vec2 vUv;
+in vec4 vColor;
 
-uniform vec4 uColor;
 // 0: the "circle" picture, a soft ring around a faint disc; 1: any other, a rounded card;
-// 2: a soft shadow blob.
+// 2: a soft shadow blob; 3: a particle, a round soft dot with a lighter core.
 uniform int uShape;
 
 layout(location = 0) out vec4 fragColor;
@@ -185,8 +209,16 @@ layout(location = 0) out vec4 fragColor;
 void main()
 {
     vec2 p = vUv * 2.0 - 1.0;
+    vec3 color = vColor.rgb;
     float coverage;
-    if (uShape == 0)
+    if (uShape == 3)
+    {
+        float r = length(p);
+        coverage = 1.0 - smoothstep(0.45, 1.0, r);
+        // A lighter core reads as a little glowing dot rather than a flat disc.
+        color = mix(color, vec3(1.0), 0.35 * (1.0 - smoothstep(0.0, 0.5, r)));
+    }
+    else if (uShape == 0)
     {
         float r = length(p);
         float edge = fwidth(r) * 1.5;
@@ -207,44 +239,6 @@ void main()
         float edge = fwidth(d) * 1.5;
         coverage = 1.0 - smoothstep(-edge, 0.0, d);
     }
-    fragColor = vec4(uColor.rgb, uColor.a * coverage);
-}
-)";
-
-const char* const ParticleVertex = R"(
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aCenterSize;
-layout(location = 2) in vec4 aColor;
-
-uniform mat4 uView;
-uniform mat4 uProjection;
-
-out vec2 vCorner;
-out vec4 vColor;
-
-void main()
-{
-    // Spread in view space, so every particle faces the camera.
-    vec4 viewPosition = uView * vec4(aCenterSize.xyz, 1.0);
-    viewPosition.xy += aCorner * (aCenterSize.w * 0.5);
-    vCorner = aCorner;
-    vColor = aColor;
-    gl_Position = uProjection * viewPosition;
-}
-)";
-
-const char* const ParticleFragment = R"(
-in vec2 vCorner;
-in vec4 vColor;
-
-layout(location = 0) out vec4 fragColor;
-
-void main()
-{
-    float r = length(vCorner);
-    float coverage = 1.0 - smoothstep(0.45, 1.0, r);
-    // A lighter core reads as a little glowing dot rather than a flat disc.
-    vec3 color = mix(vColor.rgb, vec3(1.0), 0.35 * (1.0 - smoothstep(0.0, 0.5, r)));
     fragColor = vec4(color, vColor.a * coverage);
 }
 )";
@@ -292,8 +286,6 @@ const char* GlShaders::Name(GlProgram program)
         return "gradient";
     case GlProgram::Sprite:
         return "sprite";
-    case GlProgram::Particle:
-        return "particle";
     case GlProgram::Count:
         break;
     }
@@ -315,8 +307,6 @@ std::string GlShaders::VertexSource(GlProgram program)
         return GradientVertex;
     case GlProgram::Sprite:
         return SpriteVertex;
-    case GlProgram::Particle:
-        return ParticleVertex;
     case GlProgram::Count:
         break;
     }
@@ -333,8 +323,6 @@ std::string GlShaders::FragmentSource(GlProgram program)
         return GradientFragment;
     case GlProgram::Sprite:
         return SpriteFragment;
-    case GlProgram::Particle:
-        return ParticleFragment;
     case GlProgram::Count:
         break;
     }

@@ -10,8 +10,8 @@ enum class GlProgram
     Lit,      // meshes: soft hemisphere, one light and a little rim; "unlit" is the same with lighting
               // off; and the darker outline behind lit meshes (one program less in the driver)
     Gradient, // the level's background
-    Sprite,   // procedural sprites (the landing circle)
-    Particle, // round soft particles, one instance per particle
+    Sprite,   // procedural sprites (the landing circle, shadows) and round soft particles, one instance
+              // per particle
     Count
 };
 

@@ -10,6 +10,7 @@
 #include "engine/MeshFactory.h"
 #include "engine/MeshFilter.h"
 #include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
 #include "engine/World.h"
 #include "render/GlApi.h"
 #include "render/GlShaders.h"
@@ -375,6 +376,59 @@ TEST(OffscreenRender, TheSkyCoversTheViewOrTheCamerasColourShowsAroundIt)
         }
         host.Close();
     }
+}
+
+// Particles share the sprites' program: still round soft dots in their own colour, lighter
+// in the middle, and nothing around them.
+TEST(OffscreenRender, ParticlesAreSoftDotsInTheirColour)
+{
+    KeepGlDriverLoaded();
+    World world;
+    GameObject* cameraObject = world.CreateGameObject("Camera");
+    cameraObject->AddComponent<Camera>()->SetBackgroundColor(Color(0.0f, 0.0f, 0.0f));
+    GameObject* effect = world.CreateGameObject("Effect");
+    effect->GetTransform().SetPosition(Vector3(0.0f, 0.0f, 10.0f));
+    ParticleSystemSettings settings;
+    settings.burstCount = 1;
+    settings.startSpeedMin = settings.startSpeedMax = 0.0f;
+    settings.startSizeMin = settings.startSizeMax = 4.0f;
+    settings.startColors = {Color(1.0f, 0.0f, 0.0f)};
+    settings.lifetime = 100.0f;
+    settings.duration = 100.0f;
+    settings.fadeOut = false;
+    effect->AddComponent<ParticleSystem>(settings)->Play();
+
+    DesktopHost host;
+    DesktopHostConfig config = OffscreenConfig();
+    config.width = 90;
+    config.height = 160;
+    ASSERT_TRUE(host.Open(world, config)) << host.Error();
+    world.Step(1.0f / 60.0f);
+    ASSERT_EQ(host.Renderer().LastStats().particles, 1);
+    Image image;
+    ASSERT_TRUE(host.Capture().Capture(image));
+    auto at = [&](int x, int y)
+    {
+        const std::uint8_t* p = image.rgb.data() + (static_cast<size_t>(y) * image.width + x) * 3;
+        return Color(p[0], p[1], p[2]);
+    };
+    const int cx = image.width / 2;
+    const int cy = image.height / 2;
+    const Color centre = at(cx, cy);
+    EXPECT_GT(centre.r, 240.0f);
+    EXPECT_GT(centre.g, 40.0f) << "no lighter core";
+    EXPECT_LT(centre.g, 140.0f);
+    // Red all round, fading outward, and the camera's black well outside.
+    float last = 256.0f;
+    for (int dx = 0; dx < 40; dx += 8)
+    {
+        const Color c = at(cx + dx, cy);
+        EXPECT_LE(c.r, last + 1.0f) << dx;
+        EXPECT_LT(c.b, 130.0f) << dx;
+        last = c.r;
+    }
+    EXPECT_LT(at(2, 2).r, 3.0f);
+    host.Close();
 }
 
 // On a CPU rasteriser four samples a pixel cost most of a frame; the window goes without them.
