@@ -73,6 +73,7 @@ serve: web
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	@tools/measure-phone-frames.sh $(BUILD)/bench/desktop_frame_bench
 
 check-data: build
 	./$(BUILD)/lumora --check-data data
