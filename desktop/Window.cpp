@@ -113,27 +113,40 @@ bool Window::Open(const Options& options, std::string& error)
     // the screen for them (the sky, the interface, the present), and the picture it hands over
     // shows one sample a pixel all the same; there the window stays at one. A driver without
     // multisampling still gets a window.
-    for (const int multisamples : {4, 0})
+    //
+    // One sample first, in a window not yet shown: that tells which renderer this is, and a
+    // software renderer (the machine without a graphics card, the benchmarks) keeps it and
+    // starts with one context. A graphics card gets a window with four samples in its place.
+    for (const int multisamples : {0, 4})
     {
         AskForContext(openGlEs, multisamples);
-        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  flags);
-        if (window == nullptr)
+        SDL_Window* made = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                            width, height, flags | SDL_WINDOW_HIDDEN);
+        SDL_GLContext context = made != nullptr ? SDL_GL_CreateContext(made) : nullptr;
+        if (context == nullptr)
         {
-            continue;
-        }
-        glContext = SDL_GL_CreateContext(window);
-        if (glContext != nullptr && (multisamples == 0 || !RendersInSoftware()))
-        {
+            if (made != nullptr)
+            {
+                SDL_DestroyWindow(made);
+            }
+            // No four samples here: the window with one stays.
             break;
         }
         if (glContext != nullptr)
         {
             SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext));
-            glContext = nullptr;
+            SDL_DestroyWindow(window);
         }
-        SDL_DestroyWindow(window);
-        window = nullptr;
+        window = made;
+        glContext = context;
+        if (multisamples == 0 && RendersInSoftware())
+        {
+            break;
+        }
+    }
+    if (window != nullptr)
+    {
+        SDL_ShowWindow(window);
     }
     if (window == nullptr || glContext == nullptr)
     {
