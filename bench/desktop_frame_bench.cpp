@@ -15,6 +15,8 @@
 //   vs_clear  = how many bare frames one full frame costs (the bare loop run the same way)
 //   vs_naive  = the level frame over the plain renderer's frame of the same level, run the same
 //               way at the same size
+//   window_samples:4 = the level frame in a window with four samples a pixel, as the game had
+//               before it chose one on a software renderer
 //   draw_allocs = heap allocations made while drawing one frame (the simulation is measured
 //                 by level_frame_bench)
 #include "app/AutoPlayer.h"
@@ -75,11 +77,12 @@ Lumora::HostOptions AutoplayOptions(const std::string& saveDir)
     return options;
 }
 
-DesktopHostConfig BenchConfig(int width = 540, int height = 960)
+DesktopHostConfig BenchConfig(int width = 540, int height = 960, int samples = 0)
 {
     DesktopHostConfig config;
     config.width = width;
     config.height = height;
+    config.samples = samples;
     config.offscreen = true;
     config.frameCap = 0;
     config.vsync = false;
@@ -151,14 +154,15 @@ struct Rig
 
     int width = 0;
     int height = 0;
+    int samples = 0;
 
-    Rig(int width, int height) : width(width), height(height)
+    Rig(int width, int height, int samples) : width(width), height(height), samples(samples)
     {
         Lumora::SceneCatalog::Register(world, std::make_shared<Lumora::GameContent>(LongLevelData()));
         world.LoadSceneNow("Ingame");
         // The level's interface (its label and progress bar) is part of every frame the player
         // sees.
-        ok = OpenWindow(world, host, BenchConfig(width, height));
+        ok = OpenWindow(world, host, BenchConfig(width, height, samples));
         if (!ok)
         {
             return;
@@ -216,18 +220,23 @@ double clearSecondsPerFrame[2] = {0.0, 0.0};
 double naiveSecondsPerFrame[2] = {0.0, 0.0};
 
 // One window at a time: the interface pass is one per process, like the game's one window.
-Rig& GetRig(int width, int height)
+// A window of another size starts the comparisons afresh; one with other samples only draws
+// the level again beside the same bare loop and plain renderer.
+Rig& GetRig(int width, int height, int samples = 0)
 {
-    if (rig != nullptr && (rig->width != width || rig->height != height))
+    if (rig != nullptr && (rig->width != width || rig->height != height || rig->samples != samples))
     {
+        if (rig->width != width || rig->height != height)
+        {
+            clearSecondsPerFrame[0] = clearSecondsPerFrame[1] = 0.0;
+            naiveSecondsPerFrame[0] = naiveSecondsPerFrame[1] = 0.0;
+        }
         delete rig;
         rig = nullptr;
     }
     if (rig == nullptr)
     {
-        clearSecondsPerFrame[0] = clearSecondsPerFrame[1] = 0.0;
-        naiveSecondsPerFrame[0] = naiveSecondsPerFrame[1] = 0.0;
-        rig = new Rig(width, height);
+        rig = new Rig(width, height, samples);
     }
     return *rig;
 }
@@ -311,9 +320,11 @@ void NaiveFrameOfTheSameLevel(benchmark::State& state, int width, int height)
     naive.Release();
 }
 
-void FullFrameOfALevelInPlay(benchmark::State& state, int width, int height)
+// samples: the window's samples a pixel, 0 as the game chooses them (one on this software
+// renderer), 4 to see what four would cost.
+void FullFrameOfALevelInPlay(benchmark::State& state, int width, int height, int samples)
 {
-    Rig& r = GetRig(width, height);
+    Rig& r = GetRig(width, height, samples);
     if (!r.ok)
     {
         state.SkipWithError("no window");
@@ -406,7 +417,11 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("NaiveFrameOfTheSameLevel" + size).c_str(), NaiveFrameOfTheSameLevel, width,
                                      height)
             ->Apply(BothWays);
-        benchmark::RegisterBenchmark(("FullFrameOfALevelInPlay" + size).c_str(), FullFrameOfALevelInPlay, width, height)
+        benchmark::RegisterBenchmark(("FullFrameOfALevelInPlay" + size).c_str(), FullFrameOfALevelInPlay, width, height,
+                                     0)
+            ->Apply(BothWays);
+        benchmark::RegisterBenchmark(("FullFrameOfALevelInPlay" + size + "/window_samples:4").c_str(),
+                                     FullFrameOfALevelInPlay, width, height, 4)
             ->Apply(BothWays);
     }
     benchmark::RegisterBenchmark("FullFrameOfTheHomeScreen", FullFrameOfTheHomeScreen)->Apply(BothWays);

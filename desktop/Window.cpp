@@ -114,10 +114,11 @@ bool Window::Open(const Options& options, std::string& error)
     // shows one sample a pixel all the same; there the window stays at one. A driver without
     // multisampling still gets a window.
     //
-    // One sample first, in a window not yet shown: that tells which renderer this is, and a
-    // software renderer (the machine without a graphics card, the benchmarks) keeps it and
-    // starts with one context. A graphics card gets a window with four samples in its place.
-    for (const int multisamples : {0, 4})
+    // Left to choose, one sample first, in a window not yet shown: that tells which renderer
+    // this is, and a software renderer (the machine without a graphics card, the benchmarks)
+    // keeps it and starts with one context. A graphics card gets a window with four samples in
+    // its place.
+    auto open = [&](int multisamples)
     {
         AskForContext(openGlEs, multisamples);
         SDL_Window* made = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -129,8 +130,7 @@ bool Window::Open(const Options& options, std::string& error)
             {
                 SDL_DestroyWindow(made);
             }
-            // No four samples here: the window with one stays.
-            break;
+            return false;
         }
         if (glContext != nullptr)
         {
@@ -139,10 +139,18 @@ bool Window::Open(const Options& options, std::string& error)
         }
         window = made;
         glContext = context;
-        if (multisamples == 0 && RendersInSoftware())
+        return true;
+    };
+    if (options.samples >= 4)
+    {
+        if (!open(4))
         {
-            break;
+            open(0);
         }
+    }
+    else if (open(0) && options.samples == 0 && !RendersInSoftware())
+    {
+        open(4);
     }
     if (window != nullptr)
     {

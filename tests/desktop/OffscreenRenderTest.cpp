@@ -27,6 +27,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define STB_IMAGE_STATIC
@@ -431,23 +432,32 @@ TEST(OffscreenRender, ParticlesAreSoftDotsInTheirColour)
     host.Close();
 }
 
-// On a CPU rasteriser four samples a pixel cost most of a frame; the window goes without them.
-TEST(OffscreenRender, ASoftwareRendererGetsOneSampleAPixel)
+// On a CPU rasteriser four samples a pixel cost most of a frame; left to choose, the window
+// goes without them, and gets them when asked.
+TEST(OffscreenRender, ASoftwareRendererGetsOneSampleAPixelUnlessAskedForFour)
 {
     KeepGlDriverLoaded();
-    Window window;
-    Window::Options options;
-    options.offscreen = true;
-    options.vsync = false;
-    std::string error;
-    ASSERT_TRUE(window.Open(options, error)) << error;
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    ASSERT_NE(renderer, nullptr);
-    if (std::string(renderer).find("llvmpipe") == std::string::npos)
+    for (const auto& [asked, got] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{4, 4}})
     {
-        GTEST_SKIP() << "not Mesa's software renderer: " << renderer;
+        SCOPED_TRACE(asked);
+        Window window;
+        Window::Options options;
+        options.offscreen = true;
+        options.vsync = false;
+        options.samples = asked;
+        std::string error;
+        ASSERT_TRUE(window.Open(options, error)) << error;
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        ASSERT_NE(renderer, nullptr);
+        if (std::string(renderer).find("llvmpipe") == std::string::npos)
+        {
+            GTEST_SKIP() << "not Mesa's software renderer: " << renderer;
+        }
+        EXPECT_EQ(window.Samples(), got);
+        GLint samples = -1;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        EXPECT_EQ(samples, got);
     }
-    EXPECT_EQ(window.Samples(), 0);
 }
 
 TEST(OffscreenRender, TheShadersAlsoBuildForOpenGlEs)
