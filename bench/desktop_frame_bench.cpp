@@ -347,7 +347,6 @@ void FullFrameOfALevelInPlay(benchmark::State& state, int width, int height, int
     glFinish();
     state.counters["draw_allocs"] = static_cast<double>(CountingAllocator::Count() - before) / drawn;
     state.counters["drawn_meshes"] = r.host.Renderer().LastStats().meshes;
-    state.counters["sky_cleared"] = r.host.Renderer().LastStats().colorCleared ? 1.0 : 0.0;
 }
 
 void FullFrameOfTheHomeScreen(benchmark::State& state)

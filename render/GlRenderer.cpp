@@ -8,7 +8,6 @@
 #include "engine/MeshRenderer.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
-#include "engine/Vector2.h"
 #include "engine/World.h"
 #include "render/GlApi.h"
 
@@ -308,7 +307,6 @@ void GlRenderer::Collect(World& world, const Matrix4x4& view)
                 hasBackground = true;
                 backgroundTop = item.color;
                 backgroundBottom = item.bottomColor;
-                backgroundBounds = filter->SharedMesh()->GetBounds();
             }
             backgrounds.push_back(item);
             continue;
@@ -431,20 +429,16 @@ void GlRenderer::CollectShadows()
 
 void GlRenderer::DrawLetterbox(const GameViewport& viewport, int drawableWidth, int drawableHeight)
 {
-    const bool covered =
-        viewport.x <= 0 && viewport.y <= 0 && viewport.width >= drawableWidth && viewport.height >= drawableHeight;
-    if (covered)
-    {
-        // No bars: the game viewport is the whole drawable area and is cleared on its own.
-        return;
-    }
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawableWidth, drawableHeight);
+    glDepthMask(GL_TRUE);
     const Color bar = hasBackground ? Color::Lerp(backgroundTop, backgroundBottom, 0.5f) : Color(0.1f, 0.1f, 0.12f);
     glClearColor(bar.r * LetterboxShade, bar.g * LetterboxShade, bar.b * LetterboxShade, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool covered =
+        viewport.x <= 0 && viewport.y <= 0 && viewport.width >= drawableWidth && viewport.height >= drawableHeight;
     const GlMesh* quad = meshes.Get(screenQuad);
-    if (!hasBackground || quad == nullptr)
+    if (covered || !hasBackground || quad == nullptr)
     {
         return;
     }
@@ -463,52 +457,6 @@ void GlRenderer::DrawLetterbox(const GameViewport& viewport, int drawableWidth, 
     Multisample(false);
     glBindVertexArray(quad->vertexArray);
     glDrawElements(GL_TRIANGLES, quad->indexCount, GL_UNSIGNED_INT, nullptr);
-}
-
-bool GlRenderer::BackgroundCoversView(const Matrix4x4& viewProjection) const
-{
-    if (backgrounds.empty())
-    {
-        return false;
-    }
-    // The background is a flat quad: its box's corners in its own plane, around the quad in
-    // order, taken to the screen.
-    const Matrix4x4 toClip = viewProjection * backgrounds.front().model;
-    const Vector3 low = backgroundBounds.Min();
-    const Vector3 high = backgroundBounds.Max();
-    const float z = backgroundBounds.center.z;
-    const Vector3 corners[4] = {{low.x, low.y, z}, {high.x, low.y, z}, {high.x, high.y, z}, {low.x, high.y, z}};
-    Vector2 screen[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        const float in[4] = {corners[i].x, corners[i].y, corners[i].z, 1.0f};
-        float clip[4];
-        toClip.MultiplyVector4(in, clip);
-        if (clip[3] <= 0.0f)
-        {
-            return false;
-        }
-        screen[i] = Vector2(clip[0] / clip[3], clip[1] / clip[3]);
-    }
-    // Every corner of the view inside the convex quad: on the same side of each of its edges.
-    for (const Vector2 point : {Vector2(-1.0f, -1.0f), Vector2(1.0f, -1.0f), Vector2(1.0f, 1.0f), Vector2(-1.0f, 1.0f)})
-    {
-        int positive = 0;
-        int negative = 0;
-        for (int i = 0; i < 4; ++i)
-        {
-            const Vector2 a = screen[i];
-            const Vector2 b = screen[(i + 1) % 4];
-            const float side = (b.x - a.x) * (point.y - a.y) - (b.y - a.y) * (point.x - a.x);
-            positive += side > 0.0f ? 1 : 0;
-            negative += side < 0.0f ? 1 : 0;
-        }
-        if (positive != 4 && negative != 4)
-        {
-            return false;
-        }
-    }
-    return true;
 }
 
 void GlRenderer::DrawBackgrounds(const Matrix4x4& viewProjection)
@@ -724,12 +672,7 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
     glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
     const Color clear = camera != nullptr ? camera->BackgroundColor() : Color(0.1f, 0.1f, 0.12f);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glDepthMask(GL_TRUE);
-    // The sky is one quad drawn behind everything; where it covers the whole view, clearing the
-    // colour under it first would be a full-screen pass nobody sees.
-    const bool skyCovers = camera != nullptr && BackgroundCoversView(viewProjection);
-    glClear(skyCovers ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    stats.colorCleared = !skyCovers;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (camera != nullptr)
     {

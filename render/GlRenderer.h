@@ -39,8 +39,6 @@ class GlRenderer
         int sprites = 0;
         int shadows = 0;
         int particles = 0;
-        // Whether the view's colour was cleared (not when the sky covers it all).
-        bool colorCleared = false;
     };
 
     GlRenderer();
@@ -148,8 +146,6 @@ class GlRenderer
     void CollectShadows();
     void DrawLetterbox(const GameViewport& viewport, int drawableWidth, int drawableHeight);
     void DrawBackgrounds(const Engine::Matrix4x4& viewProjection);
-    // Whether the first background covers the whole view, so nothing behind it needs clearing.
-    bool BackgroundCoversView(const Engine::Matrix4x4& viewProjection) const;
     void SetMeshFrameUniforms(unsigned program, const MeshUniforms& u, const Engine::Matrix4x4& viewProjection,
                               const Engine::Vector3& cameraPosition);
     void AddInstance(const DrawItem& item, const Engine::Color& color);
@@ -192,8 +188,6 @@ class GlRenderer
 
     // Kept between frames so a level in play does not allocate to draw.
     std::vector<DrawItem> backgrounds;
-    // The first background's mesh box (its model is backgrounds.front()'s).
-    Engine::Bounds backgroundBounds;
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> transparent;
     std::vector<DrawItem> shadows;

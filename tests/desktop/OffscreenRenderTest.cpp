@@ -294,8 +294,9 @@ TEST(OffscreenRender, ARecordedWindowRunReplayedHeadlessGivesTheSameTrace)
     EXPECT_EQ(ReadAll(replay.traceFile), trace);
 }
 
-// The sky is one quad behind everything. Where it covers the view the colour is not cleared
-// under it; where it does not, the camera's colour must show around it, never an old frame.
+// The sky is one quad behind everything, its gradient the right way up; where it does not
+// cover the view the camera's colour shows around it, never an old frame; a wide window's bars
+// carry the sky in shade.
 TEST(OffscreenRender, TheSkyCoversTheViewOrTheCamerasColourShowsAroundIt)
 {
     KeepGlDriverLoaded();
@@ -307,12 +308,12 @@ TEST(OffscreenRender, TheSkyCoversTheViewOrTheCamerasColourShowsAroundIt)
         const char* name;
         float skySize;
         int windowWidth;
-        bool colourCleared;
+        bool skyCoversView;
     } cases[] = {
-        {"a sky past every edge", 120.0f, 90, false},
-        {"a small sky in the middle", 8.0f, 90, true},
+        {"a sky past every edge", 120.0f, 90, true},
+        {"a small sky in the middle", 8.0f, 90, false},
         // The bars beside a wide window's column are the sky's in shade, the column its own.
-        {"a wide window", 120.0f, 400, false},
+        {"a wide window", 120.0f, 400, true},
     };
     for (const auto& c : cases)
     {
@@ -339,7 +340,6 @@ TEST(OffscreenRender, TheSkyCoversTheViewOrTheCamerasColourShowsAroundIt)
         {
             world.Step(1.0f / 60.0f);
         }
-        EXPECT_EQ(host.Renderer().LastStats().colorCleared, c.colourCleared);
         Image image;
         ASSERT_TRUE(host.Capture().Capture(image));
         const GameViewport viewport = host.GetWindow().Viewport();
@@ -352,7 +352,7 @@ TEST(OffscreenRender, TheSkyCoversTheViewOrTheCamerasColourShowsAroundIt)
         const Color topLeft = at(1, 1);
         const Color bottomLeft = at(1, image.height - 2);
         const Color middle = at(image.width / 2, image.height / 2);
-        if (c.colourCleared)
+        if (!c.skyCoversView)
         {
             EXPECT_LT(Distance(topLeft, To255(cameraColour)), 3.0f);
             EXPECT_LT(Distance(bottomLeft, To255(cameraColour)), 3.0f);
