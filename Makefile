@@ -73,6 +73,7 @@ serve: web
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	@tools/measure-phone-frames.sh $(BUILD)/bench/desktop_frame_bench
 	@echo "== tools/measure-headless.sh"; JOBS=$(JOBS) tools/measure-headless.sh $(BUILD)/lumora
 
 check-data: build

@@ -1,7 +1,9 @@
-// The drawn frame at the game's window size (540 x 960) on Mesa's software renderer, offscreen:
-// a full frame of a level in play (simulation, 3D drawing, the interface over it, present)
-// against a bare clear-and-present loop of the same window, a frame of the home screen (more
-// interface than scene), and the time from nothing to the first frame.
+// The drawn frame on Mesa's software renderer, offscreen, at the game's window size (540 x 960)
+// and at a phone's (1080 x 1920): a full frame of a level in play (simulation, 3D drawing, the
+// interface over it, present) against a bare clear-and-present loop of the same window and a
+// plain renderer of the same scene run beside it (NaiveSceneRenderer); then a frame of the home
+// screen (more interface than scene) and the time from nothing to the first frame. Run it with
+// LP_NUM_THREADS=2 (and 1) for a weak phone's figures.
 //
 // Each loop runs two ways. As the game runs it, a frame is shown and the next one is drawn
 // while the driver still finishes the one before (never more than one: see
@@ -11,6 +13,10 @@
 //
 //   frames/s  = frames per second of that loop
 //   vs_clear  = how many bare frames one full frame costs (the bare loop run the same way)
+//   vs_naive  = the level frame over the plain renderer's frame of the same level, run the same
+//               way at the same size
+//   window_samples:4 = the level frame in a window with four samples a pixel, as the game had
+//               before it chose one on a software renderer
 //   draw_allocs = heap allocations made while drawing one frame (the simulation is measured
 //                 by level_frame_bench)
 #include "app/AutoPlayer.h"
@@ -18,6 +24,7 @@
 #include "app/HostOptions.h"
 #include "bench/CountingAllocator.h"
 #include "bench/LevelReviver.h"
+#include "bench/NaiveSceneRenderer.h"
 #include "desktop/DesktopHost.h"
 #include "engine/World.h"
 #include "interface/UiPass.h"
@@ -37,6 +44,8 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -68,9 +77,12 @@ Lumora::HostOptions AutoplayOptions(const std::string& saveDir)
     return options;
 }
 
-DesktopHostConfig BenchConfig()
+DesktopHostConfig BenchConfig(int width = 540, int height = 960, int samples = 0)
 {
     DesktopHostConfig config;
+    config.width = width;
+    config.height = height;
+    config.samples = samples;
     config.offscreen = true;
     config.frameCap = 0;
     config.vsync = false;
@@ -119,11 +131,11 @@ std::shared_ptr<const Lumora::DesignerData> LongLevelData()
 
 // Opens the benchmark's window on `world`, with the interface drawn over every frame (as the
 // game does) and released with the window. False after one line saying why.
-bool OpenWindow(Engine::World& world, DesktopHost& host)
+bool OpenWindow(Engine::World& world, DesktopHost& host, const DesktopHostConfig& config = BenchConfig())
 {
     host.SetUiDrawer([&world](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
     host.SetGlReleaseHook([] { UiPass::Release(); });
-    if (!host.Open(world, BenchConfig()))
+    if (!host.Open(world, config))
     {
         std::fprintf(stderr, "desktop_frame_bench: %s\n", host.Error().c_str());
         return false;
@@ -140,13 +152,17 @@ struct Rig
     DesktopHost host;
     bool ok = false;
 
-    Rig()
+    int width = 0;
+    int height = 0;
+    int samples = 0;
+
+    Rig(int width, int height, int samples) : width(width), height(height), samples(samples)
     {
         Lumora::SceneCatalog::Register(world, std::make_shared<Lumora::GameContent>(LongLevelData()));
         world.LoadSceneNow("Ingame");
         // The level's interface (its label and progress bar) is part of every frame the player
         // sees.
-        ok = OpenWindow(world, host);
+        ok = OpenWindow(world, host, BenchConfig(width, height, samples));
         if (!ok)
         {
             return;
@@ -198,14 +214,29 @@ struct HomeRig
 
 Rig* rig = nullptr;
 HomeRig* home = nullptr;
-// The bare loop's time per frame, run as the game runs and finished.
+// The bare loop's and the plain renderer's time per frame at the rig's size, run as the game
+// runs and finished.
 double clearSecondsPerFrame[2] = {0.0, 0.0};
+double naiveSecondsPerFrame[2] = {0.0, 0.0};
 
-Rig& GetRig()
+// One window at a time: the interface pass is one per process, like the game's one window.
+// A window of another size starts the comparisons afresh; one with other samples only draws
+// the level again beside the same bare loop and plain renderer.
+Rig& GetRig(int width, int height, int samples = 0)
 {
+    if (rig != nullptr && (rig->width != width || rig->height != height || rig->samples != samples))
+    {
+        if (rig->width != width || rig->height != height)
+        {
+            clearSecondsPerFrame[0] = clearSecondsPerFrame[1] = 0.0;
+            naiveSecondsPerFrame[0] = naiveSecondsPerFrame[1] = 0.0;
+        }
+        delete rig;
+        rig = nullptr;
+    }
     if (rig == nullptr)
     {
-        rig = new Rig();
+        rig = new Rig(width, height, samples);
     }
     return *rig;
 }
@@ -247,9 +278,9 @@ double RunFrames(benchmark::State& state, DesktopHost& host, const std::function
     return perFrame;
 }
 
-void ClearAndPresent(benchmark::State& state)
+void ClearAndPresent(benchmark::State& state, int width, int height)
 {
-    Rig& r = GetRig();
+    Rig& r = GetRig(width, height);
     if (!r.ok)
     {
         state.SkipWithError("no window");
@@ -262,17 +293,49 @@ void ClearAndPresent(benchmark::State& state)
     // The bare loop is what the others are measured against, not a measure of its own.
     state.counters.erase("vs_clear");
 }
-BENCHMARK(ClearAndPresent)->Apply(BothWays);
 
-void FullFrameOfALevelInPlay(benchmark::State& state)
+// The same level, stepped the same way, drawn by the plain renderer instead of the game's (the
+// interface too is left to it).
+void NaiveFrameOfTheSameLevel(benchmark::State& state, int width, int height)
 {
-    Rig& r = GetRig();
+    Rig& r = GetRig(width, height);
     if (!r.ok)
     {
         state.SkipWithError("no window");
         return;
     }
-    RunFrames(state, r.host, [&] { r.Frame(); });
+    Window& window = r.host.GetWindow();
+    NaiveSceneRenderer naive;
+    if (!naive.Init(window.DrawableWidth(), window.DrawableHeight()))
+    {
+        state.SkipWithError("the plain renderer does not start");
+        return;
+    }
+    r.world.SetFrameDrawer([&] { naive.Draw(r.world); });
+    const long drawnBefore = naive.Drawn();
+    naiveSecondsPerFrame[state.range(0) != 0 ? 1 : 0] = RunFrames(state, r.host, [&] { r.Frame(); });
+    state.counters["draw_calls"] =
+        static_cast<double>(naive.Drawn() - drawnBefore) / static_cast<double>(state.iterations());
+    r.world.SetFrameDrawer([&] { r.host.Redraw(); });
+    naive.Release();
+}
+
+// samples: the window's samples a pixel, 0 as the game chooses them (one on this software
+// renderer), 4 to see what four would cost.
+void FullFrameOfALevelInPlay(benchmark::State& state, int width, int height, int samples)
+{
+    Rig& r = GetRig(width, height, samples);
+    if (!r.ok)
+    {
+        state.SkipWithError("no window");
+        return;
+    }
+    const double perFrame = RunFrames(state, r.host, [&] { r.Frame(); });
+    const double naive = naiveSecondsPerFrame[state.range(0) != 0 ? 1 : 0];
+    if (naive > 0.0)
+    {
+        state.counters["vs_naive"] = perFrame / naive;
+    }
 
     // Drawing alone, without the simulation, for its heap use.
     constexpr int drawn = 60;
@@ -285,7 +348,6 @@ void FullFrameOfALevelInPlay(benchmark::State& state)
     state.counters["draw_allocs"] = static_cast<double>(CountingAllocator::Count() - before) / drawn;
     state.counters["drawn_meshes"] = r.host.Renderer().LastStats().meshes;
 }
-BENCHMARK(FullFrameOfALevelInPlay)->Apply(BothWays);
 
 void FullFrameOfTheHomeScreen(benchmark::State& state)
 {
@@ -303,7 +365,6 @@ void FullFrameOfTheHomeScreen(benchmark::State& state)
     }
     RunFrames(state, home->host, [] { home->world.Step(Step); });
 }
-BENCHMARK(FullFrameOfTheHomeScreen)->Apply(BothWays);
 
 // From nothing to the first frame shown: designer data, the session's world and scene, the
 // font's letters, the window and context, the shaders, one frame with its interface. (Process
@@ -337,7 +398,6 @@ void StartToFirstFrame(benchmark::State& state)
         host.Close();
     }
 }
-BENCHMARK(StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 
@@ -346,6 +406,28 @@ int main(int argc, char** argv)
     // Mesa's software renderer without a display, unless the caller chose otherwise.
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Each size: the bare loop and the plain renderer first, so the level frame is measured
+    // against both from the same run.
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1080, 1920}})
+    {
+        const std::string size = "/" + std::to_string(width) + "x" + std::to_string(height);
+        benchmark::RegisterBenchmark(("ClearAndPresent" + size).c_str(), ClearAndPresent, width, height)
+            ->Apply(BothWays);
+        benchmark::RegisterBenchmark(("NaiveFrameOfTheSameLevel" + size).c_str(), NaiveFrameOfTheSameLevel, width,
+                                     height)
+            ->Apply(BothWays);
+        benchmark::RegisterBenchmark(("FullFrameOfALevelInPlay" + size).c_str(), FullFrameOfALevelInPlay, width, height,
+                                     0)
+            ->Apply(BothWays);
+        benchmark::RegisterBenchmark(("FullFrameOfALevelInPlay" + size + "/window_samples:4").c_str(),
+                                     FullFrameOfALevelInPlay, width, height, 4)
+            ->Apply(BothWays);
+    }
+    benchmark::RegisterBenchmark("FullFrameOfTheHomeScreen", FullFrameOfTheHomeScreen)->Apply(BothWays);
+    benchmark::RegisterBenchmark("StartToFirstFrame", StartToFirstFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(5);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
     {

@@ -32,6 +32,7 @@ bool DesktopHost::Open(Engine::World& target, const DesktopHostConfig& config)
     options.offscreen = config.offscreen;
     options.vsync = config.vsync && config.frameCap > 0;
     options.openGlEs = config.openGlEs;
+    options.samples = config.samples;
     options.title = config.title;
     if (!window.Open(options, error))
     {

@@ -31,6 +31,8 @@ struct DesktopHostConfig
     float fixedStep = 0.0f;
     // OpenGL ES 3.0 instead of desktop OpenGL 3.3 core.
     bool openGlEs = false;
+    // Samples a pixel of the window (see Window::Options::samples); 0 chooses by the renderer.
+    int samples = 0;
     std::string title = "Lumora";
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 Window::~Window() { Close(); }
 
@@ -46,6 +47,29 @@ void AskForContext(bool es, int multisamples)
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisamples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisamples);
 }
+
+// Mesa's CPU rasterisers (llvmpipe, softpipe) and the like, by the current context's renderer
+// name.
+bool RendersInSoftware()
+{
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int RendererName = 0x1F01; // GL_RENDERER
+    const unsigned char* name = getString != nullptr ? getString(RendererName) : nullptr;
+    if (name == nullptr)
+    {
+        return false;
+    }
+    const std::string renderer(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer", "swrast"})
+    {
+        if (renderer.find(software) != std::string::npos)
+        {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 bool Window::Open(const Options& options, std::string& error)
@@ -84,23 +108,53 @@ bool Window::Open(const Options& options, std::string& error)
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     const int width = std::max(1, options.width);
     const int height = std::max(1, options.height);
-    // Multisampling makes the platform edges clean; a driver without it still gets a window.
-    for (const int multisamples : {4, 0})
+    // Four samples a pixel make the platform edges clean on a graphics card, where they come
+    // almost free. A software renderer pays four times the memory traffic on every pixel of
+    // the screen for them (the sky, the interface, the present), and the picture it hands over
+    // shows one sample a pixel all the same; there the window stays at one. A driver without
+    // multisampling still gets a window.
+    //
+    // Left to choose, one sample first, in a window not yet shown: that tells which renderer
+    // this is, and a software renderer (the machine without a graphics card, the benchmarks)
+    // keeps it and starts with one context. A graphics card gets a window with four samples in
+    // its place.
+    auto open = [&](int multisamples)
     {
         AskForContext(openGlEs, multisamples);
-        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  flags);
-        if (window == nullptr)
+        SDL_Window* made = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                            width, height, flags | SDL_WINDOW_HIDDEN);
+        SDL_GLContext context = made != nullptr ? SDL_GL_CreateContext(made) : nullptr;
+        if (context == nullptr)
         {
-            continue;
+            if (made != nullptr)
+            {
+                SDL_DestroyWindow(made);
+            }
+            return false;
         }
-        glContext = SDL_GL_CreateContext(window);
         if (glContext != nullptr)
         {
-            break;
+            SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext));
+            SDL_DestroyWindow(window);
         }
-        SDL_DestroyWindow(window);
-        window = nullptr;
+        window = made;
+        glContext = context;
+        return true;
+    };
+    if (options.samples >= 4)
+    {
+        if (!open(4))
+        {
+            open(0);
+        }
+    }
+    else if (open(0) && options.samples == 0 && !RendersInSoftware())
+    {
+        open(4);
+    }
+    if (window != nullptr)
+    {
+        SDL_ShowWindow(window);
     }
     if (window == nullptr || glContext == nullptr)
     {

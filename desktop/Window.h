@@ -39,6 +39,9 @@ class Window
         bool vsync = true;
         // Ask for an OpenGL ES 3.0 context instead of desktop 3.3 core (the browser build's API).
         bool openGlEs = false;
+        // Samples a pixel: 4 on a graphics card and 1 on a software renderer when left at 0;
+        // 1 or 4 to choose (4 falls back to 1 on a driver without it).
+        int samples = 0;
         std::string title = "Lumora";
     };
 
@@ -62,6 +65,7 @@ class Window
     // Not minimised and holding the input focus.
     bool IsActive() const { return !minimised && focused; }
     bool IsOpenGlEs() const { return openGlEs; }
+    // Samples per pixel of the window's framebuffer: 0 on a software renderer (see Open).
     int Samples() const { return samples; }
     int DrawableWidth() const { return drawableWidth; }
     int DrawableHeight() const { return drawableHeight; }

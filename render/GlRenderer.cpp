@@ -39,6 +39,8 @@ constexpr float ShadowStrength = 0.45f;
 constexpr float ShadowFadeHeight = 5.0f;
 constexpr float ShadowDepth = 0.35f;
 constexpr int FloatsPerParticle = 8;
+// The sprite program's shape number for particles (see its fragment shader).
+constexpr int ParticleSpriteShape = 3;
 // A mesh copy: its placement (4 x 4), normal matrix (3 x 3), colour and lighting switch.
 constexpr int FloatsPerMeshInstance = 16 + 9 + 4 + 1;
 constexpr GLuint FirstInstanceAttribute = 5;
@@ -172,10 +174,10 @@ void GlRenderer::LookUpUniforms()
         u.skyColor = glGetUniformLocation(program, "uSkyColor");
         u.groundColor = glGetUniformLocation(program, "uGroundColor");
         u.rimColor = glGetUniformLocation(program, "uRimColor");
+        u.outline = glGetUniformLocation(program, "uOutline");
         return u;
     };
     lit = meshUniforms(shaders.Id(GlProgram::Lit));
-    outline = meshUniforms(shaders.Id(GlProgram::Outline));
 
     const unsigned g = shaders.Id(GlProgram::Gradient);
     gradient.model = glGetUniformLocation(g, "uModel");
@@ -189,10 +191,9 @@ void GlRenderer::LookUpUniforms()
     sprite.viewProjection = glGetUniformLocation(s, "uViewProjection");
     sprite.color = glGetUniformLocation(s, "uColor");
     sprite.shape = glGetUniformLocation(s, "uShape");
-
-    const unsigned p = shaders.Id(GlProgram::Particle);
-    particle.view = glGetUniformLocation(p, "uView");
-    particle.projection = glGetUniformLocation(p, "uProjection");
+    sprite.particles = glGetUniformLocation(s, "uParticles");
+    sprite.view = glGetUniformLocation(s, "uView");
+    sprite.projection = glGetUniformLocation(s, "uProjection");
 }
 
 void GlRenderer::Multisample(bool on)
@@ -501,6 +502,8 @@ void GlRenderer::SetMeshFrameUniforms(unsigned program, const MeshUniforms& u, c
     SetVector(u.skyColor, Mix(white, top, 0.35f) * SkyStrength);
     SetVector(u.groundColor, Mix(white, bottom, 0.35f) * GroundStrength);
     SetVector(u.rimColor, Mix(white, top, 0.5f) * RimStrength);
+    glUniform1f(u.outlineWidth, 0.0f);
+    glUniform1f(u.outline, 0.0f);
 }
 
 void GlRenderer::AddInstance(const DrawItem& item, const Color& color)
@@ -627,9 +630,11 @@ void GlRenderer::DrawParticles(World& world, const Matrix4x4& view, const Matrix
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData.data());
 
-    glUseProgram(shaders.Id(GlProgram::Particle));
-    glUniformMatrix4fv(particle.view, 1, GL_FALSE, view.Data());
-    glUniformMatrix4fv(particle.projection, 1, GL_FALSE, projection.Data());
+    glUseProgram(shaders.Id(GlProgram::Sprite));
+    glUniform1i(sprite.particles, 1);
+    glUniform1i(sprite.shape, ParticleSpriteShape);
+    glUniformMatrix4fv(sprite.view, 1, GL_FALSE, view.Data());
+    glUniformMatrix4fv(sprite.projection, 1, GL_FALSE, projection.Data());
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -741,8 +746,9 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
 
         // The outline is the back of each shape pushed outward: only its rim shows past the
         // silhouette, darker than the surface it surrounds.
-        SetMeshFrameUniforms(shaders.Id(GlProgram::Outline), outline, viewProjection, eye);
-        glUniform1f(outline.outlineWidth, outlinePerDistance);
+        // Same program and frame uniforms as the surfaces: only the switch and the width change.
+        glUniform1f(lit.outlineWidth, outlinePerDistance);
+        glUniform1f(lit.outline, 1.0f);
         glCullFace(GL_FRONT);
         for (const MeshBatch& batch : outlineBatches)
         {
@@ -763,6 +769,7 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
             Multisample(false);
             glDisable(GL_CULL_FACE);
             glUseProgram(shaders.Id(GlProgram::Sprite));
+            glUniform1i(sprite.particles, 0);
             glUniformMatrix4fv(sprite.viewProjection, 1, GL_FALSE, viewProjection.Data());
             for (const DrawItem& shadow : shadows)
             {
@@ -779,6 +786,7 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
                 Multisample(false);
                 glDisable(GL_CULL_FACE);
                 glUseProgram(shaders.Id(GlProgram::Sprite));
+                glUniform1i(sprite.particles, 0);
                 glUniformMatrix4fv(sprite.viewProjection, 1, GL_FALSE, viewProjection.Data());
                 DrawSprite(item);
                 litBound = false;

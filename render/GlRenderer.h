@@ -117,6 +117,7 @@ class GlRenderer
         int skyColor = -1;
         int groundColor = -1;
         int rimColor = -1;
+        int outline = -1;
     };
 
     struct GradientUniforms
@@ -134,10 +135,7 @@ class GlRenderer
         int viewProjection = -1;
         int color = -1;
         int shape = -1;
-    };
-
-    struct ParticleUniforms
-    {
+        int particles = -1;
         int view = -1;
         int projection = -1;
     };
@@ -162,10 +160,8 @@ class GlRenderer
     bool ready = false;
     bool gles = false;
     MeshUniforms lit;
-    MeshUniforms outline;
     GradientUniforms gradient;
     SpriteUniforms sprite;
-    ParticleUniforms particle;
 
     // Unit rectangles: the sprites' and the letterbox's (drawn in clip space).
     Engine::MeshPtr spriteQuad;

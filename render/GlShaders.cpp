@@ -42,12 +42,13 @@ void main()
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     mat3 normalMatrix = mat3(aNormal0, aNormal1, aNormal2);
     vec4 world = model * vec4(aPosition, 1.0);
-#ifdef OUTLINE
-    // Pushed out by a width that grows with distance, so the line stays as thin on screen near
-    // the camera as far from it.
-    vec3 outward = normalize(normalMatrix * aOutlineNormal);
-    world.xyz += outward * (uOutlineWidth * distance(world.xyz, uCameraPosition));
-#endif
+    if (uOutlineWidth > 0.0)
+    {
+        // The outline: pushed out by a width that grows with distance, so the line stays as
+        // thin on screen near the camera as far from it.
+        vec3 outward = normalize(normalMatrix * aOutlineNormal);
+        world.xyz += outward * (uOutlineWidth * distance(world.xyz, uCameraPosition));
+    }
     vNormal = normalMatrix * aNormal;
     vWorldPosition = world.xyz;
     vColor = aColor;
@@ -71,11 +72,19 @@ uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform vec3 uRimColor;
+// 1 while drawing outlines: their colour arrives already encoded for the display (one colour
+// per mesh, so the encoding is done once on the CPU rather than for every pixel).
+uniform float uOutline;
 
 layout(location = 0) out vec4 fragColor;
 
 void main()
 {
+    if (uOutline > 0.5)
+    {
+        fragColor = vInstanceColor;
+        return;
+    }
     vec4 tint = vInstanceColor;
     vec3 albedo = tint.rgb * vColor.rgb;
     vec3 n = normalize(vNormal);
@@ -108,18 +117,6 @@ void main()
     // A gentle shoulder instead of a hard clip keeps bright pastels from flattening out.
     color = color / (1.0 + max(color - 0.85, 0.0) * 0.9);
     fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), tint.a * vColor.a);
-}
-)";
-
-// The outline's colour arrives already encoded for the display: it is one colour per mesh, so
-// the encoding is done once on the CPU rather than for every pixel.
-const char* const OutlineFragment = R"(
-flat in vec4 vInstanceColor;
-layout(location = 0) out vec4 fragColor;
-
-void main()
-{
-    fragColor = vInstanceColor;
 }
 )";
 
@@ -159,28 +156,52 @@ void main()
 }
 )";
 
+// Sprites and particles share one program (a program costs the driver several MiB): a sprite
+// is a placed unit quad coloured by a uniform, a particle one of many camera-facing quads with
+// its own centre, size and colour (uParticles 1).
 const char* const SpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;
+// Particles: the centre and size, and the colour, of each (per instance).
+layout(location = 1) in vec4 aCenterSize;
+layout(location = 2) in vec4 aParticleColor;
 layout(location = 3) in vec2 aUv;
 
+uniform int uParticles;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform vec4 uColor;
 
 out vec2 vUv;
+out vec4 vColor;
 
 void main()
 {
-    vUv = aUv;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    if (uParticles == 1)
+    {
+        // Spread in view space, so every particle faces the camera.
+        vec4 viewPosition = uView * vec4(aCenterSize.xyz, 1.0);
+        viewPosition.xy += aPosition.xy * (aCenterSize.w * 0.5);
+        vUv = aPosition.xy * 0.5 + 0.5;
+        vColor = aParticleColor;
+        gl_Position = uProjection * viewPosition;
+    }
+    else
+    {
+        vUv = aUv;
+        vColor = uColor;
+        gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    }
 }
 )";
 
 const char* const SpriteFragment = R"(
 in vec2 vUv;
+in vec4 vColor;
 
-uniform vec4 uColor;
 // 0: the "circle" picture, a soft ring around a faint disc; 1: any other, a rounded card;
-// 2: a soft shadow blob.
+// 2: a soft shadow blob; 3: a particle, a round soft dot with a lighter core.
 uniform int uShape;
 
 layout(location = 0) out vec4 fragColor;
@@ -188,8 +209,16 @@ layout(location = 0) out vec4 fragColor;
 void main()
 {
     vec2 p = vUv * 2.0 - 1.0;
+    vec3 color = vColor.rgb;
     float coverage;
-    if (uShape == 0)
+    if (uShape == 3)
+    {
+        float r = length(p);
+        coverage = 1.0 - smoothstep(0.45, 1.0, r);
+        // A lighter core reads as a little glowing dot rather than a flat disc.
+        color = mix(color, vec3(1.0), 0.35 * (1.0 - smoothstep(0.0, 0.5, r)));
+    }
+    else if (uShape == 0)
     {
         float r = length(p);
         float edge = fwidth(r) * 1.5;
@@ -210,44 +239,6 @@ void main()
         float edge = fwidth(d) * 1.5;
         coverage = 1.0 - smoothstep(-edge, 0.0, d);
     }
-    fragColor = vec4(uColor.rgb, uColor.a * coverage);
-}
-)";
-
-const char* const ParticleVertex = R"(
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aCenterSize;
-layout(location = 2) in vec4 aColor;
-
-uniform mat4 uView;
-uniform mat4 uProjection;
-
-out vec2 vCorner;
-out vec4 vColor;
-
-void main()
-{
-    // Spread in view space, so every particle faces the camera.
-    vec4 viewPosition = uView * vec4(aCenterSize.xyz, 1.0);
-    viewPosition.xy += aCorner * (aCenterSize.w * 0.5);
-    vCorner = aCorner;
-    vColor = aColor;
-    gl_Position = uProjection * viewPosition;
-}
-)";
-
-const char* const ParticleFragment = R"(
-in vec2 vCorner;
-in vec4 vColor;
-
-layout(location = 0) out vec4 fragColor;
-
-void main()
-{
-    float r = length(vCorner);
-    float coverage = 1.0 - smoothstep(0.45, 1.0, r);
-    // A lighter core reads as a little glowing dot rather than a flat disc.
-    vec3 color = mix(vColor.rgb, vec3(1.0), 0.35 * (1.0 - smoothstep(0.0, 0.5, r)));
     fragColor = vec4(color, vColor.a * coverage);
 }
 )";
@@ -291,14 +282,10 @@ const char* GlShaders::Name(GlProgram program)
     {
     case GlProgram::Lit:
         return "lit";
-    case GlProgram::Outline:
-        return "outline";
     case GlProgram::Gradient:
         return "gradient";
     case GlProgram::Sprite:
         return "sprite";
-    case GlProgram::Particle:
-        return "particle";
     case GlProgram::Count:
         break;
     }
@@ -316,14 +303,10 @@ std::string GlShaders::VertexSource(GlProgram program)
     {
     case GlProgram::Lit:
         return MeshVertex;
-    case GlProgram::Outline:
-        return std::string("#define OUTLINE 1\n") + MeshVertex;
     case GlProgram::Gradient:
         return GradientVertex;
     case GlProgram::Sprite:
         return SpriteVertex;
-    case GlProgram::Particle:
-        return ParticleVertex;
     case GlProgram::Count:
         break;
     }
@@ -336,14 +319,10 @@ std::string GlShaders::FragmentSource(GlProgram program)
     {
     case GlProgram::Lit:
         return LitFragment;
-    case GlProgram::Outline:
-        return OutlineFragment;
     case GlProgram::Gradient:
         return GradientFragment;
     case GlProgram::Sprite:
         return SpriteFragment;
-    case GlProgram::Particle:
-        return ParticleFragment;
     case GlProgram::Count:
         break;
     }

@@ -7,11 +7,11 @@
 // ES 3.0 and WebGL 2, so the same text serves every platform the game meets.
 enum class GlProgram
 {
-    Lit,      // meshes: soft hemisphere, one light and a little rim; "unlit" is the same with lighting off
-    Outline,  // the darker silhouette behind lit meshes
+    Lit,      // meshes: soft hemisphere, one light and a little rim; "unlit" is the same with lighting
+              // off; and the darker outline behind lit meshes (one program less in the driver)
     Gradient, // the level's background
-    Sprite,   // procedural sprites (the landing circle)
-    Particle, // round soft particles, one instance per particle
+    Sprite,   // procedural sprites (the landing circle, shadows) and round soft particles, one instance
+              // per particle
     Count
 };
 

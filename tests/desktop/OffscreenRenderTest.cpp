@@ -3,10 +3,16 @@
 #include "app/InputRecording.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/Window.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Material.h"
+#include "engine/MeshFactory.h"
+#include "engine/MeshFilter.h"
 #include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
 #include "engine/World.h"
+#include "render/GlApi.h"
 #include "render/GlShaders.h"
 #include "scenes/DesignerDataLoader.h"
 #include "tests/desktop/KeepGlDriverLoaded.h"
@@ -21,6 +27,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define STB_IMAGE_STATIC
@@ -285,6 +292,172 @@ TEST(OffscreenRender, ARecordedWindowRunReplayedHeadlessGivesTheSameTrace)
     const std::string trace = ReadAll(options.traceFile);
     EXPECT_NE(trace.find("\"event\":\"level_start\""), std::string::npos) << "the run reached a level";
     EXPECT_EQ(ReadAll(replay.traceFile), trace);
+}
+
+// The sky is one quad behind everything, its gradient the right way up; where it does not
+// cover the view the camera's colour shows around it, never an old frame; a wide window's bars
+// carry the sky in shade.
+TEST(OffscreenRender, TheSkyCoversTheViewOrTheCamerasColourShowsAroundIt)
+{
+    KeepGlDriverLoaded();
+    const Color top(1.0f, 0.0f, 0.0f);
+    const Color bottom(0.0f, 0.0f, 1.0f);
+    const Color cameraColour(0.0f, 1.0f, 0.0f);
+    const struct
+    {
+        const char* name;
+        float skySize;
+        int windowWidth;
+        bool skyCoversView;
+    } cases[] = {
+        {"a sky past every edge", 120.0f, 90, true},
+        {"a small sky in the middle", 8.0f, 90, false},
+        // The bars beside a wide window's column are the sky's in shade, the column its own.
+        {"a wide window", 120.0f, 400, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        World world;
+        GameObject* cameraObject = world.CreateGameObject("Camera");
+        cameraObject->AddComponent<Camera>()->SetBackgroundColor(cameraColour);
+        auto material = std::make_shared<Material>("gradient", "Sky");
+        material->SetColor("_TopColor", top);
+        material->SetColor("_TopBottom", bottom);
+        GameObject* sky = world.CreateGameObject("Sky", &cameraObject->GetTransform());
+        sky->GetTransform().SetLocalPosition(Vector3(0.0f, 0.0f, 80.0f));
+        sky->GetTransform().SetLocalScale(Vector3(c.skySize, c.skySize, 1.0f));
+        sky->AddComponent<MeshFilter>()->SetSharedMesh(MeshFactory::Quad(1.0f, 1.0f));
+        sky->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+
+        DesktopHost host;
+        DesktopHostConfig config = OffscreenConfig();
+        config.width = c.windowWidth;
+        config.height = 160;
+        ASSERT_TRUE(host.Open(world, config)) << host.Error();
+        // Two frames, so a second one would show whatever the first left behind.
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            world.Step(1.0f / 60.0f);
+        }
+        Image image;
+        ASSERT_TRUE(host.Capture().Capture(image));
+        const GameViewport viewport = host.GetWindow().Viewport();
+        ASSERT_EQ(image.width, viewport.width);
+        auto at = [&](int x, int y)
+        {
+            const std::uint8_t* p = image.rgb.data() + (static_cast<size_t>(y) * image.width + x) * 3;
+            return Color(p[0], p[1], p[2]);
+        };
+        const Color topLeft = at(1, 1);
+        const Color bottomLeft = at(1, image.height - 2);
+        const Color middle = at(image.width / 2, image.height / 2);
+        if (!c.skyCoversView)
+        {
+            EXPECT_LT(Distance(topLeft, To255(cameraColour)), 3.0f);
+            EXPECT_LT(Distance(bottomLeft, To255(cameraColour)), 3.0f);
+            EXPECT_LT(Distance(middle, To255(Color::Lerp(bottom, top, 0.5f))), 12.0f) << "the sky is not drawn";
+        }
+        else
+        {
+            // The view sees the middle of the quad: the gradient runs from a little under the
+            // top colour to a little over the bottom one.
+            EXPECT_GT(topLeft.r, 150.0f);
+            EXPECT_LT(topLeft.b, 105.0f);
+            EXPECT_GT(bottomLeft.b, 150.0f);
+            EXPECT_LT(bottomLeft.r, 105.0f);
+            EXPECT_LT(topLeft.g + bottomLeft.g, 6.0f) << "the camera's colour shows through the sky";
+        }
+        if (viewport.x > 0)
+        {
+            // Halfway up a bar: the middle of the gradient, in shade.
+            unsigned char bar[4] = {};
+            glReadPixels(1, viewport.height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bar);
+            EXPECT_LT(Distance(Color(bar[0], bar[1], bar[2]), Color(70.0f, 0.0f, 70.0f)), 12.0f);
+        }
+        host.Close();
+    }
+}
+
+// Particles share the sprites' program: still round soft dots in their own colour, lighter
+// in the middle, and nothing around them.
+TEST(OffscreenRender, ParticlesAreSoftDotsInTheirColour)
+{
+    KeepGlDriverLoaded();
+    World world;
+    GameObject* cameraObject = world.CreateGameObject("Camera");
+    cameraObject->AddComponent<Camera>()->SetBackgroundColor(Color(0.0f, 0.0f, 0.0f));
+    GameObject* effect = world.CreateGameObject("Effect");
+    effect->GetTransform().SetPosition(Vector3(0.0f, 0.0f, 10.0f));
+    ParticleSystemSettings settings;
+    settings.burstCount = 1;
+    settings.startSpeedMin = settings.startSpeedMax = 0.0f;
+    settings.startSizeMin = settings.startSizeMax = 4.0f;
+    settings.startColors = {Color(1.0f, 0.0f, 0.0f)};
+    settings.lifetime = 100.0f;
+    settings.duration = 100.0f;
+    settings.fadeOut = false;
+    effect->AddComponent<ParticleSystem>(settings)->Play();
+
+    DesktopHost host;
+    DesktopHostConfig config = OffscreenConfig();
+    config.width = 90;
+    config.height = 160;
+    ASSERT_TRUE(host.Open(world, config)) << host.Error();
+    world.Step(1.0f / 60.0f);
+    ASSERT_EQ(host.Renderer().LastStats().particles, 1);
+    Image image;
+    ASSERT_TRUE(host.Capture().Capture(image));
+    auto at = [&](int x, int y)
+    {
+        const std::uint8_t* p = image.rgb.data() + (static_cast<size_t>(y) * image.width + x) * 3;
+        return Color(p[0], p[1], p[2]);
+    };
+    const int cx = image.width / 2;
+    const int cy = image.height / 2;
+    const Color centre = at(cx, cy);
+    EXPECT_GT(centre.r, 240.0f);
+    EXPECT_GT(centre.g, 40.0f) << "no lighter core";
+    EXPECT_LT(centre.g, 140.0f);
+    // Red all round, fading outward, and the camera's black well outside.
+    float last = 256.0f;
+    for (int dx = 0; dx < 40; dx += 8)
+    {
+        const Color c = at(cx + dx, cy);
+        EXPECT_LE(c.r, last + 1.0f) << dx;
+        EXPECT_LT(c.b, 130.0f) << dx;
+        last = c.r;
+    }
+    EXPECT_LT(at(2, 2).r, 3.0f);
+    host.Close();
+}
+
+// On a CPU rasteriser four samples a pixel cost most of a frame; left to choose, the window
+// goes without them, and gets them when asked.
+TEST(OffscreenRender, ASoftwareRendererGetsOneSampleAPixelUnlessAskedForFour)
+{
+    KeepGlDriverLoaded();
+    for (const auto& [asked, got] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{4, 4}})
+    {
+        SCOPED_TRACE(asked);
+        Window window;
+        Window::Options options;
+        options.offscreen = true;
+        options.vsync = false;
+        options.samples = asked;
+        std::string error;
+        ASSERT_TRUE(window.Open(options, error)) << error;
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        ASSERT_NE(renderer, nullptr);
+        if (std::string(renderer).find("llvmpipe") == std::string::npos)
+        {
+            GTEST_SKIP() << "not Mesa's software renderer: " << renderer;
+        }
+        EXPECT_EQ(window.Samples(), got);
+        GLint samples = -1;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        EXPECT_EQ(samples, got);
+    }
 }
 
 TEST(OffscreenRender, TheShadersAlsoBuildForOpenGlEs)
