@@ -194,7 +194,11 @@ void WebCanvas::PointerDown(float cssX, float cssY)
     changes.push_back({true, x, y});
 }
 
-void WebCanvas::PointerMove(float cssX, float cssY) { ToViewport(cssX, cssY, x, y); }
+void WebCanvas::PointerMove(float cssX, float cssY)
+{
+    ToViewport(cssX, cssY, x, y);
+    moved = true;
+}
 
 void WebCanvas::PointerUp()
 {
@@ -214,9 +218,17 @@ void WebCanvas::FeedPointer(Engine::InputState& input)
         changes.pop_front();
         // A change is seen where it happened; the last one queued at the latest position.
         input.SetPointer(change.held, changes.empty() ? x : change.x, changes.empty() ? y : change.y);
+        moved = moved && !changes.empty();
         return;
     }
-    input.SetPointer(held, x, y);
+    // A frame without a pointer event leaves the input as it stands: the built-in player sets
+    // the pointer itself, and the page's idle mouse said again each frame would lift its finger
+    // for a frame, so the page's run would drift from the headless one.
+    if (moved)
+    {
+        moved = false;
+        input.SetPointer(held, x, y);
+    }
 }
 
 bool WebCanvas::TakeBack()

@@ -36,7 +36,8 @@ class WebCanvas
 
     // Follows the window's size; call once a frame before drawing.
     void UpdateSize();
-    // Hands the next queued pointer change (or the latest position) to `input`.
+    // Hands the next queued pointer change (or the latest position, after a move) to `input`;
+    // without a pointer event since the last call, `input` is left alone.
     void FeedPointer(Engine::InputState& input);
     // True once Esc was pressed since the last call.
     bool TakeBack();
@@ -76,5 +77,7 @@ class WebCanvas
     bool held = false;
     float x = 0.0f;
     float y = 0.0f;
+    // The pointer moved since the game was last handed it.
+    bool moved = false;
     bool backPressed = false;
 };

@@ -8,7 +8,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -83,17 +83,26 @@ async function summaryOf(page) {
   return JSON.parse(text);
 }
 
-function nativeSummary(seed, levels) {
-  const saveDir = mkdtempSync(join(tmpdir(), 'lumora-native-'));
+// The headless run of the desktop build: its summary and its trace, one JSON text a line.
+function nativeRun(seed, levels) {
+  const folder = mkdtempSync(join(tmpdir(), 'lumora-native-'));
   try {
+    const saveDir = join(folder, 'save');
+    const traceFile = join(folder, 'trace.jsonl');
     const out = execFileSync(
       native,
-      ['--headless', '--autoplay', '--seed', String(seed), '--levels', String(levels), '--save-dir', saveDir],
+      ['--headless', '--autoplay', '--seed', String(seed), '--levels', String(levels), '--save-dir', saveDir,
+        '--trace', traceFile],
       { encoding: 'utf8' });
-    return JSON.parse(out.trim().split('\n').pop());
+    const trace = readFileSync(traceFile, 'utf8').split('\n').filter((line) => line !== '');
+    return { summary: JSON.parse(out.trim().split('\n').pop()), trace };
   } finally {
-    rmSync(saveDir, { recursive: true, force: true });
+    rmSync(folder, { recursive: true, force: true });
   }
+}
+
+function nativeSummary(seed, levels) {
+  return nativeRun(seed, levels).summary;
 }
 
 test('the title screen is drawn, and a tap on play starts a level', async () => {
@@ -143,6 +152,23 @@ test('the built-in player ends as the headless run does, and the saved level sur
   const second = await summaryOf(page);
   assert.equal(second.saved_level, first.saved_level + second.levels_completed, 'the second run went on from the first');
   await context.close();
+});
+
+// Two runs can end alike and still differ on the way (a coin taken a frame later), so the page's
+// trace is compared event for event, over runs long enough for a small drift to show.
+test('long runs of the built-in player are the headless runs, event for event', async () => {
+  for (const seed of [1, 2]) {
+    const { context, page, lines } = await openPage();
+    await page.goto(origin + `?autoplay&seed=${seed}&levels=20&fast&trace`);
+    const summary = await summaryOf(page);
+    const reference = nativeRun(seed, 20);
+    const traced = lines.filter((line) => line.startsWith('{"frame"'));
+    const at = traced.findIndex((line, i) => line !== reference.trace[i]);
+    assert.equal(at, -1, `seed ${seed}: first different event: page ${traced[at]}, headless ${reference.trace[at]}`);
+    assert.equal(traced.length, reference.trace.length, `seed ${seed}: as many events as the headless run`);
+    assert.deepEqual(summary, reference.summary);
+    await context.close();
+  }
 });
 
 test('a damaged settings file starts the game from defaults and is kept aside', async () => {
