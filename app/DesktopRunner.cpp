@@ -109,10 +109,18 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
     {
         audio.Poll();
         session.Frame(step);
-        // Behind a full-screen ad the game stands still and was not drawn: draw it as it stands.
+        // Behind a full-screen ad the game stands still and was not drawn. While the ad covers
+        // it nobody sees it; the frame the ad closed in draws it as it stands.
         if (!session.GameSteppedThisFrame())
         {
-            host.Redraw();
+            if (session.Ads().FullScreenUp())
+            {
+                host.DrawCovered();
+            }
+            else
+            {
+                host.Redraw();
+            }
         }
         host.DrawOverlay();
     };

@@ -224,10 +224,18 @@ bool WebGame::Step()
     else
     {
         session->Frame(host.Step());
-        // Behind a full-screen ad the game stands still and was not drawn: draw it as it stands.
+        // Behind a full-screen ad the game stands still and was not drawn. While the ad covers
+        // it nobody sees it; the frame the ad closed in draws it as it stands.
         if (!session->GameSteppedThisFrame())
         {
-            host.Redraw();
+            if (session->Ads().FullScreenUp())
+            {
+                host.DrawCovered();
+            }
+            else
+            {
+                host.Redraw();
+            }
         }
     }
     host.DrawOverlay();

@@ -141,6 +141,14 @@ void DesktopHost::Redraw()
     }
 }
 
+void DesktopHost::DrawCovered()
+{
+    if (world != nullptr)
+    {
+        renderer.DrawCovered(window.Viewport(), window.DrawableWidth(), window.DrawableHeight());
+    }
+}
+
 void DesktopHost::DrawOverlay()
 {
     if (world != nullptr && drawOverlay)

@@ -90,6 +90,9 @@ class DesktopHost
     void Present();
     // Draws the world as it stands without stepping it (exposed windows, the exit screenshot).
     void Redraw();
+    // Draws only what shows around an opaque overlay that covers the whole game (a full-screen
+    // ad): the game under it is not drawn.
+    void DrawCovered();
     // Draws the overlay over the frame as it stands.
     void DrawOverlay();
     // Writes the current frame to a PNG; false when it could not be read or written.

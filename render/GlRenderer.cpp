@@ -811,7 +811,26 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         DrawParticles(world, view, projection);
     }
 
-    // The state the user interface is drawn in.
+    SetInterfaceState();
+}
+
+void GlRenderer::DrawCovered(const GameViewport& viewport, int drawableWidth, int drawableHeight)
+{
+    stats = Stats{};
+    if (!ready)
+    {
+        return;
+    }
+    // The bars keep the colours of the last level drawn: the game stands still under the cover.
+    DrawLetterbox(viewport, drawableWidth, drawableHeight);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    SetInterfaceState();
+}
+
+void GlRenderer::SetInterfaceState()
+{
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);

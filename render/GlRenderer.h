@@ -52,6 +52,10 @@ class GlRenderer
     bool IsReady() const { return ready; }
 
     void Draw(Engine::World& world, const GameViewport& viewport, int drawableWidth, int drawableHeight);
+    // A frame whose whole game picture lies under something opaque drawn after it (a full-screen
+    // ad): only the bars around the column, then the state the interface is drawn in. The
+    // meshes and the sky nobody would see are not drawn.
+    void DrawCovered(const GameViewport& viewport, int drawableWidth, int drawableHeight);
     // Only clears the drawable area: the cheapest frame there is (the benchmarks' baseline).
     void Clear(const GameViewport& viewport, int drawableWidth, int drawableHeight);
 
@@ -144,6 +148,9 @@ class GlRenderer
     void Multisample(bool on);
     void Collect(Engine::World& world, const Engine::Matrix4x4& view);
     void CollectShadows();
+    // After a frame's 3D drawing: the game viewport stays, depth, culling and multisampling off,
+    // blending on.
+    void SetInterfaceState();
     void DrawLetterbox(const GameViewport& viewport, int drawableWidth, int drawableHeight);
     void DrawBackgrounds(const Engine::Matrix4x4& viewProjection);
     void SetMeshFrameUniforms(unsigned program, const MeshUniforms& u, const Engine::Matrix4x4& viewProjection,

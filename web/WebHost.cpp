@@ -124,6 +124,14 @@ void WebHost::Redraw()
     }
 }
 
+void WebHost::DrawCovered()
+{
+    if (world != nullptr)
+    {
+        renderer.DrawCovered(canvas.Viewport(), canvas.DrawableWidth(), canvas.DrawableHeight());
+    }
+}
+
 void WebHost::DrawOverlay()
 {
     if (world != nullptr && drawOverlay)

@@ -58,6 +58,9 @@ class WebHost
 
     // Draws the world as it stands without stepping it.
     void Redraw();
+    // Draws only what shows around an opaque overlay that covers the whole game (a full-screen
+    // ad): the game under it is not drawn.
+    void DrawCovered();
     // Draws the overlay over the frame as it stands.
     void DrawOverlay();
     // Whether world steps draw; a fast-forwarded run draws only the last step of each frame.

@@ -379,6 +379,58 @@ TEST(OffscreenRender, TheSkyCoversTheViewOrTheCamerasColourShowsAroundIt)
     }
 }
 
+// Under a full-screen ad only the bars around the column are drawn: in the colours of the level
+// last drawn, with nothing of the scene inside the column and the state left for the interface.
+TEST(OffscreenRender, ACoveredFrameDrawsTheBarsAndNothingOfTheScene)
+{
+    KeepGlDriverLoaded();
+    World world;
+    GameObject* cameraObject = world.CreateGameObject("Camera");
+    cameraObject->AddComponent<Camera>()->SetBackgroundColor(Color(0.0f, 1.0f, 0.0f));
+    auto material = std::make_shared<Material>("gradient", "Sky");
+    material->SetColor("_TopColor", Color(1.0f, 0.0f, 0.0f));
+    material->SetColor("_TopBottom", Color(0.0f, 0.0f, 1.0f));
+    GameObject* sky = world.CreateGameObject("Sky", &cameraObject->GetTransform());
+    sky->GetTransform().SetLocalPosition(Vector3(0.0f, 0.0f, 80.0f));
+    sky->GetTransform().SetLocalScale(Vector3(120.0f, 120.0f, 1.0f));
+    sky->AddComponent<MeshFilter>()->SetSharedMesh(MeshFactory::Quad(1.0f, 1.0f));
+    sky->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    GameObject* box = world.CreateGameObject("Box");
+    box->GetTransform().SetLocalPosition(Vector3(0.0f, 0.0f, 10.0f));
+    box->AddComponent<MeshFilter>()->SetSharedMesh(MeshFactory::Sphere(2.0f, 12, 16));
+    box->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>("lit", "Box"));
+
+    DesktopHost host;
+    DesktopHostConfig config = OffscreenConfig();
+    config.width = 400;
+    config.height = 160;
+    ASSERT_TRUE(host.Open(world, config)) << host.Error();
+    world.Step(1.0f / 60.0f);
+    ASSERT_GT(host.Renderer().LastStats().meshes, 0);
+    const GameViewport viewport = host.GetWindow().Viewport();
+    ASSERT_GT(viewport.x, 0);
+    auto pixel = [](int x, int y)
+    {
+        unsigned char p[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return Color(p[0], p[1], p[2]);
+    };
+    const Color barDrawn = pixel(1, viewport.height / 2);
+
+    host.DrawCovered();
+    EXPECT_EQ(host.Renderer().LastStats().meshes, 0);
+    EXPECT_LT(Distance(pixel(1, viewport.height / 2), barDrawn), 2.0f) << "the bars changed colour";
+    // The column holds the bars' shade too, not the sky, the box or the camera's colour.
+    EXPECT_LT(Distance(pixel(viewport.x + viewport.width / 2, viewport.height / 2), barDrawn), 3.0f);
+    GLint scissor[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    EXPECT_EQ(scissor[0], viewport.x);
+    EXPECT_EQ(scissor[2], viewport.width);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    host.Close();
+}
+
 // Particles share the sprites' program: still round soft dots in their own colour, lighter
 // in the middle, and nothing around them.
 TEST(OffscreenRender, ParticlesAreSoftDotsInTheirColour)
