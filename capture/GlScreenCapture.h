@@ -25,6 +25,9 @@ class GlScreenCapture : public Engine::ScreenCapture
     void SetWriteInBackground(bool value) { background = value; }
     // Waits for the pictures handed to the writer; false (with LastError) when one failed.
     bool FinishWrites();
+    // Where the writer has no thread (a browser): writes the oldest picture waiting. The host
+    // calls it at the start of each frame.
+    void PumpWrites() { writer.Pump(); }
 
     bool Capture(Engine::Image& image) override;
     bool WritePng(const Engine::Image& image, const std::string& path) override;

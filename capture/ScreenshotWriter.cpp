@@ -8,8 +8,14 @@
 #define LUMORA_SCREENSHOTS_INLINE 0
 #endif
 
+bool ScreenshotWriter::HasThread() { return !LUMORA_SCREENSHOTS_INLINE; }
+
 ScreenshotWriter::~ScreenshotWriter()
 {
+#if LUMORA_SCREENSHOTS_INLINE
+    std::string error;
+    Drain(error);
+#endif
     {
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
@@ -24,14 +30,13 @@ ScreenshotWriter::~ScreenshotWriter()
 bool ScreenshotWriter::Write(Engine::Image image, const std::string& path, PngWriter::Packing packing,
                              std::string& error)
 {
-#if LUMORA_SCREENSHOTS_INLINE
-    return PngWriter::Write(image, path, error, packing);
-#else
     std::lock_guard<std::mutex> lock(mutex);
+#if !LUMORA_SCREENSHOTS_INLINE
     if (!thread.joinable())
     {
         thread = std::thread([this] { Run(); });
     }
+#endif
     jobs.push_back(Job{std::move(image), path, packing});
     wake.notify_one();
     if (!failure.empty())
@@ -41,11 +46,16 @@ bool ScreenshotWriter::Write(Engine::Image image, const std::string& path, PngWr
         return false;
     }
     return true;
-#endif
 }
 
 bool ScreenshotWriter::Drain(std::string& error)
 {
+#if LUMORA_SCREENSHOTS_INLINE
+    while (!jobs.empty())
+    {
+        Pump();
+    }
+#endif
     std::unique_lock<std::mutex> lock(mutex);
     idle.wait(lock, [this] { return jobs.empty() && !busy; });
     if (!failure.empty())
@@ -55,6 +65,23 @@ bool ScreenshotWriter::Drain(std::string& error)
         return false;
     }
     return true;
+}
+
+void ScreenshotWriter::Pump()
+{
+#if LUMORA_SCREENSHOTS_INLINE
+    if (jobs.empty())
+    {
+        return;
+    }
+    Job job = std::move(jobs.front());
+    jobs.pop_front();
+    std::string error;
+    if (!PngWriter::Write(job.image, job.path, error, job.packing))
+    {
+        failure = error;
+    }
+#endif
 }
 
 void ScreenshotWriter::Run()

@@ -12,7 +12,9 @@
 // Encodes and writes screenshots on a thread of its own: deflating a screen and syncing the
 // file to disk took a frame of its own at the end of every level (about thirty milliseconds,
 // ten frames' worth). The pictures are written in the order given; the destructor writes what
-// is still waiting. A browser build has no threads: there Write does the work itself.
+// is still waiting. A browser build has no threads: there the pictures wait for Pump, which the
+// page calls at the start of a later frame, so the frame that ends a level pays only for
+// reading the screen back.
 class ScreenshotWriter
 {
   public:
@@ -26,6 +28,10 @@ class ScreenshotWriter
     bool Write(Engine::Image image, const std::string& path, PngWriter::Packing packing, std::string& error);
     // Waits until every queued picture is written; false with the reason when one failed.
     bool Drain(std::string& error);
+    // Without a thread of its own: writes the oldest waiting picture. With one: nothing to do.
+    void Pump();
+    // Whether pictures are written on a thread of their own (not in a browser).
+    static bool HasThread();
 
   private:
     struct Job

@@ -67,6 +67,8 @@ bool WebHost::Open(Engine::World& target, const std::string& canvasSelector, std
     world = &target;
     capture.SetReady(true);
     capture.SetPacking(PngWriter::Packing::Stored);
+    // The frame that ends a level reads the screen back; the picture is stored a frame later.
+    capture.SetWriteInBackground(true);
     world->Services().screenCapture = &capture;
     SetDrawing(true);
     SyncScreen();
@@ -179,6 +181,7 @@ void WebHost::BeforeFrame()
     {
         return;
     }
+    capture.PumpWrites();
     canvas.UpdateSize();
     SyncScreen();
     canvas.FeedPointer(pointerTarget ? pointerTarget() : world->GetInput());

@@ -56,3 +56,26 @@ TEST(ScreenshotWriter, WritesInOrderAndReportsAFailureAtTheDrain)
     }
     EXPECT_EQ(FileBytes(path), PngWriter::Encode(Filled(16, 16, 9), PngWriter::Packing::Stored));
 }
+
+// Without a thread of its own the writer leaves the picture for a later Pump, so the frame that
+// took it does not pay for the encoding; with a thread, Pump has nothing to do. Either way the
+// picture is on disk after the drain.
+TEST(ScreenshotWriter, APictureWaitsForAPumpWhenThereIsNoThread)
+{
+    TempFolder folder;
+    const std::string path = folder.File("shot.png");
+    std::string error;
+    ScreenshotWriter writer;
+    ASSERT_TRUE(writer.Write(Filled(32, 16, 7), path, PngWriter::Packing::Stored, error)) << error;
+    ASSERT_TRUE(writer.Write(Filled(32, 16, 8), path, PngWriter::Packing::Stored, error)) << error;
+    if (!ScreenshotWriter::HasThread())
+    {
+        EXPECT_FALSE(std::filesystem::exists(path)) << "written inside the frame that took it";
+        writer.Pump();
+        EXPECT_EQ(FileBytes(path), PngWriter::Encode(Filled(32, 16, 7), PngWriter::Packing::Stored))
+            << "one picture a pump, the oldest first";
+    }
+    writer.Pump();
+    EXPECT_TRUE(writer.Drain(error)) << error;
+    EXPECT_EQ(FileBytes(path), PngWriter::Encode(Filled(32, 16, 8), PngWriter::Packing::Stored));
+}
