@@ -1140,8 +1140,9 @@ bool UiRenderer::AddBox(const BoxLook& look, int clip, bool solidPart)
     float offset = 0.0f;
     UiShapeAtlas::CoverageOfTexel(look.profile, e, scale, offset);
     const float soft = look.profile == UiShapeAtlas::Profile::Soft ? 1.0f : 0.0f;
-    const float inv = 1.0f / static_cast<float>(UiShapeAtlas::Size);
-    auto texel = [&](float along, float c, float h, int origin)
+    const float invWidth = 1.0f / static_cast<float>(shapeAtlas.Width());
+    const float invHeight = 1.0f / static_cast<float>(shapeAtlas.Height());
+    auto texel = [&](float along, float c, float h, int origin, float inv)
     {
         const float q = std::max(std::fabs(along - c) - (h - r), corner.low);
         return (static_cast<float>(origin) + q - corner.start) * inv;
@@ -1176,11 +1177,11 @@ bool UiRenderer::AddBox(const BoxLook& look, int clip, bool solidPart)
     float vs[12];
     for (int i = 0; i < xs.count; ++i)
     {
-        us[i] = texel(xs.at[i], look.cx, look.hx, corner.x);
+        us[i] = texel(xs.at[i], look.cx, look.hx, corner.x, invWidth);
     }
     for (int j = 0; j < ys.count; ++j)
     {
-        vs[j] = texel(ys.at[j], look.cy, look.hy, corner.y);
+        vs[j] = texel(ys.at[j], look.cy, look.hy, corner.y, invHeight);
     }
     auto solid = [&](int i, int j)
     {
@@ -1321,11 +1322,12 @@ bool UiRenderer::AddImage(const UiImage& image, const Placement& placement, int 
             const float x0 = cx - entry.centreX;
             const float y0 = cy - entry.centreY;
             const float size = static_cast<float>(entry.size);
-            const float inv = 1.0f / static_cast<float>(UiShapeAtlas::Size);
-            const float u0 = static_cast<float>(entry.x) * inv;
-            const float v0 = static_cast<float>(entry.y) * inv;
-            const float u1 = (static_cast<float>(entry.x) + size) * inv;
-            const float v1 = (static_cast<float>(entry.y) + size) * inv;
+            const float invWidth = 1.0f / static_cast<float>(shapeAtlas.Width());
+            const float invHeight = 1.0f / static_cast<float>(shapeAtlas.Height());
+            const float u0 = static_cast<float>(entry.x) * invWidth;
+            const float v0 = static_cast<float>(entry.y) * invHeight;
+            const float u1 = (static_cast<float>(entry.x) + size) * invWidth;
+            const float v1 = (static_cast<float>(entry.y) + size) * invHeight;
             batch.Begin(ShapeKey(clip), {x0, y0, size, size});
             const UiVertex quad[4] = {Corner(x0, y0, u0, v0, tint), Corner(x0 + size, y0, u1, v0, tint),
                                       Corner(x0 + size, y0 + size, u1, v1, tint), Corner(x0, y0 + size, u0, v1, tint)};
@@ -1544,7 +1546,8 @@ void UiRenderer::DrawIconsIntoAtlas()
     {
         return;
     }
-    const float size = static_cast<float>(UiShapeAtlas::Size);
+    const float width = static_cast<float>(shapeAtlas.Width());
+    const float height = static_cast<float>(shapeAtlas.Height());
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     if (atlasFramebuffer == 0)
@@ -1556,10 +1559,10 @@ void UiRenderer::DrawIconsIntoAtlas()
         atlasUsable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, atlasFramebuffer);
-    const ShapeProgram* shape = atlasUsable ? UseAnalytic(IconShape, size, size) : nullptr;
+    const ShapeProgram* shape = atlasUsable ? UseAnalytic(IconShape, width, height) : nullptr;
     if (shape != nullptr)
     {
-        glViewport(0, 0, UiShapeAtlas::Size, UiShapeAtlas::Size);
+        glViewport(0, 0, shapeAtlas.Width(), shapeAtlas.Height());
         // Drawn over a cleared entry with the blending of the screen, so the driver runs the
         // shader it already made for drawing icons in place rather than making another.
         glEnable(GL_BLEND);

@@ -166,12 +166,17 @@ UiShapeAtlas::Lookup UiShapeAtlas::FindIcon(int id, float side, float fx, float 
     return Lookup::Found;
 }
 
-bool UiShapeAtlas::Allocate(int width, int height, int& x, int& y)
+bool UiShapeAtlas::Allocate(int entryWidth, int entryHeight, int& x, int& y)
 {
-    const int w = width + Gap;
-    const int h = height + Gap;
+    const int w = entryWidth + Gap;
+    const int h = entryHeight + Gap;
     if (w > Size || h > Size)
     {
+        return false;
+    }
+    if (h > height)
+    {
+        outgrown = true;
         return false;
     }
     // Shelves come in heights of whole steps, so entries of about one size share one.
@@ -186,10 +191,11 @@ bool UiShapeAtlas::Allocate(int width, int height, int& x, int& y)
         }
     }
     // A much taller shelf is taken only when no new one fits.
-    if (best == nullptr || (best->height > rounded + rounded / 2 && shelfTop + rounded <= Size))
+    if (best == nullptr || (best->height > rounded + rounded / 2 && shelfTop + rounded <= height))
     {
-        if (shelfTop + rounded > Size)
+        if (shelfTop + rounded > height)
         {
+            outgrown = height < Size;
             return false;
         }
         shelves.push_back({shelfTop, rounded, 0});
@@ -204,6 +210,18 @@ bool UiShapeAtlas::Allocate(int width, int height, int& x, int& y)
 
 void UiShapeAtlas::Reset()
 {
+    if (outgrown)
+    {
+        height = Size;
+        if (texture != 0)
+        {
+            // The same texture, so a framebuffer that draws icons into it keeps drawing there;
+            // the entries were lost with the old image anyway.
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Size, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
+    }
+    outgrown = false;
     shelves.clear();
     shelfTop = 0;
     corners.clear();
@@ -216,7 +234,7 @@ unsigned int UiShapeAtlas::Texture()
     {
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Size, Size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Size, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -17,9 +17,12 @@
 // of any size is nine pieces of one small square. Icons are premultiplied RGBA.
 //
 // Entries are packed in shelves; when the texture is full the caller resets it and asks again.
+// The texture starts half as tall as it is wide, which holds what a phone-sized window's screens
+// ask for; once that fills up, the reset makes it square, and it stays so.
 class UiShapeAtlas
 {
   public:
+    // The texture's width, and the height it grows to.
     static constexpr int Size = 1024;
 
     enum class Profile
@@ -101,10 +104,12 @@ class UiShapeAtlas
     // Deletes the texture; the entries go with it.
     void Release();
     int EntryCount() const { return static_cast<int>(corners.size() + icons.size()); }
+    int Width() const { return Size; }
+    int Height() const { return height; }
 
   private:
     static float CoverageAt(Profile profile, float reach, float distance);
-    bool Allocate(int width, int height, int& x, int& y);
+    bool Allocate(int entryWidth, int entryHeight, int& x, int& y);
 
     struct Shelf
     {
@@ -114,6 +119,9 @@ class UiShapeAtlas
     };
 
     unsigned int texture = 0;
+    int height = Size / 2;
+    // Set when an entry found no room below the top of a texture that can still grow.
+    bool outgrown = false;
     std::vector<Shelf> shelves;
     int shelfTop = 0;
     std::unordered_map<std::uint64_t, Corner> corners;

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <list>
 #include <memory>
@@ -481,6 +482,23 @@ void ToSamples(const Canvas& canvas, float gain, int from, int to, std::vector<s
             static_cast<std::int16_t>(std::lround(std::clamp(canvas.left[i] * gain, -1.0f, 1.0f) * 32767.0f));
         samples[2 * i + 1] =
             static_cast<std::int16_t>(std::lround(std::clamp(canvas.right[i] * gain, -1.0f, 1.0f) * 32767.0f));
+    }
+}
+
+// The same samples as ToSamples, written over the canvas: frame i's two samples take the four
+// bytes of left[i], which has just been read, so a music loop needs no second buffer while it is
+// turned into samples. The left side then holds the interleaved samples of frames `from` to `to`.
+void ToSamplesInPlace(Canvas& canvas, float gain, int from, int to)
+{
+    static_assert(sizeof(float) == 2 * sizeof(std::int16_t));
+    auto* bytes = reinterpret_cast<unsigned char*>(canvas.left.data());
+    for (int i = from; i < to; ++i)
+    {
+        const std::int16_t pair[2] = {
+            static_cast<std::int16_t>(std::lround(std::clamp(canvas.left[i] * gain, -1.0f, 1.0f) * 32767.0f)),
+            static_cast<std::int16_t>(std::lround(std::clamp(canvas.right[i] * gain, -1.0f, 1.0f) * 32767.0f)),
+        };
+        std::memcpy(bytes + static_cast<std::size_t>(i) * sizeof(float), pair, sizeof(pair));
     }
 }
 
@@ -1526,10 +1544,17 @@ bool SoundSynth::Job::Advance(double seconds)
         }
         if (job.loudest > 0.0f && job.written < frames)
         {
-            job.sound.samples.resize(static_cast<std::size_t>(frames) * 2);
             const int end = std::min(frames, job.written + RoomSlice * 2);
-            ToSamples(canvas, job.score.peak / job.loudest, job.written, end, job.sound.samples);
+            ToSamplesInPlace(canvas, job.score.peak / job.loudest, job.written, end);
             job.written = end;
+            if (end == frames)
+            {
+                // The right side is spent; the clip is copied out of the left side's bytes, so
+                // the loop is never held as floats and as samples at once.
+                std::vector<float>().swap(canvas.right);
+                job.sound.samples.resize(static_cast<std::size_t>(frames) * 2);
+                std::memcpy(job.sound.samples.data(), canvas.left.data(), job.sound.samples.size() * 2);
+            }
             continue;
         }
         job.sound.loops = true;

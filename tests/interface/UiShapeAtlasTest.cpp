@@ -131,6 +131,13 @@ TEST(UiShapeAtlasTest, EntriesAreKeptApartUntilTheTextureIsFullAndFoundAgainUnti
     UiShapeAtlas atlas;
     std::vector<UiShapeAtlas::Icon> placed;
     UiShapeAtlas::Icon icon;
+    // Filled once while it is small, the texture is square from its reset on.
+    for (int id = 1; Steady(atlas, id, 40.0f, 0.0f, icon) == UiShapeAtlas::Lookup::Found; ++id)
+    {
+        ASSERT_LT(id, 10000);
+    }
+    atlas.Reset();
+    ASSERT_EQ(atlas.Height(), UiShapeAtlas::Size);
     // Icons of many sizes fill the texture; none overlaps another or leaves the texture.
     int made = 0;
     while (Steady(atlas, 1 + made % 24, 6.0f + static_cast<float>(made % 50), 0.0f, icon) ==
@@ -148,7 +155,7 @@ TEST(UiShapeAtlasTest, EntriesAreKeptApartUntilTheTextureIsFullAndFoundAgainUnti
         EXPECT_GE(p.x, 0);
         EXPECT_GE(p.y, 0);
         EXPECT_LE(p.x + p.size, UiShapeAtlas::Size);
-        EXPECT_LE(p.y + p.size, UiShapeAtlas::Size);
+        EXPECT_LE(p.y + p.size, atlas.Height());
         EXPECT_GE(p.centreX - p.side, 2.0f) << "the icon's square and its soft edge fit the entry";
         EXPECT_LE(p.centreX + p.side, static_cast<float>(p.size) - 2.0f);
         for (std::size_t b = a + 1; b < placed.size(); ++b)
@@ -175,6 +182,34 @@ TEST(UiShapeAtlasTest, EntriesAreKeptApartUntilTheTextureIsFullAndFoundAgainUnti
     EXPECT_TRUE(shifted.fresh);
     EXPECT_NE(shifted.x, again.x);
     EXPECT_FLOAT_EQ(shifted.centreX - std::floor(shifted.centreX), 0.25f);
+}
+
+TEST(UiShapeAtlasTest, AFullTextureGrowsSquareAtItsResetAndNoFurther)
+{
+    // Fills the texture with one icon size, each entry a new pixel fraction; how many fitted.
+    auto fill = [](UiShapeAtlas& atlas)
+    {
+        UiShapeAtlas::Icon icon;
+        int made = 0;
+        int lowest = 0;
+        while (Steady(atlas, 1 + made, 20.0f, 0.0f, icon) == UiShapeAtlas::Lookup::Found)
+        {
+            lowest = std::max(lowest, icon.y + icon.size);
+            ++made;
+        }
+        EXPECT_LE(lowest, atlas.Height());
+        return made;
+    };
+    UiShapeAtlas atlas;
+    EXPECT_EQ(atlas.Height(), UiShapeAtlas::Size / 2);
+    const int half = fill(atlas);
+    atlas.Reset();
+    EXPECT_EQ(atlas.Height(), UiShapeAtlas::Size);
+    const int square = fill(atlas);
+    EXPECT_GE(square, 2 * half - 1);
+    atlas.Reset();
+    EXPECT_EQ(atlas.Height(), UiShapeAtlas::Size);
+    EXPECT_EQ(fill(atlas), square);
 }
 
 } // namespace
