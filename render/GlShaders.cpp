@@ -2,6 +2,7 @@
 
 #include "render/GlApi.h"
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -243,26 +244,186 @@ void main()
 }
 )";
 
-bool CompileStage(GLenum stage, const std::string& source, std::string& log, GLuint& shader)
+// The edge filter runs over every pixel of the screen, so most of them must leave early: a pixel
+// whose four neighbours are within a few levels of its own brightness is copied as it is. On an
+// edge, the filter finds which way the edge runs, walks along it a few steps each way to see how
+// long the stair step is, and takes its colour from a point moved toward the far side of the
+// edge by how close the pixel sits to the step's end. The scene texture is filtered linearly, so
+// a tap halfway between two pixels is their mean: one fetch reads a pair.
+const char* const EdgesVertex = R"(
+out vec2 vUv;
+
+void main()
 {
-    shader = glCreateShader(stage);
+    // One triangle past every corner of the screen, made from the corner number alone.
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const EdgesFragment = R"(
+in vec2 vUv;
+
+uniform sampler2D uScene;
+// The size of one pixel of the scene texture, in texture units.
+uniform vec2 uTexel;
+
+layout(location = 0) out vec4 fragColor;
+
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+float LumaAt(vec2 uv) { return Luma(texture(uScene, uv).rgb); }
+
+void main()
+{
+    vec3 middle = texture(uScene, vUv).rgb;
+    float lM = Luma(middle);
+    float lN = Luma(textureOffset(uScene, vUv, ivec2(0, 1)).rgb);
+    float lS = Luma(textureOffset(uScene, vUv, ivec2(0, -1)).rgb);
+    float lE = Luma(textureOffset(uScene, vUv, ivec2(1, 0)).rgb);
+    float lW = Luma(textureOffset(uScene, vUv, ivec2(-1, 0)).rgb);
+    float lMin = min(lM, min(min(lN, lS), min(lE, lW)));
+    float lMax = max(lM, max(max(lN, lS), max(lE, lW)));
+    float range = lMax - lMin;
+    // Flat pixels (the sky's gentle gradient, a platform's face) stay as they are.
+    if (range < max(0.05, lMax * 0.125))
+    {
+        fragColor = vec4(middle, 1.0);
+        return;
+    }
+    float lNW = Luma(textureOffset(uScene, vUv, ivec2(-1, 1)).rgb);
+    float lNE = Luma(textureOffset(uScene, vUv, ivec2(1, 1)).rgb);
+    float lSW = Luma(textureOffset(uScene, vUv, ivec2(-1, -1)).rgb);
+    float lSE = Luma(textureOffset(uScene, vUv, ivec2(1, -1)).rgb);
+
+    // Which way the edge runs: a horizontal edge changes most from south to north.
+    float acrossRows = abs(lNW + lSW - 2.0 * lW) + 2.0 * abs(lN + lS - 2.0 * lM) + abs(lNE + lSE - 2.0 * lE);
+    float acrossColumns = abs(lNW + lNE - 2.0 * lN) + 2.0 * abs(lW + lE - 2.0 * lM) + abs(lSW + lSE - 2.0 * lS);
+    bool horizontal = acrossRows >= acrossColumns;
+    float lBelow = horizontal ? lS : lW;
+    float lAbove = horizontal ? lN : lE;
+    float step = horizontal ? uTexel.y : uTexel.x;
+    float gBelow = abs(lBelow - lM);
+    float gAbove = abs(lAbove - lM);
+    float lOther = lAbove;
+    if (gBelow >= gAbove)
+    {
+        step = -step;
+        lOther = lBelow;
+    }
+    float threshold = max(gBelow, gAbove) * 0.25;
+    float lEdge = 0.5 * (lM + lOther);
+
+    // A pixel standing alone (a thin line's end, a single bright speck) is blended with its
+    // surroundings however the edge runs.
+    float around = (2.0 * (lN + lS + lE + lW) + lNW + lNE + lSW + lSE) / 12.0;
+    float alone = clamp(abs(around - lM) / range, 0.0, 1.0);
+    alone = smoothstep(0.0, 1.0, alone);
+    float subPixel = alone * alone * 0.75;
+
+    // Along the edge, on the seam between this pixel's row and the next one's, until the
+    // brightness leaves the seam's.
+    vec2 along = horizontal ? vec2(uTexel.x, 0.0) : vec2(0.0, uTexel.y);
+    vec2 seam = vUv + (horizontal ? vec2(0.0, 0.5 * step) : vec2(0.5 * step, 0.0));
+    vec2 forward = seam + along;
+    vec2 backward = seam - along;
+    float dForward = LumaAt(forward) - lEdge;
+    float dBackward = LumaAt(backward) - lEdge;
+    bool forwardDone = abs(dForward) >= threshold;
+    bool backwardDone = abs(dBackward) >= threshold;
+    const float strides[4] = float[4](1.0, 2.0, 4.0, 8.0);
+    for (int i = 0; i < 4; ++i)
+    {
+        if (forwardDone && backwardDone)
+        {
+            break;
+        }
+        if (!forwardDone)
+        {
+            forward += along * strides[i];
+            dForward = LumaAt(forward) - lEdge;
+            forwardDone = abs(dForward) >= threshold;
+        }
+        if (!backwardDone)
+        {
+            backward -= along * strides[i];
+            dBackward = LumaAt(backward) - lEdge;
+            backwardDone = abs(dBackward) >= threshold;
+        }
+    }
+    float toForward = horizontal ? forward.x - vUv.x : forward.y - vUv.y;
+    float toBackward = horizontal ? vUv.x - backward.x : vUv.y - backward.y;
+    bool forwardNearer = toForward < toBackward;
+    float nearest = min(toForward, toBackward);
+    float offset = 0.5 - nearest / (toForward + toBackward);
+    // Only the step's end on this pixel's side of the seam pulls it across.
+    bool darker = lM < lEdge;
+    bool pulls = ((forwardNearer ? dForward : dBackward) < 0.0) != darker;
+    offset = max(pulls ? offset : 0.0, subPixel);
+    vec2 uv = vUv + (horizontal ? vec2(0.0, offset * step) : vec2(offset * step, 0.0));
+    fragColor = vec4(texture(uScene, uv).rgb, 1.0);
+}
+)";
+
+#ifndef GL_COMPLETION_STATUS_KHR
+#define GL_COMPLETION_STATUS_KHR 0x91B1
+#endif
+
+// Whether the driver compiles in the background and answers "done yet?" without waiting. In the
+// browser the page turns the extension on as it makes the context.
+bool CompilesInParallel()
+{
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i)
+    {
+        const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (name != nullptr && std::strcmp(name, "GL_KHR_parallel_shader_compile") == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string InfoLog(GLuint object, bool program)
+{
+    GLint length = 0;
+    if (program)
+    {
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    }
+    else
+    {
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    }
+    std::vector<char> buffer(static_cast<size_t>(length > 1 ? length : 1), '\0');
+    if (program)
+    {
+        glGetProgramInfoLog(object, length, nullptr, buffer.data());
+    }
+    else
+    {
+        glGetShaderInfoLog(object, length, nullptr, buffer.data());
+    }
+    return buffer.data();
+}
+
+bool Compiled(GLuint shader)
+{
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    return ok == GL_TRUE;
+}
+
+GLuint StartCompile(GLenum stage, const std::string& source)
+{
+    const GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE)
-    {
-        return true;
-    }
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> buffer(static_cast<size_t>(length > 1 ? length : 1), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, buffer.data());
-    log = buffer.data();
-    glDeleteShader(shader);
-    shader = 0;
-    return false;
+    return shader;
 }
 
 std::string FirstLine(const std::string& text)
@@ -286,6 +447,8 @@ const char* GlShaders::Name(GlProgram program)
         return "gradient";
     case GlProgram::Sprite:
         return "sprite";
+    case GlProgram::Edges:
+        return "edges";
     case GlProgram::Count:
         break;
     }
@@ -307,6 +470,8 @@ std::string GlShaders::VertexSource(GlProgram program)
         return GradientVertex;
     case GlProgram::Sprite:
         return SpriteVertex;
+    case GlProgram::Edges:
+        return EdgesVertex;
     case GlProgram::Count:
         break;
     }
@@ -323,67 +488,123 @@ std::string GlShaders::FragmentSource(GlProgram program)
         return GradientFragment;
     case GlProgram::Sprite:
         return SpriteFragment;
+    case GlProgram::Edges:
+        return EdgesFragment;
     case GlProgram::Count:
         break;
     }
     return {};
 }
 
+bool GlShaders::BuildPrograms(const Source* sources, int count, bool openGlEs, unsigned* ids, std::string& error)
+{
+    const std::string header = Header(openGlEs);
+    struct Stages
+    {
+        GLuint vertex = 0;
+        GLuint fragment = 0;
+    };
+    std::vector<Stages> stages(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        Stages& s = stages[static_cast<size_t>(i)];
+        s.vertex = StartCompile(GL_VERTEX_SHADER, header + sources[i].vertex);
+        s.fragment = StartCompile(GL_FRAGMENT_SHADER, header + sources[i].fragment);
+        ids[i] = glCreateProgram();
+        glAttachShader(ids[i], s.vertex);
+        glAttachShader(ids[i], s.fragment);
+        glLinkProgram(ids[i]);
+    }
+    if (CompilesInParallel())
+    {
+        // The driver's threads finish the links; asking for their results before that would
+        // wait on each in turn.
+        for (int i = 0; i < count; ++i)
+        {
+            GLint done = GL_FALSE;
+            while (done != GL_TRUE)
+            {
+                glGetProgramiv(ids[i], GL_COMPLETION_STATUS_KHR, &done);
+            }
+        }
+    }
+    bool ok = true;
+    for (int i = 0; i < count; ++i)
+    {
+        const Stages& s = stages[static_cast<size_t>(i)];
+        GLint linked = GL_FALSE;
+        if (ok)
+        {
+            glGetProgramiv(ids[i], GL_LINK_STATUS, &linked);
+        }
+        if (ok && linked != GL_TRUE)
+        {
+            // Only now the logs: the stage that did not compile, or else the link's complaint.
+            ok = false;
+            const std::string name = sources[i].name;
+            if (!Compiled(s.vertex))
+            {
+                error = name + " vertex shader: " + FirstLine(InfoLog(s.vertex, false));
+            }
+            else if (!Compiled(s.fragment))
+            {
+                error = name + " fragment shader: " + FirstLine(InfoLog(s.fragment, false));
+            }
+            else
+            {
+                error = name + " program: " + FirstLine(InfoLog(ids[i], true));
+            }
+        }
+        // Detached, the shader objects really go, and with them the compiler's copy of their
+        // code (an attached shader lives as long as its program).
+        glDetachShader(ids[i], s.vertex);
+        glDetachShader(ids[i], s.fragment);
+        glDeleteShader(s.vertex);
+        glDeleteShader(s.fragment);
+    }
+    if (!ok)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            glDeleteProgram(ids[i]);
+            ids[i] = 0;
+        }
+    }
+    return ok;
+}
+
 unsigned GlShaders::BuildProgram(const char* name, const std::string& vertexSource, const std::string& fragmentSource,
                                  bool openGlEs, std::string& error)
 {
-    const std::string header = Header(openGlEs);
-    std::string log;
-    GLuint vertex = 0;
-    GLuint fragment = 0;
-    if (!CompileStage(GL_VERTEX_SHADER, header + vertexSource, log, vertex))
-    {
-        error = std::string(name) + " vertex shader: " + FirstLine(log);
-        return 0;
-    }
-    if (!CompileStage(GL_FRAGMENT_SHADER, header + fragmentSource, log, fragment))
-    {
-        glDeleteShader(vertex);
-        error = std::string(name) + " fragment shader: " + FirstLine(log);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    // Detached, the shader objects really go, and with them the compiler's copy of their code
-    // (an attached shader lives as long as its program).
-    glDetachShader(program, vertex);
-    glDetachShader(program, fragment);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE)
-    {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> text(static_cast<size_t>(length > 1 ? length : 1), '\0');
-        glGetProgramInfoLog(program, length, nullptr, text.data());
-        error = std::string(name) + " program: " + FirstLine(text.data());
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
+    const Source source{name, vertexSource, fragmentSource};
+    unsigned id = 0;
+    return BuildPrograms(&source, 1, openGlEs, &id, error) ? id : 0;
 }
 
-bool GlShaders::Build(bool openGlEs, std::string& error)
+bool GlShaders::Build(bool openGlEs, std::string& error, bool edgeFilter)
 {
     Release();
+    Source sources[static_cast<int>(GlProgram::Count)];
+    int slots[static_cast<int>(GlProgram::Count)] = {};
+    int count = 0;
     for (int i = 0; i < static_cast<int>(GlProgram::Count); ++i)
     {
         const GlProgram program = static_cast<GlProgram>(i);
-        programs[i] = BuildProgram(Name(program), VertexSource(program), FragmentSource(program), openGlEs, error);
-        if (programs[i] == 0)
+        if (program == GlProgram::Edges && !edgeFilter)
         {
-            Release();
-            return false;
+            continue;
         }
+        sources[count] = {Name(program), VertexSource(program), FragmentSource(program)};
+        slots[count++] = i;
+    }
+    unsigned ids[static_cast<int>(GlProgram::Count)] = {};
+    if (!BuildPrograms(sources, count, openGlEs, ids, error))
+    {
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        programs[slots[i]] = ids[i];
     }
     return true;
 }

@@ -12,6 +12,7 @@ enum class GlProgram
     Gradient, // the level's background
     Sprite,   // procedural sprites (the landing circle, shadows) and round soft particles, one instance
               // per particle
+    Edges,    // the edge filter: the finished one-sample scene smoothed along its edges onto the screen
     Count
 };
 
@@ -23,9 +24,10 @@ class GlShaders
     GlShaders& operator=(const GlShaders&) = delete;
     ~GlShaders();
 
-    // Builds every program for the current context. False with one message naming the program
-    // and the driver's complaint; whatever was built is released again.
-    bool Build(bool openGlEs, std::string& error);
+    // Builds every program for the current context (the edge filter only when asked for: a
+    // program costs the driver several MiB). False with one message naming the program and the
+    // driver's complaint; whatever was built is released again.
+    bool Build(bool openGlEs, std::string& error, bool edgeFilter = true);
     void Release();
 
     unsigned Id(GlProgram program) const { return programs[static_cast<int>(program)]; }
@@ -33,8 +35,19 @@ class GlShaders
 
     // The text put in front of every source.
     static std::string Header(bool openGlEs);
-    // Builds one program from its vertex and fragment sources (without the version line).
-    // Returns 0 and fills `error` on failure.
+    struct Source
+    {
+        const char* name = "";
+        std::string vertex;
+        std::string fragment;
+    };
+    // Builds programs from their vertex and fragment sources (without the version line). Every
+    // shader is compiled and every program linked before any status is asked for: in a browser
+    // each question waits for the GPU process, and a driver that compiles in parallel gets all
+    // the work at once. Fills ids[0, count) and returns true; on failure every id is 0, `error`
+    // names the first program that failed and why.
+    static bool BuildPrograms(const Source* sources, int count, bool openGlEs, unsigned* ids, std::string& error);
+    // One program the same way. Returns 0 and fills `error` on failure.
     static unsigned BuildProgram(const char* name, const std::string& vertexSource, const std::string& fragmentSource,
                                  bool openGlEs, std::string& error);
     static std::string VertexSource(GlProgram program);
