@@ -69,12 +69,6 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
         config.width = replay->frames.front().screenWidth;
         config.height = replay->frames.front().screenHeight;
     }
-    // LUMORA_WINDOW_SAMPLES=4 puts the game in a window with four samples a pixel whatever the
-    // renderer (to compare the edge filter with multisampling); unset, the window chooses.
-    if (const char* samples = std::getenv("LUMORA_WINDOW_SAMPLES"); samples != nullptr && samples[0] != '\0')
-    {
-        config.samples = std::atoi(samples);
-    }
     config.screenshotFile = options.screenshotFile;
     config.maxFrames = options.frames;
     config.offscreen = driver != nullptr && std::strcmp(driver, "offscreen") == 0;

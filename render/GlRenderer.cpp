@@ -106,20 +106,11 @@ bool GlRenderer::Init(bool openGlEs, std::string& error)
 {
     Release();
     gles = openGlEs;
-    // A window that multisamples has its edges already (a graphics card, a browser's canvas).
-    GLint samples = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetIntegerv(GL_SAMPLES, &samples);
-    edgeFilter = samples <= 1;
-    if (!shaders.Build(openGlEs, error, edgeFilter))
+    if (!shaders.Build(openGlEs, error))
     {
         return false;
     }
     LookUpUniforms();
-    if (edgeFilter)
-    {
-        glGenVertexArrays(1, &edgeArray);
-    }
 
     // One rectangle of corners shared by every particle; the per-particle data follows it.
     const float corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f};
@@ -155,12 +146,6 @@ void GlRenderer::Release()
     }
     meshes.Release();
     shaders.Release();
-    ReleaseSceneTarget();
-    if (edgeArray != 0)
-    {
-        glDeleteVertexArrays(1, &edgeArray);
-        edgeArray = 0;
-    }
     if (meshInstanceBuffer != 0)
     {
         glDeleteBuffers(1, &meshInstanceBuffer);
@@ -209,96 +194,6 @@ void GlRenderer::LookUpUniforms()
     sprite.particles = glGetUniformLocation(s, "uParticles");
     sprite.view = glGetUniformLocation(s, "uView");
     sprite.projection = glGetUniformLocation(s, "uProjection");
-
-    const unsigned e = shaders.Id(GlProgram::Edges);
-    edgeScene = e != 0 ? glGetUniformLocation(e, "uScene") : -1;
-    edgeTexel = e != 0 ? glGetUniformLocation(e, "uTexel") : -1;
-}
-
-bool GlRenderer::EnsureSceneTarget(int width, int height)
-{
-    if (sceneFramebuffer != 0 && width == sceneWidth && height == sceneHeight)
-    {
-        return true;
-    }
-    ReleaseSceneTarget();
-    if (width <= 0 || height <= 0)
-    {
-        return false;
-    }
-    glGenTextures(1, &sceneColor);
-    glBindTexture(GL_TEXTURE_2D, sceneColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    // Linear: the filter reads the mean of two neighbours with one tap between them.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenRenderbuffers(1, &sceneDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glGenFramebuffers(1, &sceneFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete)
-    {
-        // The scene is then drawn straight to the screen, with hard edges rather than none.
-        ReleaseSceneTarget();
-        edgeFilter = false;
-        return false;
-    }
-    sceneWidth = width;
-    sceneHeight = height;
-    return true;
-}
-
-void GlRenderer::ReleaseSceneTarget()
-{
-    if (sceneFramebuffer != 0)
-    {
-        glDeleteFramebuffers(1, &sceneFramebuffer);
-        sceneFramebuffer = 0;
-    }
-    if (sceneColor != 0)
-    {
-        glDeleteTextures(1, &sceneColor);
-        sceneColor = 0;
-    }
-    if (sceneDepth != 0)
-    {
-        glDeleteRenderbuffers(1, &sceneDepth);
-        sceneDepth = 0;
-    }
-    sceneWidth = sceneHeight = 0;
-}
-
-void GlRenderer::FilterEdges(const GameViewport& viewport, int drawableWidth, int drawableHeight)
-{
-    // The whole drawable, bars and all, in one triangle; every pixel is written, so the screen
-    // needs no clear first.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, drawableWidth, drawableHeight);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(shaders.Id(GlProgram::Edges));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneColor);
-    glUniform1i(edgeScene, 0);
-    glUniform2f(edgeTexel, 1.0f / static_cast<float>(drawableWidth), 1.0f / static_cast<float>(drawableHeight));
-    glBindVertexArray(edgeArray);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
-    stats.edgesFiltered = true;
 }
 
 void GlRenderer::Multisample(bool on)
@@ -771,11 +666,6 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
     Collect(world, view);
     CollectShadows();
 
-    const bool filtered = edgeFilter && EnsureSceneTarget(drawableWidth, drawableHeight);
-    if (filtered)
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
-    }
     DrawLetterbox(viewport, drawableWidth, drawableHeight);
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glEnable(GL_SCISSOR_TEST);
@@ -919,10 +809,6 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         glDepthMask(GL_TRUE);
         Multisample(false);
         DrawParticles(world, view, projection);
-    }
-    if (filtered)
-    {
-        FilterEdges(viewport, drawableWidth, drawableHeight);
     }
 
     // The state the user interface is drawn in.

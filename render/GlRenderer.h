@@ -23,10 +23,6 @@ class World;
 // front, then the particles. What is drawn is read from the world's registries each frame;
 // nothing of the game is known here.
 //
-// On a window with one sample a pixel (a software renderer) the scene is drawn into a texture
-// and an edge filter smooths its silhouettes onto the screen, in place of multisampling; the
-// interface drawn after it keeps its own analytic edges and never goes through the filter.
-//
 // After Draw the game viewport and its scissor are set, depth testing, culling and
 // multisampling are off and alpha blending is on: the state the user interface is drawn in.
 class GlRenderer
@@ -43,8 +39,6 @@ class GlRenderer
         int sprites = 0;
         int shadows = 0;
         int particles = 0;
-        // The scene went through the edge filter.
-        bool edgesFiltered = false;
     };
 
     GlRenderer();
@@ -56,9 +50,6 @@ class GlRenderer
     bool Init(bool openGlEs, std::string& error);
     void Release();
     bool IsReady() const { return ready; }
-    // Whether frames go through the edge filter: chosen at Init, on when the window has one
-    // sample a pixel.
-    bool FiltersEdges() const { return edgeFilter; }
 
     void Draw(Engine::World& world, const GameViewport& viewport, int drawableWidth, int drawableHeight);
     // Only clears the drawable area: the cheapest frame there is (the benchmarks' baseline).
@@ -163,9 +154,6 @@ class GlRenderer
     void DrawBatch(const MeshBatch& batch);
     void DrawSprite(const DrawItem& item);
     void DrawParticles(Engine::World& world, const Engine::Matrix4x4& view, const Engine::Matrix4x4& projection);
-    bool EnsureSceneTarget(int width, int height);
-    void ReleaseSceneTarget();
-    void FilterEdges(const GameViewport& viewport, int drawableWidth, int drawableHeight);
 
     GlShaders shaders;
     GlMeshCache meshes;
@@ -174,19 +162,6 @@ class GlRenderer
     MeshUniforms lit;
     GradientUniforms gradient;
     SpriteUniforms sprite;
-    int edgeScene = -1;
-    int edgeTexel = -1;
-
-    // The one-sample scene the edge filter reads: colour texture and depth, at the drawable's
-    // size.
-    bool edgeFilter = false;
-    unsigned sceneFramebuffer = 0;
-    unsigned sceneColor = 0;
-    unsigned sceneDepth = 0;
-    int sceneWidth = 0;
-    int sceneHeight = 0;
-    // The filter's triangle has no vertex data, but a core context draws only with an array bound.
-    unsigned edgeArray = 0;
 
     // Unit rectangles: the sprites' and the letterbox's (drawn in clip space).
     Engine::MeshPtr spriteQuad;

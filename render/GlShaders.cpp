@@ -244,128 +244,6 @@ void main()
 }
 )";
 
-// The edge filter runs over every pixel of the screen, so most of them must leave early: a pixel
-// whose four neighbours are within a few levels of its own brightness is copied as it is. On an
-// edge, the filter finds which way the edge runs, walks along it a few steps each way to see how
-// long the stair step is, and takes its colour from a point moved toward the far side of the
-// edge by how close the pixel sits to the step's end. The scene texture is filtered linearly, so
-// a tap halfway between two pixels is their mean: one fetch reads a pair.
-const char* const EdgesVertex = R"(
-out vec2 vUv;
-
-void main()
-{
-    // One triangle past every corner of the screen, made from the corner number alone.
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = corner;
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* const EdgesFragment = R"(
-in vec2 vUv;
-
-uniform sampler2D uScene;
-// The size of one pixel of the scene texture, in texture units.
-uniform vec2 uTexel;
-
-layout(location = 0) out vec4 fragColor;
-
-float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-
-float LumaAt(vec2 uv) { return Luma(texture(uScene, uv).rgb); }
-
-void main()
-{
-    vec3 middle = texture(uScene, vUv).rgb;
-    float lM = Luma(middle);
-    float lN = Luma(textureOffset(uScene, vUv, ivec2(0, 1)).rgb);
-    float lS = Luma(textureOffset(uScene, vUv, ivec2(0, -1)).rgb);
-    float lE = Luma(textureOffset(uScene, vUv, ivec2(1, 0)).rgb);
-    float lW = Luma(textureOffset(uScene, vUv, ivec2(-1, 0)).rgb);
-    float lMin = min(lM, min(min(lN, lS), min(lE, lW)));
-    float lMax = max(lM, max(max(lN, lS), max(lE, lW)));
-    float range = lMax - lMin;
-    // Flat pixels (the sky's gentle gradient, a platform's face) stay as they are.
-    if (range < max(0.05, lMax * 0.125))
-    {
-        fragColor = vec4(middle, 1.0);
-        return;
-    }
-    float lNW = Luma(textureOffset(uScene, vUv, ivec2(-1, 1)).rgb);
-    float lNE = Luma(textureOffset(uScene, vUv, ivec2(1, 1)).rgb);
-    float lSW = Luma(textureOffset(uScene, vUv, ivec2(-1, -1)).rgb);
-    float lSE = Luma(textureOffset(uScene, vUv, ivec2(1, -1)).rgb);
-
-    // Which way the edge runs: a horizontal edge changes most from south to north.
-    float acrossRows = abs(lNW + lSW - 2.0 * lW) + 2.0 * abs(lN + lS - 2.0 * lM) + abs(lNE + lSE - 2.0 * lE);
-    float acrossColumns = abs(lNW + lNE - 2.0 * lN) + 2.0 * abs(lW + lE - 2.0 * lM) + abs(lSW + lSE - 2.0 * lS);
-    bool horizontal = acrossRows >= acrossColumns;
-    float lBelow = horizontal ? lS : lW;
-    float lAbove = horizontal ? lN : lE;
-    float step = horizontal ? uTexel.y : uTexel.x;
-    float gBelow = abs(lBelow - lM);
-    float gAbove = abs(lAbove - lM);
-    float lOther = lAbove;
-    if (gBelow >= gAbove)
-    {
-        step = -step;
-        lOther = lBelow;
-    }
-    float threshold = max(gBelow, gAbove) * 0.25;
-    float lEdge = 0.5 * (lM + lOther);
-
-    // A pixel standing alone (a thin line's end, a single bright speck) is blended with its
-    // surroundings however the edge runs.
-    float around = (2.0 * (lN + lS + lE + lW) + lNW + lNE + lSW + lSE) / 12.0;
-    float alone = clamp(abs(around - lM) / range, 0.0, 1.0);
-    alone = smoothstep(0.0, 1.0, alone);
-    float subPixel = alone * alone * 0.75;
-
-    // Along the edge, on the seam between this pixel's row and the next one's, until the
-    // brightness leaves the seam's.
-    vec2 along = horizontal ? vec2(uTexel.x, 0.0) : vec2(0.0, uTexel.y);
-    vec2 seam = vUv + (horizontal ? vec2(0.0, 0.5 * step) : vec2(0.5 * step, 0.0));
-    vec2 forward = seam + along;
-    vec2 backward = seam - along;
-    float dForward = LumaAt(forward) - lEdge;
-    float dBackward = LumaAt(backward) - lEdge;
-    bool forwardDone = abs(dForward) >= threshold;
-    bool backwardDone = abs(dBackward) >= threshold;
-    const float strides[4] = float[4](1.0, 2.0, 4.0, 8.0);
-    for (int i = 0; i < 4; ++i)
-    {
-        if (forwardDone && backwardDone)
-        {
-            break;
-        }
-        if (!forwardDone)
-        {
-            forward += along * strides[i];
-            dForward = LumaAt(forward) - lEdge;
-            forwardDone = abs(dForward) >= threshold;
-        }
-        if (!backwardDone)
-        {
-            backward -= along * strides[i];
-            dBackward = LumaAt(backward) - lEdge;
-            backwardDone = abs(dBackward) >= threshold;
-        }
-    }
-    float toForward = horizontal ? forward.x - vUv.x : forward.y - vUv.y;
-    float toBackward = horizontal ? vUv.x - backward.x : vUv.y - backward.y;
-    bool forwardNearer = toForward < toBackward;
-    float nearest = min(toForward, toBackward);
-    float offset = 0.5 - nearest / (toForward + toBackward);
-    // Only the step's end on this pixel's side of the seam pulls it across.
-    bool darker = lM < lEdge;
-    bool pulls = ((forwardNearer ? dForward : dBackward) < 0.0) != darker;
-    offset = max(pulls ? offset : 0.0, subPixel);
-    vec2 uv = vUv + (horizontal ? vec2(0.0, offset * step) : vec2(offset * step, 0.0));
-    fragColor = vec4(texture(uScene, uv).rgb, 1.0);
-}
-)";
-
 #ifndef GL_COMPLETION_STATUS_KHR
 #define GL_COMPLETION_STATUS_KHR 0x91B1
 #endif
@@ -447,8 +325,6 @@ const char* GlShaders::Name(GlProgram program)
         return "gradient";
     case GlProgram::Sprite:
         return "sprite";
-    case GlProgram::Edges:
-        return "edges";
     case GlProgram::Count:
         break;
     }
@@ -470,8 +346,6 @@ std::string GlShaders::VertexSource(GlProgram program)
         return GradientVertex;
     case GlProgram::Sprite:
         return SpriteVertex;
-    case GlProgram::Edges:
-        return EdgesVertex;
     case GlProgram::Count:
         break;
     }
@@ -488,8 +362,6 @@ std::string GlShaders::FragmentSource(GlProgram program)
         return GradientFragment;
     case GlProgram::Sprite:
         return SpriteFragment;
-    case GlProgram::Edges:
-        return EdgesFragment;
     case GlProgram::Count:
         break;
     }
@@ -581,32 +453,17 @@ unsigned GlShaders::BuildProgram(const char* name, const std::string& vertexSour
     return BuildPrograms(&source, 1, openGlEs, &id, error) ? id : 0;
 }
 
-bool GlShaders::Build(bool openGlEs, std::string& error, bool edgeFilter)
+bool GlShaders::Build(bool openGlEs, std::string& error)
 {
     Release();
-    Source sources[static_cast<int>(GlProgram::Count)];
-    int slots[static_cast<int>(GlProgram::Count)] = {};
-    int count = 0;
-    for (int i = 0; i < static_cast<int>(GlProgram::Count); ++i)
-    {
-        const GlProgram program = static_cast<GlProgram>(i);
-        if (program == GlProgram::Edges && !edgeFilter)
-        {
-            continue;
-        }
-        sources[count] = {Name(program), VertexSource(program), FragmentSource(program)};
-        slots[count++] = i;
-    }
-    unsigned ids[static_cast<int>(GlProgram::Count)] = {};
-    if (!BuildPrograms(sources, count, openGlEs, ids, error))
-    {
-        return false;
-    }
+    constexpr int count = static_cast<int>(GlProgram::Count);
+    Source sources[count];
     for (int i = 0; i < count; ++i)
     {
-        programs[slots[i]] = ids[i];
+        const GlProgram program = static_cast<GlProgram>(i);
+        sources[i] = {Name(program), VertexSource(program), FragmentSource(program)};
     }
-    return true;
+    return BuildPrograms(sources, count, openGlEs, programs, error);
 }
 
 void GlShaders::Release()

@@ -12,7 +12,6 @@ enum class GlProgram
     Gradient, // the level's background
     Sprite,   // procedural sprites (the landing circle, shadows) and round soft particles, one instance
               // per particle
-    Edges,    // the edge filter: the finished one-sample scene smoothed along its edges onto the screen
     Count
 };
 
@@ -24,10 +23,9 @@ class GlShaders
     GlShaders& operator=(const GlShaders&) = delete;
     ~GlShaders();
 
-    // Builds every program for the current context (the edge filter only when asked for: a
-    // program costs the driver several MiB). False with one message naming the program and the
-    // driver's complaint; whatever was built is released again.
-    bool Build(bool openGlEs, std::string& error, bool edgeFilter = true);
+    // Builds every program for the current context. False with one message naming the program
+    // and the driver's complaint; whatever was built is released again.
+    bool Build(bool openGlEs, std::string& error);
     void Release();
 
     unsigned Id(GlProgram program) const { return programs[static_cast<int>(program)]; }
