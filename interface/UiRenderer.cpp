@@ -674,23 +674,24 @@ bool UiRenderer::EnsureGl()
     {
         return false;
     }
-    batchProgram = GlShaders::BuildProgram("interface", ShaderBody(Shader::BatchVertex),
-                                           ShaderBody(Shader::BatchFragment), Gles(), problem);
-    textProgram = batchProgram == 0 ? 0
-                                    : GlShaders::BuildProgram("interface text", ShaderBody(Shader::TextVertex),
-                                                              ShaderBody(Shader::TextFragment), Gles(), problem);
-    if (textProgram == 0)
-    {
-        ReleaseGl();
-        return false;
-    }
     // The icon shader is long to compile, the browser's above all: it is made with the others,
-    // while the game loads, not at the first icon on screen.
-    if (UseAnalytic(IconShape, 1.0f, 1.0f) == nullptr)
+    // while the game loads, not at the first icon on screen. All three are handed to the driver
+    // before any is asked whether it built.
+    const GlShaders::Source sources[] = {
+        {"interface", ShaderBody(Shader::BatchVertex), ShaderBody(Shader::BatchFragment)},
+        {"interface text", ShaderBody(Shader::TextVertex), ShaderBody(Shader::TextFragment)},
+        {"interface shapes", ShaderBody(Shader::ShapeVertex), ShaderBody(Shader::ShapeFragment)},
+    };
+    unsigned ids[3] = {};
+    if (!GlShaders::BuildPrograms(sources, 3, Gles(), ids, problem))
     {
         ReleaseGl();
         return false;
     }
+    batchProgram = ids[0];
+    textProgram = ids[1];
+    analytic[IconShape].id = ids[2];
+    LookUpShapeUniforms(analytic[IconShape]);
     batchViewSize = glGetUniformLocation(batchProgram, "u_viewSize");
     batchAtlas = glGetUniformLocation(batchProgram, "u_atlas");
     textViewSize = glGetUniformLocation(textProgram, "u_viewSize");
@@ -725,6 +726,18 @@ bool UiRenderer::EnsureGl()
     return true;
 }
 
+void UiRenderer::LookUpShapeUniforms(ShapeProgram& shape)
+{
+    shape.viewSize = glGetUniformLocation(shape.id, "u_viewSize");
+    shape.quad = glGetUniformLocation(shape.id, "u_quad");
+    shape.rect = glGetUniformLocation(shape.id, "u_rect");
+    shape.radius = glGetUniformLocation(shape.id, "u_radius");
+    shape.color = glGetUniformLocation(shape.id, "u_color");
+    shape.icon = glGetUniformLocation(shape.id, "u_icon");
+    shape.fill = glGetUniformLocation(shape.id, "u_fill");
+    shape.lip = glGetUniformLocation(shape.id, "u_lip");
+}
+
 const UiRenderer::ShapeProgram* UiRenderer::UseAnalytic(AnalyticKind kind, float viewW, float viewH)
 {
     ShapeProgram& shape = analytic[kind];
@@ -743,14 +756,7 @@ const UiRenderer::ShapeProgram* UiRenderer::UseAnalytic(AnalyticKind kind, float
             }
             return nullptr;
         }
-        shape.viewSize = glGetUniformLocation(shape.id, "u_viewSize");
-        shape.quad = glGetUniformLocation(shape.id, "u_quad");
-        shape.rect = glGetUniformLocation(shape.id, "u_rect");
-        shape.radius = glGetUniformLocation(shape.id, "u_radius");
-        shape.color = glGetUniformLocation(shape.id, "u_color");
-        shape.icon = glGetUniformLocation(shape.id, "u_icon");
-        shape.fill = glGetUniformLocation(shape.id, "u_fill");
-        shape.lip = glGetUniformLocation(shape.id, "u_lip");
+        LookUpShapeUniforms(shape);
     }
     glUseProgram(shape.id);
     glUniform2f(shape.viewSize, viewW, viewH);

@@ -148,6 +148,7 @@ class UiRenderer
         int lip = -1;
     };
     const ShapeProgram* UseAnalytic(AnalyticKind kind, float viewW, float viewH);
+    static void LookUpShapeUniforms(ShapeProgram& shape);
 
     // One element drawn by an analytic program, in its place among the batch's draws.
     struct AnalyticDraw

@@ -33,8 +33,19 @@ class GlShaders
 
     // The text put in front of every source.
     static std::string Header(bool openGlEs);
-    // Builds one program from its vertex and fragment sources (without the version line).
-    // Returns 0 and fills `error` on failure.
+    struct Source
+    {
+        const char* name = "";
+        std::string vertex;
+        std::string fragment;
+    };
+    // Builds programs from their vertex and fragment sources (without the version line). Every
+    // shader is compiled and every program linked before any status is asked for: in a browser
+    // each question waits for the GPU process, and a driver that compiles in parallel gets all
+    // the work at once. Fills ids[0, count) and returns true; on failure every id is 0, `error`
+    // names the first program that failed and why.
+    static bool BuildPrograms(const Source* sources, int count, bool openGlEs, unsigned* ids, std::string& error);
+    // One program the same way. Returns 0 and fills `error` on failure.
     static unsigned BuildProgram(const char* name, const std::string& vertexSource, const std::string& fragmentSource,
                                  bool openGlEs, std::string& error);
     static std::string VertexSource(GlProgram program);

@@ -113,6 +113,9 @@ bool WebCanvas::Open(const std::string& canvasSelector, std::string& error)
     }
     context = static_cast<int>(handle);
     emscripten_webgl_make_context_current(handle);
+    // The one extension asked for: with it the browser compiles the shaders in the background
+    // and the game can ask whether they are done without waiting on each.
+    emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(), "KHR_parallel_shader_compile");
 
     const char* target = selector.c_str();
     emscripten_set_mousedown_callback(target, this, EM_TRUE, OnMouseDown);

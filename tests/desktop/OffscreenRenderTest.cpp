@@ -534,6 +534,65 @@ TEST(OffscreenRender, TheShadersAlsoBuildForOpenGlEs)
     }
 }
 
+// Programs are built together and asked about afterwards; one that does not build still comes
+// back as one line naming it and the stage at fault, and takes the others in its call with it.
+TEST(OffscreenRender, AProgramThatDoesNotBuildIsOneLineNamingItsStage)
+{
+    KeepGlDriverLoaded();
+    Window window;
+    Window::Options options;
+    options.offscreen = true;
+    options.vsync = false;
+    std::string error;
+    ASSERT_TRUE(window.Open(options, error)) << error;
+    const std::string vertex =
+        "layout(location = 0) in vec2 aPosition;\nout vec3 vColor;\n"
+        "void main() { vColor = vec3(aPosition, 0.0); gl_Position = vec4(aPosition, 0.0, 1.0); }\n";
+    const std::string fragment =
+        "in vec3 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vec4(vColor, 1.0); }\n";
+    const GlShaders::Source good{"good", vertex, fragment};
+    const struct
+    {
+        GlShaders::Source broken;
+        const char* expectedStart;
+    } cases[] = {
+        {{"plain", vertex, fragment}, nullptr},
+        {{"spilt", "void main() { gl_Position = vec4(undeclared); }\n", fragment}, "spilt vertex shader: "},
+        {{"smudged", vertex, "out vec4 fragColor;\nvoid main() { fragColor = vec4(1.0) +; }\n"},
+         "smudged fragment shader: "},
+        // Each stage compiles; their in and out disagree, which only the link finds.
+        {{"crossed", vertex, "in vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"},
+         "crossed program: "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.broken.name);
+        const GlShaders::Source sources[] = {good, c.broken};
+        unsigned ids[2] = {7, 7};
+        error.clear();
+        const bool built = GlShaders::BuildPrograms(sources, 2, false, ids, error);
+        if (c.expectedStart == nullptr)
+        {
+            ASSERT_TRUE(built) << error;
+            for (const unsigned id : ids)
+            {
+                GLint linked = GL_FALSE;
+                glGetProgramiv(id, GL_LINK_STATUS, &linked);
+                EXPECT_EQ(linked, GL_TRUE);
+                glDeleteProgram(id);
+            }
+            continue;
+        }
+        EXPECT_FALSE(built);
+        EXPECT_EQ(ids[0], 0u);
+        EXPECT_EQ(ids[1], 0u);
+        EXPECT_EQ(error.rfind(c.expectedStart, 0), 0u) << error;
+        EXPECT_GT(error.size(), std::string(c.expectedStart).size()) << "no reason given";
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(OffscreenRender, NoUsableVideoDriverIsOneClearMessageAndNoFrames)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
