@@ -25,6 +25,7 @@
 #include "bench/CountingAllocator.h"
 #include "bench/LevelReviver.h"
 #include "bench/NaiveSceneRenderer.h"
+#include "bench/ShippedData.h"
 #include "desktop/DesktopHost.h"
 #include "engine/World.h"
 #include "interface/UiPass.h"
@@ -51,21 +52,6 @@ namespace
 {
 
 constexpr float Step = 1.0f / 60.0f;
-
-std::shared_ptr<const Lumora::DesignerData> ShippedData()
-{
-    static std::shared_ptr<const Lumora::DesignerData> data = []
-    {
-        Lumora::DesignerDataLoader loader(LUMORA_DATA_DIR);
-        if (!loader.Load())
-        {
-            std::fprintf(stderr, "desktop_frame_bench: the shipped designer data does not load\n");
-            std::exit(1);
-        }
-        return std::make_shared<const Lumora::DesignerData>(loader.Data());
-    }();
-    return data;
-}
 
 Lumora::HostOptions AutoplayOptions(const std::string& saveDir)
 {

@@ -11,11 +11,11 @@
 //                  finished, for the interface's share of it
 #include "app/AutoPlayer.h"
 #include "bench/LevelReviver.h"
+#include "bench/ShippedData.h"
 #include "desktop/DesktopHost.h"
 #include "engine/World.h"
 #include "interface/UiPass.h"
 #include "interface/UiRenderer.h"
-#include "scenes/DesignerDataLoader.h"
 #include "scenes/GameContent.h"
 #include "scenes/SceneCatalog.h"
 
@@ -32,21 +32,6 @@ namespace
 {
 
 constexpr float Step = 1.0f / 60.0f;
-
-std::shared_ptr<const Lumora::DesignerData> ShippedData()
-{
-    static std::shared_ptr<const Lumora::DesignerData> data = []
-    {
-        Lumora::DesignerDataLoader loader(LUMORA_DATA_DIR);
-        if (!loader.Load())
-        {
-            std::fprintf(stderr, "desktop_interface_bench: the shipped designer data does not load\n");
-            std::exit(1);
-        }
-        return std::make_shared<const Lumora::DesignerData>(loader.Data());
-    }();
-    return data;
-}
 
 // One window on one screen of the game, settled: the home screen after its title has come in,
 // or a level with the ball climbing.

@@ -409,7 +409,6 @@ void main()
 }
 )";
 
-// The batched shapes: a shape texture's premultiplied texel times the corner's colour.
 // The batched shapes. An icon's texel is its premultiplied colour; a corner's holds a distance
 // to the outline, which v_params turns into coverage: clamp(t * x + y), eased with smoothstep
 // when z is 1 (a shadow's soft edge); w is 1 for a corner, 0 for an icon.
