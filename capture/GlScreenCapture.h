@@ -31,10 +31,31 @@ class GlScreenCapture : public Engine::ScreenCapture
 
     bool Capture(Engine::Image& image) override;
     bool WritePng(const Engine::Image& image, const std::string& path) override;
+    // Writing in the background on the desktop, the screen is read into a pixel buffer and the
+    // frame goes on: waiting for the driver to finish the frame and copy it out took most of
+    // the frame that ends a level. Poll hands the picture to the writer once the driver is done.
+    bool CaptureToPng(const std::string& path) override;
+    // Called once a frame by the host: takes a finished read-back to the writer.
+    void Poll();
     // Why the last PNG could not be written.
     const std::string& LastError() const { return lastError; }
 
   private:
+    // The read-back in flight: its buffer, the fence after it and where the picture goes.
+    struct PendingRead
+    {
+        unsigned buffer = 0;
+        void* fence = nullptr;
+        int width = 0;
+        int height = 0;
+        std::string path;
+    };
+    // Waits for the read-back in flight when `wait`, else only takes it if it is done.
+    void TakePendingRead(bool wait);
+    // Flips the rows of an RGBA read-back into a top-down RGB picture.
+    static Engine::Image FromReadBack(const std::uint8_t* rgba, int width, int height);
+
+    PendingRead pending;
     GameViewport viewport;
     bool ready = false;
     PngWriter::Packing packing = PngWriter::Packing::Compressed;

@@ -218,6 +218,8 @@ int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std
         previous = start;
         first = false;
 
+        // A screenshot read back in an earlier frame goes to its writer once the driver is done.
+        capture.Poll();
         if (frame)
         {
             frame(step);

@@ -21,8 +21,9 @@ class ScreenCapture
     // file could not be written.
     virtual bool WritePng(const Image& image, const std::string& path) = 0;
 
-    // The screenshot in one go; the screen-sized image lives only for this call.
-    bool CaptureToPng(const std::string& path)
+    // The screenshot in one go; the screen-sized image lives only for this call. A platform
+    // may finish it a little later; the frame it was asked in is the picture either way.
+    virtual bool CaptureToPng(const std::string& path)
     {
         Image image;
         return Capture(image) && WritePng(image, path);

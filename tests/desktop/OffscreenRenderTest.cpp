@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 #include "app/HostOptions.h"
 #include "app/InputRecording.h"
+#include "capture/PngWriter.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/Window.h"
 #include "engine/Camera.h"
@@ -22,8 +23,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -428,6 +431,41 @@ TEST(OffscreenRender, ACoveredFrameDrawsTheBarsAndNothingOfTheScene)
     EXPECT_EQ(scissor[2], viewport.width);
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    host.Close();
+}
+
+// A level's screenshot is read into a buffer and the frame goes on: the picture reaches its file
+// only once the driver is done (a later frame's Poll, or the finish at close), and it is the
+// picture of the frame it was asked in, not of what was drawn since.
+TEST(OffscreenRender, AScreenshotReadInTheBackgroundIsThePictureOfItsFrame)
+{
+    KeepGlDriverLoaded();
+    TempFolder folder;
+    const std::string path = folder.File("shot.png");
+    World world;
+    GameObject* cameraObject = world.CreateGameObject("Camera");
+    Camera* camera = cameraObject->AddComponent<Camera>();
+    camera->SetBackgroundColor(Color(0.2f, 0.6f, 0.9f));
+    GameObject* ball = world.CreateGameObject("Ball");
+    ball->GetTransform().SetLocalPosition(Vector3(0.0f, 0.0f, 10.0f));
+    ball->AddComponent<MeshFilter>()->SetSharedMesh(MeshFactory::Sphere(2.0f, 12, 16));
+    ball->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>("lit", "Ball"));
+
+    DesktopHost host;
+    ASSERT_TRUE(host.Open(world, OffscreenConfig())) << host.Error();
+    world.Step(1.0f / 60.0f);
+    Image expected;
+    ASSERT_TRUE(host.Capture().Capture(expected));
+    ASSERT_TRUE(host.Capture().CaptureToPng(path)) << host.Capture().LastError();
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the frame waited for the read-back";
+
+    // The next frame draws something else before the read-back is taken.
+    camera->SetBackgroundColor(Color(0.9f, 0.1f, 0.1f));
+    world.Step(1.0f / 60.0f);
+    ASSERT_TRUE(host.Capture().FinishWrites()) << host.Capture().LastError();
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(bytes, PngWriter::Encode(expected));
     host.Close();
 }
 
