@@ -95,7 +95,12 @@ bool GlScreenCapture::CaptureToPng(const std::string& path)
     if (glGetError() != GL_NO_ERROR || pending.fence == nullptr)
     {
         // A driver that cannot read into a buffer still gives the picture the plain way.
-        TakePendingRead(false);
+        if (pending.fence != nullptr)
+        {
+            glDeleteSync(static_cast<GLsync>(pending.fence));
+        }
+        glDeleteBuffers(1, &pending.buffer);
+        pending = PendingRead{};
         return ScreenCapture::CaptureToPng(path);
     }
     return true;
