@@ -1547,7 +1547,12 @@ void UiRenderer::AddText(const UiText& text, const Placement& placement, int cli
 
 void UiRenderer::DrawIconsIntoAtlas()
 {
-    if (pendingIcons.empty())
+    // The first call comes with the first frame, which is the start-up's anyway: it draws nothing
+    // into the texture, so that the driver makes its shader for drawing there now. Under Mesa's
+    // software renderer that takes about 10 ms, which would otherwise fall on the first frame
+    // that draws an icon there (the title screen's second).
+    const bool warmUp = IconsIntoTexture && atlasFramebuffer == 0;
+    if (pendingIcons.empty() && !warmUp)
     {
         return;
     }
@@ -1568,12 +1573,12 @@ void UiRenderer::DrawIconsIntoAtlas()
     if (shape != nullptr)
     {
         glViewport(0, 0, shapeAtlas.Width(), shapeAtlas.Height());
-        // Drawn over a cleared entry with the blending of the screen, so the driver runs the
-        // shader it already made for drawing icons in place rather than making another.
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // The shader writes every texel of its square, transparent ones too, so it simply
+        // replaces what the entry held: what the screen's blending would give over a cleared
+        // entry, without a clear (a clear of part of a texture is a draw of the driver's own, and
+        // one more shader for it to make).
+        glDisable(GL_BLEND);
         glEnable(GL_SCISSOR_TEST);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glBindVertexArray(quadArray);
@@ -1584,7 +1589,6 @@ void UiRenderer::DrawIconsIntoAtlas()
             const float y = static_cast<float>(e.y);
             const float s = static_cast<float>(e.size);
             glScissor(e.x, e.y, e.size, e.size);
-            glClear(GL_COLOR_BUFFER_BIT);
             glUniform4f(shape->quad, x, y, s, s);
             glUniform4f(shape->rect, x + e.centreX, y + e.centreY, e.side, e.side);
             glUniform1f(shape->radius, 0.0f);
@@ -1593,6 +1597,13 @@ void UiRenderer::DrawIconsIntoAtlas()
             const float ink = IconInkScale(pending.icon);
             glUniform4f(shape->color, ink, ink, ink, 1.0f);
             glUniform4f(shape->fill, 0.0f, 1.0f, 0.0f, 1.0f);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        if (pendingIcons.empty())
+        {
+            // Warming up: an empty scissor box, so not one texel changes.
+            glScissor(0, 0, 0, 0);
+            glUniform1i(shape->icon, CoinIcon);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         }
     }
