@@ -19,6 +19,8 @@
 //               before it chose one on a software renderer
 //   draw_allocs = heap allocations made while drawing one frame (the simulation is measured
 //                 by level_frame_bench)
+//   SamePictureAgain = one unchanging level picture shown again and again, each frame timed:
+//               the spread of even frames on this machine (median, p99, max and their ratios)
 #include "app/AutoPlayer.h"
 #include "app/GameSession.h"
 #include "app/HostOptions.h"
@@ -37,6 +39,7 @@
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -47,6 +50,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -335,6 +339,41 @@ void FullFrameOfALevelInPlay(benchmark::State& state, int width, int height, int
     state.counters["drawn_meshes"] = r.host.Renderer().LastStats().meshes;
 }
 
+// How evenly this machine shows one unchanging picture: the level's frame drawn again and again
+// without a step, each timed from its start to its picture shown, as the game times its frames
+// for tools/measure-hitches.sh. Whatever spread this loop has, a game's frames have at least
+// as much here: it is the floor under their longest-to-median ratio.
+void SamePictureAgain(benchmark::State& state)
+{
+    Rig& r = GetRig(540, 960);
+    if (!r.ok)
+    {
+        state.SkipWithError("no window");
+        return;
+    }
+    std::vector<double> milliseconds;
+    milliseconds.reserve(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        r.host.PumpEvents(nullptr);
+        r.host.Redraw();
+        r.host.Present();
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    glFinish();
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const std::size_t n = milliseconds.size();
+    const double median = n % 2 == 1 ? milliseconds[n / 2] : 0.5 * (milliseconds[n / 2 - 1] + milliseconds[n / 2]);
+    const double p99 = milliseconds[std::min(n - 1, n * 99 / 100)];
+    state.counters["median_ms"] = median;
+    state.counters["p99_ms"] = p99;
+    state.counters["max_ms"] = milliseconds.back();
+    state.counters["p99_over_median"] = p99 / median;
+    state.counters["max_over_median"] = milliseconds.back() / median;
+}
+
 void FullFrameOfTheHomeScreen(benchmark::State& state)
 {
     // One window at a time: the interface pass is one per process, like the game's one window.
@@ -409,6 +448,11 @@ int main(int argc, char** argv)
                                      FullFrameOfALevelInPlay, width, height, 4)
             ->Apply(BothWays);
     }
+    // As many frames as the 20-level run that tools/measure-hitches.sh times.
+    benchmark::RegisterBenchmark("SamePictureAgain/540x960", SamePictureAgain)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(18000);
     benchmark::RegisterBenchmark("FullFrameOfTheHomeScreen", FullFrameOfTheHomeScreen)->Apply(BothWays);
     benchmark::RegisterBenchmark("StartToFirstFrame", StartToFirstFrame)
         ->Unit(benchmark::kMillisecond)

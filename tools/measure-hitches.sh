@@ -9,6 +9,11 @@
 # Prints the game's summary line and one JSON line: frames, median_ms, p99_ms, max_ms,
 # max_over_median, and the five longest frames with their numbers. The first frame (start-up,
 # timed by tools/measure-desktop.sh) is left out.
+#
+# Then, when the benchmarks are built beside the game (bench/desktop_frame_bench), the floor of
+# the same sitting: one unchanging level picture shown as many times, each frame timed alike
+# (SamePictureAgain), as a second JSON line. Its spread is the machine's and the driver's, not
+# the game's; on a shared or busy machine it alone can exceed the game's target.
 set -euo pipefail
 
 lumora=${1:-build/lumora}
@@ -40,3 +45,17 @@ awk -v top="$(sort -k2,2 -gr "$work/sorted.txt" | head -5 | awk '{ printf "%s[%d
         printf "{\"frames\":%d,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"max_ms\":%.3f,\"max_over_median\":%.2f,\"longest\":[%s]}\n",
             n, median, t[p], t[n], t[n] / median, top
     }' "$work/sorted.txt"
+
+bench=$(dirname "$lumora")/bench/desktop_frame_bench
+if [ -x "$bench" ]; then
+    "$bench" --benchmark_filter='^SamePictureAgain' >"$work/same.txt" 2>&1 || true
+    line=$(grep '^SamePictureAgain' "$work/same.txt" | head -1)
+    field() { grep -o "$1=[0-9.e+-]*" <<<"$line" | cut -d= -f2; }
+    if [ -n "$line" ]; then
+        printf '{"same_picture":{"median_ms":%s,"p99_ms":%s,"max_ms":%s,"max_over_median":%s}}\n' \
+            "$(field median_ms)" "$(field p99_ms)" "$(field max_ms)" "$(field max_over_median)"
+    else
+        echo "measure-hitches: the same-picture loop did not run:" >&2
+        tail -n 3 "$work/same.txt" >&2
+    fi
+fi
