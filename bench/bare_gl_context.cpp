@@ -2,15 +2,18 @@
 // windowed game's memory. tools/measure-memory.sh runs it with the settings the game reported
 // (context, multisampling, window size) and takes the difference as the game's own share.
 //
-//   bare_gl_context [--es] [--samples N] [--width W] [--height H] [--frames F]
+//   bare_gl_context [--es] [--samples N] [--width W] [--height H] [--frames F] [--shader]
 //
 // Each frame clears the window and shows it, so the driver holds what a drawing program's
-// swap chain holds.
+// swap chain holds. With --shader each frame also covers the window with one triangle of a
+// two-line shader: the least any drawing program pays the driver for compiling and running a
+// shader at all (on Mesa's software renderer, LLVM and the code it makes).
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -18,6 +21,72 @@ using ClearColor = void (*)(float, float, float, float);
 using Clear = void (*)(unsigned);
 constexpr unsigned ColorBufferBit = 0x00004000;
 constexpr unsigned DepthBufferBit = 0x00000100;
+constexpr unsigned VertexShader = 0x8B31;
+constexpr unsigned FragmentShader = 0x8B30;
+constexpr unsigned Triangles = 0x0004;
+
+// The few OpenGL calls of --shader, looked up through SDL as the clear is, so that this program
+// links nothing of OpenGL's beyond what SDL loads.
+struct ShaderCalls
+{
+    unsigned (*createShader)(unsigned) = nullptr;
+    void (*shaderSource)(unsigned, int, const char* const*, const int*) = nullptr;
+    void (*compileShader)(unsigned) = nullptr;
+    unsigned (*createProgram)() = nullptr;
+    void (*attachShader)(unsigned, unsigned) = nullptr;
+    void (*linkProgram)(unsigned) = nullptr;
+    void (*useProgram)(unsigned) = nullptr;
+    void (*genVertexArrays)(int, unsigned*) = nullptr;
+    void (*bindVertexArray)(unsigned) = nullptr;
+    void (*drawArrays)(unsigned, int, int) = nullptr;
+
+    template <typename F> static void Get(F& call, const char* name)
+    {
+        call = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+    }
+
+    bool Load()
+    {
+        Get(createShader, "glCreateShader");
+        Get(shaderSource, "glShaderSource");
+        Get(compileShader, "glCompileShader");
+        Get(createProgram, "glCreateProgram");
+        Get(attachShader, "glAttachShader");
+        Get(linkProgram, "glLinkProgram");
+        Get(useProgram, "glUseProgram");
+        Get(genVertexArrays, "glGenVertexArrays");
+        Get(bindVertexArray, "glBindVertexArray");
+        Get(drawArrays, "glDrawArrays");
+        return createShader && shaderSource && compileShader && createProgram && attachShader && linkProgram &&
+               useProgram && genVertexArrays && bindVertexArray && drawArrays;
+    }
+
+    // A triangle over the whole window and a colour from the pixel's place, so the driver makes
+    // and runs a real vertex and fragment shader.
+    bool UseCoveringProgram(bool es)
+    {
+        const char* version = es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+        const char* vertex = "void main() { vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), "
+                             "float((gl_VertexID & 2) * 2 - 1)); gl_Position = vec4(p, 0.0, 1.0); }\n";
+        const char* fragment = "out vec4 colour;\n"
+                               "void main() { colour = vec4(gl_FragCoord.xy / 1024.0, 0.5, 1.0); }\n";
+        const unsigned program = createProgram();
+        for (const auto& [kind, body] : {std::pair{VertexShader, vertex}, std::pair{FragmentShader, fragment}})
+        {
+            const unsigned shader = createShader(kind);
+            const char* parts[] = {version, body};
+            shaderSource(shader, 2, parts, nullptr);
+            compileShader(shader);
+            attachShader(program, shader);
+        }
+        linkProgram(program);
+        useProgram(program);
+        unsigned vertexArray = 0;
+        genVertexArrays(1, &vertexArray);
+        bindVertexArray(vertexArray);
+        return program != 0;
+    }
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -27,6 +96,7 @@ int main(int argc, char** argv)
     int width = 540;
     int height = 960;
     int frames = 600;
+    bool shader = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -34,6 +104,10 @@ int main(int argc, char** argv)
         if (arg == "--es")
         {
             es = true;
+        }
+        else if (arg == "--shader")
+        {
+            shader = true;
         }
         else if (arg == "--samples" && hasValue)
         {
@@ -84,6 +158,12 @@ int main(int argc, char** argv)
     SDL_GL_SetSwapInterval(0);
     auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));
     auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
+    ShaderCalls calls;
+    if (shader && !(calls.Load() && calls.UseCoveringProgram(es)))
+    {
+        std::fprintf(stderr, "bare_gl_context: the covering shader could not be made\n");
+        return 1;
+    }
     int gotSamples = 0;
     SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &gotSamples);
     for (int frame = 0; frame < frames; ++frame)
@@ -94,6 +174,10 @@ int main(int argc, char** argv)
         }
         clearColor(0.2f, 0.3f, 0.5f, 1.0f);
         clear(ColorBufferBit | DepthBufferBit);
+        if (shader)
+        {
+            calls.drawArrays(Triangles, 0, 3);
+        }
         SDL_GL_SwapWindow(window);
     }
     std::fprintf(stderr, "bare_gl_context: %s 3.%d, %d samples, %dx%d, %d frames\n", es ? "OpenGL ES" : "OpenGL",
