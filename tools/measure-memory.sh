@@ -11,7 +11,14 @@
 # otherwise, so the music is made and held as on a machine with speakers (without a device the
 # game makes no sound at all and would look smaller than it is).
 #
-# Prints one JSON line: game_peak_mib, bare_peak_mib, game_own_mib, and the context compared.
+# The bare context runs twice: clearing only, and drawing one triangle of a two-line shader each
+# frame (--shader). The second is the least any drawing program pays the driver (on Mesa's
+# software renderer: LLVM, its working memory and the code it makes), so the game's share over
+# it is the part the game's own choices decide.
+#
+# Prints one JSON line: game_peak_mib, bare_peak_mib, game_own_mib (over the clearing context),
+# shader_floor_mib (the shader-drawing context over the clearing one), game_over_floor_mib, and
+# the context compared.
 set -euo pipefail
 
 build=${1:-build}
@@ -51,11 +58,15 @@ if [[ $context == *"OpenGL ES"* ]]; then
 fi
 /usr/bin/time -f '%M' -o "$work/bare.rss" "$bare" "${es[@]}" --samples "$samples" --width "${size%x*}" \
     --height "${size#*x}" --frames "$frames" 2>"$work/bare.err"
+/usr/bin/time -f '%M' -o "$work/shader.rss" "$bare" "${es[@]}" --samples "$samples" --width "${size%x*}" \
+    --height "${size#*x}" --frames "$frames" --shader 2>"$work/shader.err"
 
 game_kb=$(tail -n 1 "$work/game.rss")
 bare_kb=$(tail -n 1 "$work/bare.rss")
-awk -v g="$game_kb" -v b="$bare_kb" -v c="${context#first frame shown (}" -v f="$frames" 'BEGIN {
+shader_kb=$(tail -n 1 "$work/shader.rss")
+awk -v g="$game_kb" -v b="$bare_kb" -v s="$shader_kb" -v c="${context#first frame shown (}" -v f="$frames" 'BEGIN {
     sub(/\)$/, "", c)
-    printf "{\"game_peak_mib\":%.1f,\"bare_peak_mib\":%.1f,\"game_own_mib\":%.1f,\"context\":\"%s\",\"frames\":%d}\n",
-        g / 1024, b / 1024, (g - b) / 1024, c, f
+    printf "{\"game_peak_mib\":%.1f,\"bare_peak_mib\":%.1f,\"game_own_mib\":%.1f,\"shader_floor_mib\":%.1f,", \
+        g / 1024, b / 1024, (g - b) / 1024, (s - b) / 1024
+    printf "\"game_over_floor_mib\":%.1f,\"context\":\"%s\",\"frames\":%d}\n", (g - s) / 1024, c, f
 }'
