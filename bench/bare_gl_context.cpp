@@ -19,6 +19,7 @@ namespace
 {
 using ClearColor = void (*)(float, float, float, float);
 using Clear = void (*)(unsigned);
+using Finish = void (*)();
 constexpr unsigned ColorBufferBit = 0x00004000;
 constexpr unsigned DepthBufferBit = 0x00000100;
 constexpr unsigned VertexShader = 0x8B31;
@@ -158,6 +159,7 @@ int main(int argc, char** argv)
     SDL_GL_SetSwapInterval(0);
     auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));
     auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
+    auto finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
     ShaderCalls calls;
     if (shader && !(calls.Load() && calls.UseCoveringProgram(es)))
     {
@@ -179,6 +181,10 @@ int main(int argc, char** argv)
             calls.drawArrays(Triangles, 0, 3);
         }
         SDL_GL_SwapWindow(window);
+        // Each frame drawn to the end before the next, as the game never lets the driver queue
+        // more than one: an offscreen surface's swap flushes nothing, and the driver would
+        // otherwise gather every frame's drawing until its memory ran out.
+        finish();
     }
     std::fprintf(stderr, "bare_gl_context: %s 3.%d, %d samples, %dx%d, %d frames\n", es ? "OpenGL ES" : "OpenGL",
                  es ? 0 : 3, gotSamples, width, height, frames);
