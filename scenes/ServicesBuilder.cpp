@@ -37,6 +37,12 @@ template <class T> T* AddService(World& world, GameObject& registry, const char*
 
 void ServicesBuilder::Build(World& world, const GameContent& content)
 {
+    // The registry of an earlier scene lives on, and this scene's copy would only remove itself
+    // with all its services on waking (at the end of the scene's build): it is not built.
+    if (ServicesManager::Instance() != nullptr)
+    {
+        return;
+    }
     GameObject* registry = world.CreateGameObject("ServicesManager");
     ServicesManager* services = registry->AddComponent<ServicesManager>();
 

@@ -11,7 +11,7 @@ namespace Lumora
 class GameContent;
 
 // The long-lived service registry with its services, as every scene carries it. Only the first
-// copy survives; later ones remove themselves with their services.
+// scene builds it; the later ones find it alive and leave it be.
 class ServicesBuilder
 {
   public:

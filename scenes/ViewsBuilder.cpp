@@ -78,12 +78,14 @@ PlayingViewController* BuildPlaying(World& world, GameObject& ingame)
 
 void ViewsBuilder::Build(World& world, const GameContent& content)
 {
-    GameObject* root = world.CreateGameObject("ViewManager");
-    ViewManager* views = root->AddComponent<ViewManager>();
-    if (root->IsDestroyed())
+    // The screen manager of an earlier scene lives on, and this scene's copy would only remove
+    // itself on waking (at the end of the scene's build, with all its screens): it is not built.
+    if (ViewManager::Instance() != nullptr)
     {
         return;
     }
+    GameObject* root = world.CreateGameObject("ViewManager");
+    ViewManager* views = root->AddComponent<ViewManager>();
     GameObject* canvasObject = world.CreateGameObject("Canvas", &root->GetTransform());
     canvasObject->AddComponent<Canvas>();
     canvasObject->AddComponent<RectTransform>();

@@ -11,7 +11,7 @@ namespace Lumora
 class GameContent;
 
 // The long-lived screen manager with its canvas and screens, as every scene carries it. Only
-// the first copy survives.
+// the first scene builds it; the later ones find it alive and leave it be.
 class ViewsBuilder
 {
   public:
