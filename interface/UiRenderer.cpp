@@ -409,9 +409,8 @@ void main()
 }
 )";
 
-// The batched shapes. An icon's texel is its premultiplied colour; a corner's holds a distance
-// to the outline, which v_params turns into coverage: clamp(t * x + y), eased with smoothstep
-// when z is 1 (a shadow's soft edge); w is 1 for a corner, 0 for an icon.
+// Every batched quad, shapes and letters alike: placed in pixels, with its texture place, colour
+// and the four numbers its fragment shader reads.
 const char* const BatchVertexBody = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -430,6 +429,9 @@ void main()
 }
 )";
 
+// The batched shapes. An icon's texel is its premultiplied colour; a corner's holds a distance
+// to the outline, which v_params turns into coverage: clamp(t * x + y), eased with smoothstep
+// when z is 1 (a shadow's soft edge); w is 1 for a corner, 0 for an icon.
 const char* const BatchFragmentBody = R"(
 in vec2 v_uv;
 in vec4 v_color;
@@ -445,31 +447,13 @@ void main()
 }
 )";
 
-const char* const TextVertexBody = R"(
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec2 a_params;
-uniform vec2 u_viewSize;
-out vec2 v_uv;
-out vec4 v_color;
-flat out vec2 v_params;
-void main()
-{
-    v_uv = a_uv;
-    v_color = a_color;
-    v_params = a_params;
-    gl_Position = vec4(a_position / u_viewSize * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
 // The atlas holds distances to the outline; one screen pixel of distance is v_params.x of it,
 // which turns the distance into a coverage with a one pixel soft edge at any size. A shadow's
 // letters have a softness (v_params.y) that widens the edge and grows them a little.
 const char* const TextFragmentBody = R"(
 in vec2 v_uv;
 in vec4 v_color;
-flat in vec2 v_params;
+flat in vec4 v_params;
 out vec4 o_color;
 uniform sampler2D u_atlas;
 void main()
@@ -634,9 +618,6 @@ std::string UiRenderer::ShaderBody(Shader shader)
     case Shader::BatchFragment:
         text += BatchFragmentBody;
         break;
-    case Shader::TextVertex:
-        text += TextVertexBody;
-        break;
     case Shader::TextFragment:
         text += TextFragmentBody;
         break;
@@ -678,7 +659,7 @@ bool UiRenderer::EnsureGl()
     // before any is asked whether it built.
     const GlShaders::Source sources[] = {
         {"interface", ShaderBody(Shader::BatchVertex), ShaderBody(Shader::BatchFragment)},
-        {"interface text", ShaderBody(Shader::TextVertex), ShaderBody(Shader::TextFragment)},
+        {"interface text", ShaderBody(Shader::BatchVertex), ShaderBody(Shader::TextFragment)},
         {"interface shapes", ShaderBody(Shader::ShapeVertex), ShaderBody(Shader::ShapeFragment)},
     };
     unsigned ids[3] = {};

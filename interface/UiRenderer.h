@@ -85,9 +85,8 @@ class UiRenderer
         ShapeVertex,
         ShapeFragment,     // icons (with fills)
         ShapeFillFragment, // rounded boxes with any fill
-        BatchVertex,
-        BatchFragment, // the batched shapes: the shape texture times the colour
-        TextVertex,
+        BatchVertex,       // every batched quad, shapes and letters
+        BatchFragment,     // the batched shapes: the shape texture times the colour
         TextFragment,
     };
     static std::string ShaderText(Shader shader, bool gles);
