@@ -1,12 +1,12 @@
 #include "engine/StoredSettings.h"
 
 #include "engine/FolderLock.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -326,18 +325,13 @@ TEST(StoredSettings, AFailedWriteKeepsTheOldFileAndLeavesNoPartialFile)
     settings.SetString("BIG", std::string(256 * 1024, 'x'));
 
     // A file size limit makes the write stop part-way, as a full disk would.
-    rlimit oldLimit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    rlimit small = oldLimit;
-    small.rlim_cur = 4096;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.Active());
     testing::internal::CaptureStderr();
     const bool saved = settings.Save();
     const bool savedAgain = settings.Save();
     const std::string message = testing::internal::GetCapturedStderr();
-    setrlimit(RLIMIT_FSIZE, &oldLimit);
-    std::signal(SIGXFSZ, oldHandler);
+    limit.Lift();
 
     EXPECT_FALSE(saved);
     EXPECT_FALSE(savedAgain);

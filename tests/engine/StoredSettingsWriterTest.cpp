@@ -1,17 +1,16 @@
 #include "engine/StoredSettingsWriter.h"
 
 #include "engine/StoredSettings.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -179,12 +178,8 @@ TEST(StoredSettings, AFailedWriteInTheBackgroundIsReportedAndTriedAgain)
     settings.SetInt("TOTALCOINS", 20);
     settings.SetString("BIG", std::string(256 * 1024, 'x'));
 
-    rlimit oldLimit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    rlimit small = oldLimit;
-    small.rlim_cur = 4096;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.Active());
     testing::internal::CaptureStderr();
     settings.Tick(1.0);
     settings.WaitForWrites();
@@ -192,8 +187,7 @@ TEST(StoredSettings, AFailedWriteInTheBackgroundIsReportedAndTriedAgain)
     settings.Tick(2.5);
     settings.WaitForWrites();
     const std::string message = testing::internal::GetCapturedStderr();
-    setrlimit(RLIMIT_FSIZE, &oldLimit);
-    std::signal(SIGXFSZ, oldHandler);
+    limit.Lift();
 
     EXPECT_NE(message.find("cannot save stored settings"), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), message.size() - 1) << "a run of failures is reported once: " << message;
