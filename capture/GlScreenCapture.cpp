@@ -75,6 +75,8 @@ bool GlScreenCapture::CaptureToPng(const std::string& path)
         return false;
     }
     TakePendingRead(true);
+    // Errors left by earlier calls would read as this read-back's failing (a few at most: a
+    // driver keeps one flag per kind of error).
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i)
     {
     }
