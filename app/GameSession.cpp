@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "app/InstallLayout.h"
 #include "engine/AudioBackend.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
@@ -54,7 +55,7 @@ std::string GameSession::SaveFolder(const HostOptions& options)
 
 std::string GameSession::DataFolder(const HostOptions& options)
 {
-    return options.dataDir.empty() ? std::string(LUMORA_DATA_DIR) : options.dataDir;
+    return options.dataDir.empty() ? InstallLayout::DataFolder() : options.dataDir;
 }
 
 namespace

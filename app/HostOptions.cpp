@@ -263,7 +263,7 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
 
 const char* HostOptions::Usage()
 {
-    return "usage: lumora [options]\n"
+    return "Usage: lumora [options]\n"
            "Opens the game at the title screen.\n"
            "\n"
            "  --headless            no window, no audio device; fixed 1/60 s step, as fast as it runs\n"

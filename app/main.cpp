@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     }
 #endif
     // Bad designer data stops the program before anything starts or is written.
-    const std::string dataDir = options.dataDir.empty() ? std::string(LUMORA_DATA_DIR) : options.dataDir;
+    const std::string dataDir = GameSession::DataFolder(options);
     Lumora::DesignerDataLoader loader(dataDir);
     if (!loader.Load())
     {

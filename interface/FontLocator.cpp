@@ -1,5 +1,7 @@
 #include "interface/FontLocator.h"
 
+#include "engine/ProgramFolder.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -212,7 +214,25 @@ bool FontLocator::Locate(const char* envValue, const std::vector<std::string>& k
     return false;
 }
 
+std::vector<std::string> FontLocator::GameFontFiles()
+{
+#ifdef LUMORA_FONTS_BESIDE_PROGRAM
+    if (const fs::path folder =
+            Engine::ProgramFolder::Beside(Engine::ProgramFolder::Find(), LUMORA_FONTS_BESIDE_PROGRAM);
+        !folder.empty())
+    {
+        return {(folder / "DejaVuSans.ttf").string()};
+    }
+#endif
+    return {};
+}
+
 bool FontLocator::Locate(FontFiles& out, std::string& message)
 {
-    return Locate(std::getenv("LUMORA_FONT"), KnownFiles(), SearchFolders(), out, message);
+    std::vector<std::string> known = GameFontFiles();
+    for (std::string& path : KnownFiles())
+    {
+        known.push_back(std::move(path));
+    }
+    return Locate(std::getenv("LUMORA_FONT"), known, SearchFolders(), out, message);
 }

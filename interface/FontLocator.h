@@ -13,7 +13,8 @@ struct FontFiles
 
 // Finds the font of the interface without asking fontconfig:
 // 1. the file (or folder of fonts) named by the LUMORA_FONT environment variable;
-// 2. DejaVu Sans where the distributions install it (Debian's fonts-dejavu-core and others);
+// 2. the fonts an installed game ships beside its program (share/lumora/fonts), then DejaVu Sans
+//    where the distributions install it (Debian's fonts-dejavu-core and others);
 // 3. any plain sans-serif TrueType file under the system and user font folders.
 class FontLocator
 {
@@ -28,6 +29,8 @@ class FontLocator
     static bool Locate(const char* envValue, const std::vector<std::string>& knownFiles,
                        const std::vector<std::string>& searchFolders, FontFiles& out, std::string& message);
 
+    // The font an installed game ships beside its program; none in the build folder.
+    static std::vector<std::string> GameFontFiles();
     // Where DejaVu Sans lives on the common distributions.
     static std::vector<std::string> KnownFiles();
     // The system and user font folders.

@@ -42,6 +42,8 @@ Lumora::HostOptions Headless(const TempFolder& folder, const std::string& trace)
     options.headless = true;
     options.saveDir = folder.Path();
     options.traceFile = folder.File(trace);
+    // A test program lies nowhere the game would look for its data: it names it, as --data does.
+    options.dataDir = LUMORA_DATA_DIR;
     return options;
 }
 
