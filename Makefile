@@ -78,6 +78,11 @@ bench: build
 	@echo "== tools/measure-memory.sh"; tools/measure-memory.sh $(BUILD)
 	@echo "== tools/measure-hitches.sh"; tools/measure-hitches.sh $(BUILD)/lumora
 
+# The Debian package and an archive to unpack anywhere, in $(BUILD)/package/.
+.PHONY: package
+package: build
+	cd $(BUILD) && cpack
+
 check-data: build
 	./$(BUILD)/lumora --check-data data
 

@@ -90,16 +90,16 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${LUMORA_CHANGELOG} DESTINATIO
 
 add_custom_target(lumora_install_files ALL DEPENDS ${LUMORA_ICONS} ${LUMORA_MANPAGE} ${LUMORA_CHANGELOG})
 
-# The Debian package.
-set(CPACK_GENERATOR DEB)
+# The Debian package, and an archive to unpack anywhere.
+set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGE_NAME lumora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${LUMORA_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "casual game: steer a bouncing ball up floating platforms")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_CURRENT_LIST_DIR}/description.txt)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGE_FILE_NAME lumora-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${LUMORA_HOMEPAGE})
@@ -114,12 +114,12 @@ include(CPack)
 # The package checked as a player's machine meets it (packaging/check-package.sh). The sanitizer
 # builds leave it out: their programs are not what ships.
 if(LUMORA_TESTS AND NOT LUMORA_SANITIZE AND NOT LUMORA_TSAN)
-  add_test(NAME DebianPackageBuilds COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+  add_test(NAME PackagesBuild COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(DebianPackageBuilds PROPERTIES FIXTURES_SETUP lumora_package)
-  foreach(mode plays validates)
-    add_test(NAME DebianPackage_${mode}
+  set_tests_properties(PackagesBuild PROPERTIES FIXTURES_SETUP lumora_package)
+  foreach(mode deb-plays archive-plays validates)
+    add_test(NAME Package_${mode}
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-package.sh ${mode} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
-    set_tests_properties(DebianPackage_${mode} PROPERTIES FIXTURES_REQUIRED lumora_package)
+    set_tests_properties(Package_${mode} PROPERTIES FIXTURES_REQUIRED lumora_package)
   endforeach()
 endif()

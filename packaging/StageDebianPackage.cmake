@@ -3,7 +3,11 @@
 # - the fonts become relative links to the system's DejaVu (the package depends on
 #   fonts-dejavu-core, as the distribution wants one copy of a font), and their licence, which
 #   that package carries, goes.
-set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+# The archive keeps the plain layout of `cmake --install`, with its own copy of the fonts.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
+set(root "${CPACK_TEMPORARY_DIRECTORY}/usr")
 if(NOT EXISTS "${root}/bin/lumora")
   message(FATAL_ERROR "the program is not staged at ${root}/bin/lumora")
 endif()

@@ -1,34 +1,42 @@
 #!/usr/bin/env bash
-# Checks the Debian package the way a player's machine meets it, unpacked into a scratch root.
+# Checks the Debian package and the archive the way a player's machine meets them, unpacked into
+# a scratch root.
 #
-#   check-package.sh plays     BUILD VERSION   the installed program runs from there, wherever it lies
-#   check-package.sh validates BUILD VERSION   its menu entry, AppStream data, icons, manual page,
-#                                              dependencies, and Debian's own check (lintian)
+#   check-package.sh deb-plays     BUILD VERSION   the installed program runs from there, wherever it lies
+#   check-package.sh archive-plays BUILD VERSION   the same for the archive
+#   check-package.sh validates     BUILD VERSION   the package's menu entry, AppStream data, icons,
+#                                                  manual page, dependencies, and Debian's own check
+#                                                  (lintian)
 set -euo pipefail
 
 mode=$1
 build=$(cd "$2" && pwd)
 version=$3
-shopt -s nullglob
-debs=("$build"/package/lumora_"$version"_*.deb)
-if [ ${#debs[@]} -ne 1 ]; then
-  echo "expected one package lumora_${version}_*.deb in $build/package, found ${#debs[@]}" >&2
-  exit 1
-fi
-deb=${debs[0]}
 scratch=$(mktemp -d "$build/package-check.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 root=$scratch/root
-dpkg-deb -x "$deb" "$root"
 
 fail() {
   echo "FAILED: $*" >&2
   exit 1
 }
 
+# The one file of the package named `pattern` in BUILD/package.
+package_file() {
+  local found
+  shopt -s nullglob
+  found=("$build"/package/$1)
+  shopt -u nullglob
+  [ ${#found[@]} -eq 1 ] || fail "expected one package $1 in $build/package, found ${#found[@]}"
+  echo "${found[0]}"
+}
+
+# The program at `prefix`/`program` (unpacked under $root) plays as the one of the build folder,
+# from anywhere, and without its data says so.
 plays() {
-  local game=$root/usr/games/lumora
-  [ -x "$game" ] || fail "no program at usr/games/lumora"
+  local prefix=$1 program=$2
+  local game=$prefix/$program
+  [ -x "$game" ] || fail "no program at $program"
   "$game" --check-data >"$scratch/out" || fail "the installed data does not pass --check-data: $(cat "$scratch/out")"
   grep -q "no problem found" "$scratch/out" || fail "unexpected --check-data output: $(cat "$scratch/out")"
 
@@ -42,28 +50,50 @@ plays() {
     fail "the installed run differs: $(cat "$scratch/installed.json") against $(cat "$scratch/built.json")"
 
   # Unpacked somewhere else and started through a link from another folder, it still finds its data.
+  local moved=$scratch/elsewhere${prefix#"$root"}
   mv "$root" "$scratch/elsewhere"
   mkdir "$scratch/links"
-  ln -s "$scratch/elsewhere/usr/games/lumora" "$scratch/links/lumora"
+  ln -s "$moved/$program" "$scratch/links/lumora"
   (cd / && "$scratch/links/lumora" --check-data >/dev/null) || fail "the moved program, started through a link, lost its data"
 
   # Without its data it says where it looked, and never falls back to the checkout it was built from.
-  mv "$scratch/elsewhere/usr/share/lumora/data" "$scratch/data-aside"
-  if "$scratch/elsewhere/usr/games/lumora" --check-data >/dev/null 2>"$scratch/err"; then
+  mv "$moved/share/lumora/data" "$scratch/data-aside"
+  if "$moved/$program" --check-data >/dev/null 2>"$scratch/err"; then
     fail "the program without its data passed --check-data"
   fi
-  grep -qF "$scratch/elsewhere/usr/share/lumora/data" "$scratch/err" ||
+  grep -qF "$moved/share/lumora/data" "$scratch/err" ||
     fail "a program without its data did not name where it looked: $(cat "$scratch/err")"
+}
 
+deb_plays() {
+  local deb
+  deb=$(package_file "lumora_${version}_*.deb")
+  dpkg-deb -x "$deb" "$root"
   # The fonts are links to the system's DejaVu, which the package depends on.
   local font
   for font in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
-    local link=$scratch/elsewhere/usr/share/lumora/fonts/$font
+    local link=$root/usr/share/lumora/fonts/$font
     [ -L "$link" ] || fail "usr/share/lumora/fonts/$font is not a link"
     local target
     target=$(realpath -m "/usr/share/lumora/fonts/$(readlink "$link")")
     [ -f "$target" ] || fail "usr/share/lumora/fonts/$font leads to $target, which is not there"
   done
+  plays "$root/usr" games/lumora
+}
+
+archive_plays() {
+  local archive
+  archive=$(package_file "lumora-${version}-linux-*.tar.gz")
+  mkdir "$root"
+  tar -xzf "$archive" -C "$root"
+  local prefix=("$root"/lumora-*)
+  # An archive carries its own fonts, with their licence.
+  local font
+  for font in DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVu-LICENSE; do
+    local file=${prefix[0]}/share/lumora/fonts/$font
+    [ -f "$file" ] && [ ! -L "$file" ] || fail "the archive has no share/lumora/fonts/$font of its own"
+  done
+  plays "${prefix[0]}" bin/lumora
 }
 
 # The PNG's width and height from its header.
@@ -72,6 +102,9 @@ png_size() {
 }
 
 validates() {
+  local deb
+  deb=$(package_file "lumora_${version}_*.deb")
+  dpkg-deb -x "$deb" "$root"
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
   local needed
@@ -107,7 +140,8 @@ validates() {
 }
 
 case $mode in
-  plays) plays ;;
+  deb-plays) deb_plays ;;
+  archive-plays) archive_plays ;;
   validates) validates ;;
   *) fail "unknown mode $mode" ;;
 esac
