@@ -33,7 +33,22 @@ set(CPACK_LUMORA_FONTS_DESTINATION ${LUMORA_SHARE_DESTINATION}/fonts)
 file(RELATIVE_PATH CPACK_LUMORA_FONT_LINK_BASE /usr/${LUMORA_SHARE_DESTINATION}/fonts ${LUMORA_FONT_SOURCE_DIR})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StageDebianPackage.cmake)
 
-# The menu entry and the software centres' description.
+# The menu entry and the software centres' description, whose release date is the changelog's.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog LUMORA_RELEASE_LINE REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT LUMORA_RELEASE_LINE MATCHES ", ([0-9][0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "packaging/changelog: the latest entry has no date of the form \"Sun, 03 Jan 2027\"")
+endif()
+set(LUMORA_MONTHS Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND LUMORA_MONTHS ${CMAKE_MATCH_2} LUMORA_MONTH)
+if(LUMORA_MONTH EQUAL -1)
+  message(FATAL_ERROR "packaging/changelog: \"${CMAKE_MATCH_2}\" is not a month")
+endif()
+math(EXPR LUMORA_MONTH "${LUMORA_MONTH} + 1" OUTPUT_FORMAT DECIMAL)
+if(LUMORA_MONTH LESS 10)
+  set(LUMORA_MONTH 0${LUMORA_MONTH})
+endif()
+set(LUMORA_RELEASE_DATE ${CMAKE_MATCH_3}-${LUMORA_MONTH}-${CMAKE_MATCH_1})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/lumora.desktop.in ${CMAKE_BINARY_DIR}/packaging/${LUMORA_APP_ID}.desktop @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/lumora.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/packaging/${LUMORA_APP_ID}.metainfo.xml @ONLY)
