@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libstb-dev
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   fonts-dejavu-core
-  dpkg-dev lintian desktop-file-utils appstream help2man
+  dpkg-dev file lintian desktop-file-utils appstream help2man
 )
 
 missing=()
