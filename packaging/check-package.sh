@@ -93,6 +93,16 @@ archive_plays() {
     local file=${prefix[0]}/share/lumora/fonts/$font
     [ -f "$file" ] && [ ! -L "$file" ] || fail "the archive has no share/lumora/fonts/$font of its own"
   done
+  # The window draws its text with them: a broken copy is the one the game names.
+  local regular=${prefix[0]}/share/lumora/fonts/DejaVuSans.ttf
+  cp "$regular" "$scratch/font-aside"
+  echo "not a font" >"$regular"
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "${prefix[0]}/bin/lumora" --autoplay --frames 5 \
+    --save-dir "$scratch/save-window" >/dev/null 2>"$scratch/err" || fail "the windowed run failed: $(cat "$scratch/err")"
+  grep -qF "\"$regular\" is not a TrueType font" "$scratch/err" ||
+    fail "the window did not draw with the archive's own font: $(cat "$scratch/err")"
+  cp "$scratch/font-aside" "$regular"
+
   plays "${prefix[0]}" bin/lumora
 }
 
