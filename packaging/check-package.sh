@@ -25,6 +25,7 @@ fail() {
 package_file() {
   local found
   shopt -s nullglob
+  # shellcheck disable=SC2206 # the pattern is meant to expand
   found=("$build"/package/$1)
   shopt -u nullglob
   [ ${#found[@]} -eq 1 ] || fail "expected one package $1 in $build/package, found ${#found[@]}"
@@ -91,7 +92,9 @@ archive_plays() {
   local font
   for font in DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVu-LICENSE; do
     local file=${prefix[0]}/share/lumora/fonts/$font
-    [ -f "$file" ] && [ ! -L "$file" ] || fail "the archive has no share/lumora/fonts/$font of its own"
+    if [ ! -f "$file" ] || [ -L "$file" ]; then
+      fail "the archive has no share/lumora/fonts/$font of its own"
+    fi
   done
   # The window draws its text with them: a broken copy is the one the game names.
   local regular=${prefix[0]}/share/lumora/fonts/DejaVuSans.ttf
