@@ -154,7 +154,10 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
             GameTrace::SetSink(
                 [this](const std::string& line)
                 {
+                    // Line by line: a game killed at any moment leaves every event up to it, and
+                    // a reader following the file sees each one as it happens.
                     trace << line << '\n';
+                    trace.flush();
                     CheckTrace();
                 });
         }
@@ -202,7 +205,7 @@ GameSession::~GameSession()
 
 void GameSession::CheckTrace()
 {
-    // Lines go out in blocks, so a full disk shows some lines later; it is said once.
+    // A full disk shows on the line that did not fit; it is said once.
     if (!trace && !traceFailureReported)
     {
         traceFailureReported = true;
@@ -299,6 +302,11 @@ void GameSession::RunFrame(float step)
     if (!adUp)
     {
         world->Step(step);
+    }
+    else
+    {
+        // The game stands still under the ad, but what it changed just before still goes out.
+        world->StepHeld(step);
     }
     houseAds->Stage().SetScreenSize(world->ScreenWidth(), world->ScreenHeight());
     houseAds->Step(step);

@@ -522,6 +522,19 @@ bool StoredSettings::Snapshot(std::string& text)
     return true;
 }
 
+bool StoredSettings::Submit()
+{
+    std::string text;
+    if (!Snapshot(text))
+    {
+        return false;
+    }
+    inFlight = writer->Submit(path, std::move(text));
+    ++writes;
+    dirty = false;
+    return true;
+}
+
 bool StoredSettings::Save()
 {
     if (path.empty() || access == Access::ReadOnly)
@@ -529,15 +542,26 @@ bool StoredSettings::Save()
         dirty = false;
         return true;
     }
-    std::string text;
-    if (!Snapshot(text))
+    if (!Submit())
     {
         return false;
     }
-    inFlight = writer->Submit(path, std::move(text));
-    dirty = false;
     TakeWriteOutcome(true);
     return !dirty;
+}
+
+void StoredSettings::Commit()
+{
+    if (!dirty)
+    {
+        return;
+    }
+    if (path.empty() || access == Access::ReadOnly)
+    {
+        dirty = false;
+        return;
+    }
+    Submit();
 }
 
 void StoredSettings::TakeWriteOutcome(bool wait)
@@ -584,12 +608,7 @@ void StoredSettings::Tick(double realTime)
         dirty = false;
         return;
     }
-    std::string text;
-    if (Snapshot(text))
-    {
-        inFlight = writer->Submit(path, std::move(text));
-        dirty = false;
-    }
+    Submit();
 }
 
 } // namespace Engine

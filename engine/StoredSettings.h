@@ -76,6 +76,10 @@ class StoredSettings
     // false if the write failed; the first of a run of failures is reported on standard error,
     // and the changes stay pending.
     bool Save();
+    // Hands the store to the writer now, without waiting for the batch or for the disk: progress
+    // a player earned (a level completed, coins counted in, a reward claimed) is on its way to
+    // the disk within the frame, and the frame does not wait for the sync.
+    void Commit();
     // Called once a frame with the real time; hands pending changes to the writer after about a
     // second, and takes the outcome of the last one handed over (a failure is tried again about
     // a second later).
@@ -84,6 +88,9 @@ class StoredSettings
     bool IsDirty() const { return dirty || inFlight != 0; }
     // Waits until what was handed to the writer is written and takes the outcome, as Tick does.
     void WaitForWrites();
+    // How many snapshots have gone to the writer so far: a host that copies the file on (the
+    // browser's IndexedDB) copies again whenever this moved.
+    std::uint64_t Writes() const { return writes; }
 
   private:
     void MarkDirty();
@@ -96,6 +103,8 @@ class StoredSettings
     // The snapshot to write, or false (reported) when there is none to write.
     bool Snapshot(std::string& text);
     void TakeWriteOutcome(bool wait);
+    // Hands the snapshot to the writer; false when there was none to write (reported).
+    bool Submit();
 
     // std::less<> lets the reads find a key from a view.
     std::map<std::string, int, std::less<>> ints;
@@ -111,6 +120,7 @@ class StoredSettings
     std::unique_ptr<StoredSettingsWriter> writer;
     // The ticket of the last snapshot handed over whose outcome is not yet taken; 0 for none.
     std::uint64_t inFlight = 0;
+    std::uint64_t writes = 0;
 };
 
 } // namespace Engine
