@@ -113,6 +113,7 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
                      "and saves nothing (close the other one, or give this one its own --save-dir)\n",
                      saveFolder.c_str());
     }
+    StoredSettingsKey::DeclareRanges(world->Settings());
     // A replay starts from the settings its run found and keeps them in memory: the folder's
     // own progress is neither read nor touched.
     if (replay)
