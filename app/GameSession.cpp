@@ -152,6 +152,10 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
         }
         else
         {
+            // One clock for every line: the game's stepped frame, whichever world is current
+            // when a line is written (the ads' stage has one of its own).
+            GameTrace::SetFrameSources([this] { return world->GetTime().FrameCount(); },
+                                       [this] { return static_cast<std::uint64_t>(hostFrame); });
             GameTrace::SetSink(
                 [this](const std::string& line)
                 {
@@ -167,7 +171,16 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
     if (GameTrace::Enabled())
     {
         Button::SetClickObserver(
-            [](const Button& button) {
+            [this](const Button& button)
+            {
+                // A button of a full-screen ad is tapped while the game stands still: its line
+                // also gives the host's frame, as the ads' own lines do.
+                if (houseAds->FullScreenUp())
+                {
+                    GameTrace::Emit("button", {{"name", button.GetGameObject().Name()},
+                                               {"host_frame", static_cast<std::int64_t>(hostFrame)}});
+                    return;
+                }
                 GameTrace::Emit("button", {{"name", button.GetGameObject().Name()}});
             });
     }
@@ -195,6 +208,8 @@ GameSession::~GameSession()
     }
     IngameManager::GameStateChanged.Unsubscribe(this);
     Button::SetClickObserver(nullptr);
+    // A line written as the world closes reads the frame of the world still current.
+    GameTrace::SetFrameSources(nullptr, nullptr);
     world.reset(); // settings are written as the world closes
     GameTrace::SetSink(nullptr);
     if (trace.is_open())
@@ -252,6 +267,7 @@ void GameSession::RunFrame(float step)
     // A full-screen ad holds the game where it is, its sound too, as a phone does behind an ad.
     const bool adUp = houseAds->FullScreenUp();
     gameStepped = !adUp;
+    hostFrame = framesRun + 1;
     if (replay && static_cast<std::size_t>(framesRun) < replay->frames.size())
     {
         // The pointer goes where it went in the recorded run, the game or the ad over it.
