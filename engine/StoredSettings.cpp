@@ -442,6 +442,8 @@ int StoredSettings::GetInt(std::string_view key, int defaultValue) const
 
 void StoredSettings::SetInt(const std::string& key, int value)
 {
+    // The run's own even when the value is the same: it is never dropped to make room.
+    written.insert(key);
     auto it = ints.find(key);
     if (it != ints.end() && it->second == value)
     {
@@ -449,7 +451,6 @@ void StoredSettings::SetInt(const std::string& key, int value)
     }
     strings.erase(key);
     ints[key] = value;
-    written.insert(key);
     MarkDirty();
 }
 
@@ -461,6 +462,7 @@ std::string StoredSettings::GetString(std::string_view key, const std::string& d
 
 void StoredSettings::SetString(const std::string& key, const std::string& value)
 {
+    written.insert(key);
     auto it = strings.find(key);
     if (it != strings.end() && it->second == value)
     {
@@ -468,7 +470,6 @@ void StoredSettings::SetString(const std::string& key, const std::string& value)
     }
     ints.erase(key);
     strings[key] = value;
-    written.insert(key);
     MarkDirty();
 }
 
