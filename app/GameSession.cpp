@@ -114,6 +114,7 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
                      "and saves nothing (close the other one, or give this one its own --save-dir)\n",
                      saveFolder.c_str());
     }
+    StoredSettingsKey::DeclareRanges(world->Settings());
     // A replay starts from the settings its run found and keeps them in memory: the folder's
     // own progress is neither read nor touched.
     if (replay)
@@ -152,10 +153,17 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
         }
         else
         {
+            // One clock for every line: the game's stepped frame, whichever world is current
+            // when a line is written (the ads' stage has one of its own).
+            GameTrace::SetFrameSources([this] { return world->GetTime().FrameCount(); },
+                                       [this] { return static_cast<std::uint64_t>(hostFrame); });
             GameTrace::SetSink(
                 [this](const std::string& line)
                 {
+                    // Line by line: a game killed at any moment leaves every event up to it, and
+                    // a reader following the file sees each one as it happens.
                     trace << line << '\n';
+                    trace.flush();
                     CheckTrace();
                 });
         }
@@ -164,7 +172,16 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
     if (GameTrace::Enabled())
     {
         Button::SetClickObserver(
-            [](const Button& button) {
+            [this](const Button& button)
+            {
+                // A button of a full-screen ad is tapped while the game stands still: its line
+                // also gives the host's frame, as the ads' own lines do.
+                if (houseAds->FullScreenUp())
+                {
+                    GameTrace::Emit("button", {{"name", button.GetGameObject().Name()},
+                                               {"host_frame", static_cast<std::int64_t>(hostFrame)}});
+                    return;
+                }
                 GameTrace::Emit("button", {{"name", button.GetGameObject().Name()}});
             });
     }
@@ -192,6 +209,8 @@ GameSession::~GameSession()
     }
     IngameManager::GameStateChanged.Unsubscribe(this);
     Button::SetClickObserver(nullptr);
+    // A line written as the world closes reads the frame of the world still current.
+    GameTrace::SetFrameSources(nullptr, nullptr);
     world.reset(); // settings are written as the world closes
     GameTrace::SetSink(nullptr);
     if (trace.is_open())
@@ -203,7 +222,7 @@ GameSession::~GameSession()
 
 void GameSession::CheckTrace()
 {
-    // Lines go out in blocks, so a full disk shows some lines later; it is said once.
+    // A full disk shows on the line that did not fit; it is said once.
     if (!trace && !traceFailureReported)
     {
         traceFailureReported = true;
@@ -249,6 +268,7 @@ void GameSession::RunFrame(float step)
     // A full-screen ad holds the game where it is, its sound too, as a phone does behind an ad.
     const bool adUp = houseAds->FullScreenUp();
     gameStepped = !adUp;
+    hostFrame = framesRun + 1;
     if (replay && static_cast<std::size_t>(framesRun) < replay->frames.size())
     {
         // The pointer goes where it went in the recorded run, the game or the ad over it.
@@ -300,6 +320,11 @@ void GameSession::RunFrame(float step)
     if (!adUp)
     {
         world->Step(step);
+    }
+    else
+    {
+        // The game stands still under the ad, but what it changed just before still goes out.
+        world->StepHeld(step);
     }
     houseAds->Stage().SetScreenSize(world->ScreenWidth(), world->ScreenHeight());
     houseAds->Step(step);

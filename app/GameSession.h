@@ -98,6 +98,8 @@ class GameSession
     std::ofstream trace;
     bool traceFailureReported = false;
     int framesRun = 0;
+    // The host's frame under way, for the trace: framesRun + 1 while a frame runs.
+    int hostFrame = 0;
     std::string traceScene;
     bool quitRequested = false;
     int levelsCompleted = 0;

@@ -56,6 +56,8 @@ struct WebGame
     // The first frame is drawn before any sound is made or Web Audio is started.
     bool shown = false;
     bool warmed = false;
+    // The settings writes already copied to IndexedDB.
+    std::uint64_t storedWrites = 0;
 
     void Tick();
     // One frame; false while the game is not yet started (nothing drawn).
@@ -131,6 +133,7 @@ void WebGame::StoreSettings()
     {
         settings.Save();
     }
+    storedWrites = settings.Writes();
     IndexedDbFolder::Flush();
 }
 
@@ -246,7 +249,10 @@ bool WebGame::Step()
     }
     shown = true;
     // Written after every change, not a second later: a phone may close the tab at any moment.
-    if (session->GetWorld().Settings().IsDirty())
+    // Progress the game wrote at once in the frame (a level won, coins counted in) is copied to
+    // IndexedDB in the same frame.
+    const Engine::StoredSettings& settings = session->GetWorld().Settings();
+    if (settings.IsDirty() || settings.Writes() != storedWrites)
     {
         StoreSettings();
     }

@@ -345,8 +345,15 @@ void World::Step(float realStep)
         DestroyImmediate(doomed.Get());
     }
     pendingDestroy.clear();
-    settings.Tick(time.RealTime());
+    settingsTime += static_cast<double>(realStep);
+    settings.Tick(settingsTime);
     FreeDestroyed();
+}
+
+void World::StepHeld(float realStep)
+{
+    settingsTime += static_cast<double>(realStep);
+    settings.Tick(settingsTime);
 }
 
 void World::FreeDestroyed()

@@ -109,6 +109,10 @@ class World
 
     // One frame: input, scene changes, Start, Update, routines, drawing, end-of-frame routines.
     void Step(float realStep);
+    // A frame in which the game stands still (a full-screen ad holds it): nothing of the game
+    // runs and its clocks stay where they are, but the stored settings' batch goes on counting,
+    // so a change made just before the ad still reaches the disk while the ad is up.
+    void StepHeld(float realStep);
     void SetFrameDrawer(FrameDrawer drawer) { frameDrawer = std::move(drawer); }
 
     TimeState& GetTime() { return time; }
@@ -166,6 +170,8 @@ class World
     InputState input;
     RoutineScheduler routines;
     StoredSettings settings;
+    // The clock of the settings' batch: real time, but also running while the game is held.
+    double settingsTime = 0.0;
     PlatformServices services;
     AudioBackend* audioBackend = nullptr;
     int screenWidth;

@@ -312,6 +312,9 @@ void IngameManager::CompletedLevel()
         StoredSettings& settings = World::Current().Settings();
         const int saved = std::min(StoredSettingsKey::SavedLevel(settings) + 1, StoredSettingsKey::LastLevel);
         settings.SetInt(StoredSettingsKey::SAVED_LEVEL_PPK, saved);
+        // A level won is written at once: the end screen and its video may come before any
+        // batch of the settings would, and a phone closes a game in the background at will.
+        settings.Commit();
         if (GameTrace::Enabled())
         {
             GameTrace::Emit("saved_level", {{"level", saved}});

@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/UiText.h"
+#include "engine/World.h"
 #include "gameplay/GameTrace.h"
 #include "screens/DailyRewardItemController.h"
 #include "screens/HomeViewController.h"
@@ -182,6 +183,9 @@ void DailyRewardViewController::ClaimBtn()
     CurrentTile()->SetDayTimeValue();
     ShowCurrentCoins();
     MarkCurrentTile();
+    // The claimed day and the next day's wait are on their way to the disk before anything else
+    // happens: a claim lost to a closed app could be claimed again, or its wait start over.
+    Engine::World::Current().Settings().Commit();
 }
 
 void DailyRewardViewController::FreeCoinsBtn()

@@ -3,6 +3,7 @@
 #include "engine/StoredSettings.h"
 
 #include <algorithm>
+#include <limits>
 
 // Stored keys that several parts of the game share.
 class StoredSettingsKey
@@ -16,6 +17,13 @@ class StoredSettingsKey
     static int SavedLevel(const Engine::StoredSettings& settings)
     {
         return std::clamp(settings.GetInt(SAVED_LEVEL_PPK, 1), 1, LastLevel);
+    }
+
+    // What the store must refuse as damaged when it reads a file: the game never stores a coin
+    // total below 0, so one is a hand edit or a damaged file, never a debt.
+    static void DeclareRanges(Engine::StoredSettings& settings)
+    {
+        settings.DeclareRange("TOTALCOINS", 0, std::numeric_limits<int>::max());
     }
 
     static constexpr const char* SAVED_LEVEL_PPK = "LUMORA_SAVED_LEVEL";

@@ -258,6 +258,44 @@ TEST(HeadlessRun, TheBuiltInPlayerReachesEveryRewardedVideoPath)
     EXPECT_TRUE(videoSkipped);
 }
 // A trace to a full disk once lost every line without a word.
+// Seed 1 watches the double-coins video after its first level: the game stands still under it
+// while the ad's lines go on. Every line carries the game's frame and never goes back; the
+// ad's lines count the host's frames beside it, which run ahead while the game is held.
+TEST(HeadlessRun, EveryTraceLineCarriesTheOneFrameThatNeverGoesBack)
+{
+    TempFolder save;
+    const std::string trace = save.File("trace.jsonl");
+    ASSERT_TRUE(PlayLevels(1, 2, save.Path(), trace).finished);
+    std::istringstream lines(ReadAll(trace));
+    std::string line;
+    long long last = 0;
+    long long hostLast = 0;
+    int adLines = 0;
+    bool hostAhead = false;
+    while (std::getline(lines, line))
+    {
+        const long long frame = std::stoll(Field(line, "frame"));
+        EXPECT_GE(frame, last) << line;
+        last = frame;
+        const std::string host = Field(line, "host_frame");
+        if (Field(line, "event") == "ad")
+        {
+            ASSERT_FALSE(host.empty()) << line;
+            ++adLines;
+        }
+        if (!host.empty())
+        {
+            const long long hostFrame = std::stoll(host);
+            EXPECT_GE(hostFrame, frame) << line;
+            EXPECT_GE(hostFrame, hostLast) << line;
+            hostLast = hostFrame;
+            hostAhead = hostAhead || hostFrame > frame + 60;
+        }
+    }
+    EXPECT_GT(adLines, 5);
+    EXPECT_TRUE(hostAhead) << "a full-screen ad held the game for more than a second";
+}
+
 TEST(HeadlessRun, ATraceThatCannotBeWrittenIsReportedOnce)
 {
     TempFolder save;
