@@ -101,17 +101,38 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
     std::error_code error;
     std::filesystem::create_directories(saveFolder, error);
     // Two games writing one folder would damage each other's files: the second one plays from
-    // what the first has saved and saves nothing. A folder that takes no lock file takes no
-    // settings either; the first save says so.
+    // what the first has saved and saves nothing. A folder the game cannot lock (read-only, or
+    // something other than a lock file at the lock's path) is never written unlocked either.
     std::string lockProblem;
     StoredSettings::Access access = StoredSettings::Access::ReadWrite;
-    if (!replay && saveLock.Acquire(saveFolder, lockProblem) == FolderLock::Result::Taken)
+#ifdef __EMSCRIPTEN__
+    // The page's folder lives in its own memory and IndexedDB: nothing else can stand at the
+    // lock's path, and the browser may not lock files at all.
+    const bool locks = false;
+#else
+    const bool locks = !replay;
+#endif
+    if (locks)
     {
-        access = StoredSettings::Access::ReadOnly;
-        std::fprintf(stderr,
-                     "lumora: another Lumora is using the save folder %s; this one plays from the progress saved there "
-                     "and saves nothing (close the other one, or give this one its own --save-dir)\n",
-                     saveFolder.c_str());
+        switch (saveLock.Acquire(saveFolder, lockProblem))
+        {
+        case FolderLock::Result::Locked:
+            break;
+        case FolderLock::Result::Taken:
+            access = StoredSettings::Access::ReadOnly;
+            std::fprintf(stderr,
+                         "lumora: another Lumora is using the save folder %s; this one plays from the progress saved "
+                         "there and saves nothing (close the other one, or give this one its own --save-dir)\n",
+                         saveFolder.c_str());
+            break;
+        case FolderLock::Result::Unavailable:
+            access = StoredSettings::Access::ReadOnly;
+            std::fprintf(stderr,
+                         "lumora: cannot lock the save folder %s (%s); this one plays from the progress saved there "
+                         "and saves nothing\n",
+                         saveFolder.c_str(), lockProblem.c_str());
+            break;
+        }
     }
     // A replay starts from the settings its run found and keeps them in memory: the folder's
     // own progress is neither read nor touched.

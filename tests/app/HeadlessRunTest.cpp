@@ -6,11 +6,13 @@
 #include "services/StoredSettingsKey.h"
 #include "tests/support/TempFolder.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -295,6 +297,41 @@ TEST(HeadlessRun, ASecondGameOnTheSameSaveFolderSavesNothing)
     Engine::StoredSettings stored;
     stored.Open(save.File("settings.json"));
     EXPECT_EQ(stored.GetInt("TOTALCOINS"), 40);
+}
+
+// A folder, a dangling link or a named pipe where the lock file goes: the game cannot hold the
+// folder, says so, and plays without writing anything to it.
+TEST(HeadlessRun, AGameThatCannotLockItsFolderSavesNothing)
+{
+    const std::pair<const char*, void (*)(const std::string&)> plants[] = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"a link", [](const std::string& path) { ASSERT_EQ(::symlink("settings.json", path.c_str()), 0); }},
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    };
+    for (const auto& [kind, plant] : plants)
+    {
+        SCOPED_TRACE(kind);
+        TempFolder save;
+        plant(save.File("lumora.lock"));
+        HostOptions options;
+        options.headless = true;
+        options.saveDir = save.Path();
+        testing::internal::CaptureStderr();
+        {
+            GameSession session(options, ShippedData());
+            session.GetWorld().Settings().SetInt("TOTALCOINS", 40);
+            session.Frame(1.0f / 60.0f);
+            session.GetWorld().Settings().Save(); // a forced write must not reach the folder either
+        }
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(message.find("lumora: cannot lock the save folder " + save.Path() + " (" + save.File("lumora.lock") +
+                               " is " + kind +
+                               ", not a lock file); this one plays from "
+                               "the progress saved there and saves nothing"),
+                  std::string::npos)
+            << message;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(save.File("settings.json"))));
+    }
 }
 
 // Two processes on one save folder: the one that started first plays and saves, the second one
