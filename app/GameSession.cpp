@@ -16,11 +16,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 
 using namespace Engine;
@@ -56,25 +54,6 @@ std::string GameSession::DataFolder(const HostOptions& options)
 {
     return options.dataDir.empty() ? std::string(LUMORA_DATA_DIR) : options.dataDir;
 }
-
-namespace
-{
-// The session whose recording a failed assertion writes, as the process goes down.
-GameSession* crashingSession = nullptr;
-
-void OnAbort(int signal)
-{
-    // Best effort in a dying process: the recording is what makes the fault a file.
-    if (crashingSession != nullptr)
-    {
-        GameSession* session = crashingSession;
-        crashingSession = nullptr;
-        session->WriteCrashRecording("an assertion failed");
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-} // namespace
 
 GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const DesignerData> data,
                          Engine::AudioBackend* audio, std::shared_ptr<const InputRecording> recordingToReplay)
@@ -152,15 +131,22 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
     recording.dataChecksum = InputRecording::DataChecksum(DataFolder(options));
     recording.clockStart = replay ? replay->clockStart : clock.Now();
     recording.settings = world->Settings().Serialized();
-    recording.frames.reserve(60 * 60 * 10);
+    if (!options.recordFile.empty())
+    {
+        recording.frames.reserve(60 * 60 * 10);
+    }
     runClock.Start(recording.clockStart);
     const bool ownClock = replay != nullptr || !options.recordFile.empty();
     world->Services().clock = ownClock ? static_cast<LocalClock*>(&runClock) : &clock;
+#ifndef __EMSCRIPTEN__
+    // A crash, even inside the allocator, leaves a file that plays the run again: everything it
+    // needs is made now. (A page has no signals, and nowhere a player could find the file.)
     if (!replay)
     {
-        crashingSession = this;
-        std::signal(SIGABRT, OnAbort);
+        crashRecorder.Prepare(saveFolder, recording, MaxKeptFrames);
+        crashRecorder.CatchAborts();
     }
+#endif
 
     if (!options.traceFile.empty())
     {
@@ -197,11 +183,7 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
 
 GameSession::~GameSession()
 {
-    if (crashingSession == this)
-    {
-        crashingSession = nullptr;
-        std::signal(SIGABRT, SIG_DFL);
-    }
+    crashRecorder.StopCatchingAborts();
     if (!options.recordFile.empty())
     {
         std::string error;
@@ -259,7 +241,7 @@ void GameSession::Frame(float step)
     }
     catch (const std::exception& error)
     {
-        WriteCrashRecording(std::string("unexpected error: ") + error.what());
+        WriteCrashRecording(std::string("an unexpected error: ") + error.what());
         throw;
     }
 }
@@ -292,13 +274,6 @@ void GameSession::RunFrame(float step)
             autoPlayer.BeforeFrame(*world);
         }
     }
-    if (!replay && recording.frames.size() >= MaxKeptFrames && options.recordFile.empty())
-    {
-        // A run left open for days would hold ever more memory for a crash that may never come.
-        recordingDropped = true;
-        recording.frames.clear();
-        recording.frames.shrink_to_fit();
-    }
     // The pointer of this frame goes to the ad while one is up, else to the game.
     InputState& pointer = PointerInput();
     InputRecording::Frame frame;
@@ -307,14 +282,14 @@ void GameSession::RunFrame(float step)
     frame.screenWidth = world->ScreenWidth();
     frame.screenHeight = world->ScreenHeight();
     backBeforeFrame = false;
-    const bool recordingFrame = !replay && !recordingDropped;
+    const bool recordingFrame = !replay;
     if (recordingFrame)
     {
-        // Kept before the frame runs, so a frame that fails is in the recording.
+        // Kept before the frame runs, so a frame that fails is in the crash recording.
         frame.held = pointer.PendingHeld();
         frame.x = pointer.PendingPosition().x;
         frame.y = pointer.PendingPosition().y;
-        recording.frames.push_back(frame);
+        crashRecorder.Begin(frame);
     }
     runClock.Advance(step);
     if (!adUp)
@@ -327,10 +302,14 @@ void GameSession::RunFrame(float step)
     {
         // What the frame took, not what the host set last: a press and release that came in
         // one poll are two frames' changes, and a replay that sets one a frame gets both.
-        InputRecording::Frame& taken = recording.frames.back();
-        taken.held = pointer.Held();
-        taken.x = pointer.Position().x;
-        taken.y = pointer.Position().y;
+        frame.held = pointer.Held();
+        frame.x = pointer.Position().x;
+        frame.y = pointer.Position().y;
+        crashRecorder.End(frame);
+        if (!options.recordFile.empty())
+        {
+            recording.frames.push_back(frame);
+        }
     }
     if (houseAds->FullScreenUp() != adUp)
     {
@@ -408,38 +387,4 @@ std::string GameSession::Summary() const
     return line;
 }
 
-std::string GameSession::WriteCrashRecording(const std::string& why)
-{
-    if (crashRecorded || replay)
-    {
-        return std::string();
-    }
-    crashRecorded = true;
-    if (recordingDropped)
-    {
-        std::fprintf(stderr,
-                     "lumora: the run stopped on an %s; it ran too long to keep its recording (record it with "
-                     "--record to keep every frame)\n",
-                     why.c_str());
-        return std::string();
-    }
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    const std::string path =
-        (std::filesystem::path(SaveFolder(options)) / (std::string("crash-") + stamp + ".recording")).string();
-    std::string error;
-    if (recording.Save(path, error))
-    {
-        std::fprintf(
-            stderr,
-            "lumora: the run stopped on an %s; its recording is kept as %s (play it again with lumora --replay %s)\n",
-            why.c_str(), path.c_str(), path.c_str());
-        return path;
-    }
-    std::fprintf(stderr, "lumora: the run stopped on an %s; its recording could not be kept: %s\n", why.c_str(),
-                 error.c_str());
-    return std::string();
-}
+void GameSession::WriteCrashRecording(const std::string& why) { crashRecorder.Write(why.c_str()); }

@@ -15,15 +15,9 @@ namespace
 
 using nlohmann::json;
 
-// FNV-1a, 64 bits: enough to tell a damaged or edited file from its own writing.
-std::uint64_t Fnv(const std::string& bytes, std::uint64_t hash = 14695981039346656037ull)
+std::uint64_t Fnv(const std::string& bytes, std::uint64_t hash = InputRecording::ChecksumStart)
 {
-    for (const char c : bytes)
-    {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
+    return InputRecording::Checksum(bytes.data(), bytes.size(), hash);
 }
 
 std::string Hex(std::uint64_t value)
@@ -78,7 +72,7 @@ bool ReadSide(const json& value, int& out)
 
 } // namespace
 
-std::string InputRecording::Serialize() const
+std::string InputRecording::HeaderLine(std::size_t frameCount) const
 {
     json header;
     header["format"] = FormatTag;
@@ -87,22 +81,32 @@ std::string InputRecording::Serialize() const
     header["data"] = dataChecksum;
     header["clock"] = StoredDayTime::Format(clockStart);
     header["settings"] = settings;
-    header["frames"] = frames.size();
-    std::string text = header.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    header["frames"] = frameCount;
+    return header.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+void InputRecording::AppendFrameLine(const Frame& frame, int& width, int& height, std::string& text)
+{
+    text += "[" + Exact(frame.step) + "," + (frame.held ? "1" : "0") + "," + Exact(frame.x) + "," + Exact(frame.y);
+    // The screen size is written when it changes, and the Esc flag with it.
+    if (frame.back || frame.screenWidth != width || frame.screenHeight != height)
+    {
+        text += std::string(",") + (frame.back ? "1" : "0") + "," + std::to_string(frame.screenWidth) + "," +
+                std::to_string(frame.screenHeight);
+        width = frame.screenWidth;
+        height = frame.screenHeight;
+    }
+    text += "]\n";
+}
+
+std::string InputRecording::Serialize() const
+{
+    std::string text = HeaderLine(frames.size());
     int width = 0;
     int height = 0;
     for (const Frame& frame : frames)
     {
-        text += "[" + Exact(frame.step) + "," + (frame.held ? "1" : "0") + "," + Exact(frame.x) + "," + Exact(frame.y);
-        // The screen size is written when it changes, and the Esc flag with it.
-        if (frame.back || frame.screenWidth != width || frame.screenHeight != height)
-        {
-            text += std::string(",") + (frame.back ? "1" : "0") + "," + std::to_string(frame.screenWidth) + "," +
-                    std::to_string(frame.screenHeight);
-            width = frame.screenWidth;
-            height = frame.screenHeight;
-        }
-        text += "]\n";
+        AppendFrameLine(frame, width, height, text);
     }
     return text + "{\"checksum\":\"" + Hex(Fnv(text)) + "\"}\n";
 }
