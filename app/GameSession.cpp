@@ -3,6 +3,7 @@
 #include "engine/AudioBackend.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/StoredFile.h"
 #include "gameplay/GameTrace.h"
 #include "gameplay/IngameManager.h"
 #include "scenes/DesignerData.h"
@@ -19,13 +20,41 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Engine;
 using namespace Lumora;
 
 namespace
 {
+// A trace goes to a file, or to the program's own output. A named pipe would hold the game at
+// its start until something read it, and a device is no place to keep one. Empty when fine.
+std::string TraceTargetProblem(const std::string& path)
+{
+    if (path == "/dev/stdout" || path == "/dev/stderr")
+    {
+        return std::string();
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    struct stat info
+    {
+    };
+    const bool known = fd >= 0 ? ::fstat(fd, &info) == 0 : ::stat(path.c_str(), &info) == 0;
+    if (fd >= 0)
+    {
+        ::close(fd);
+    }
+    // What cannot be opened at all is said when the trace is opened.
+    if (!known || S_ISREG(info.st_mode))
+    {
+        return std::string();
+    }
+    return std::string("is ") + StoredFile::KindOf(info.st_mode) + ", not a file";
+}
+
 std::uint64_t ChooseSeed(const HostOptions& options)
 {
     if (options.hasSeed)
@@ -150,8 +179,17 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
 
     if (!options.traceFile.empty())
     {
-        trace.open(options.traceFile, std::ios::out | std::ios::trunc);
-        if (!trace)
+        const std::string problem = TraceTargetProblem(options.traceFile);
+        if (problem.empty())
+        {
+            trace.open(options.traceFile, std::ios::out | std::ios::trunc);
+        }
+        if (!problem.empty())
+        {
+            std::fprintf(stderr, "lumora: the trace file %s %s; running without a trace\n", options.traceFile.c_str(),
+                         problem.c_str());
+        }
+        else if (!trace)
         {
             std::fprintf(stderr, "lumora: cannot write the trace file %s; running without a trace\n",
                          options.traceFile.c_str());
@@ -382,8 +420,7 @@ std::string GameSession::Summary() const
     char line[256];
     std::snprintf(line, sizeof line,
                   "{\"frames\":%d,\"levels_completed\":%d,\"levels_failed\":%d,\"saved_level\":%d,\"total_coins\":%d}",
-                  framesRun, levelsCompleted, levelsFailed, settings.GetInt(StoredSettingsKey::SAVED_LEVEL_PPK, 0),
-                  totalCoins);
+                  framesRun, levelsCompleted, levelsFailed, StoredSettingsKey::SavedLevel(settings), totalCoins);
     return line;
 }
 

@@ -1,6 +1,8 @@
 #include "app/InputRecording.h"
 
+#include "app/HostOptions.h"
 #include "engine/StoredFile.h"
+#include "engine/StoredSettings.h"
 #include "screens/StoredDayTime.h"
 
 #include <algorithm>
@@ -60,9 +62,12 @@ bool ReadFlag(const json& value, bool& out)
     return true;
 }
 
+// The game's screen is the letterboxed column inside the window, so it may be narrower than the
+// narrowest window; never wider than the widest.
 bool ReadSide(const json& value, int& out)
 {
-    if (!value.is_number_unsigned() || value.get<std::uint64_t>() == 0 || value.get<std::uint64_t>() > 100000)
+    if (!value.is_number_unsigned() || value.get<std::uint64_t>() == 0 ||
+        value.get<std::uint64_t>() > static_cast<std::uint64_t>(Lumora::HostOptions::MaxWindowSide))
     {
         return false;
     }
@@ -158,6 +163,13 @@ bool InputRecording::Parse(const std::string& text, std::string& reason)
         reason = "has a damaged header";
         return false;
     }
+    // A run replayed from other settings than its own would go its own way.
+    Engine::StoredSettings settings;
+    if (!settings.Restore(header["settings"].get<std::string>()))
+    {
+        reason = "holds stored settings that are damaged";
+        return false;
+    }
     InputRecording read;
     read.seed = header["seed"].get<std::uint64_t>();
     read.dataChecksum = header["data"].get<std::string>();
@@ -173,6 +185,15 @@ bool InputRecording::Parse(const std::string& text, std::string& reason)
         Frame frame;
         const bool shortForm = entry.is_array() && entry.size() == 4;
         const bool longForm = entry.is_array() && entry.size() == 7;
+        if (longForm && entry[5].is_number_unsigned() && entry[6].is_number_unsigned() &&
+            (entry[5].get<std::uint64_t>() > static_cast<std::uint64_t>(Lumora::HostOptions::MaxWindowSide) ||
+             entry[6].get<std::uint64_t>() > static_cast<std::uint64_t>(Lumora::HostOptions::MaxWindowSide)))
+        {
+            reason = "has a screen of " + entry[5].dump() + "x" + entry[6].dump() + " at frame " +
+                     std::to_string(read.frames.size() + 1) + "; no side of a window is over " +
+                     std::to_string(Lumora::HostOptions::MaxWindowSide);
+            return false;
+        }
         if ((!shortForm && !longForm) || !ReadFloat(entry[0], frame.step) || !(frame.step >= 0.0f) ||
             !ReadFlag(entry[1], frame.held) || !ReadFloat(entry[2], frame.x) || !ReadFloat(entry[3], frame.y) ||
             (longForm &&

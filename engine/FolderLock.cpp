@@ -1,5 +1,7 @@
 #include "engine/FolderLock.h"
 
+#include "engine/StoredFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,36 +12,6 @@
 
 namespace Engine
 {
-
-namespace
-{
-
-const char* KindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-    {
-        return "a folder";
-    }
-    if (S_ISLNK(mode))
-    {
-        return "a link";
-    }
-    if (S_ISFIFO(mode))
-    {
-        return "a named pipe";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-    {
-        return "a device";
-    }
-    if (S_ISSOCK(mode))
-    {
-        return "a socket";
-    }
-    return "something other than a file";
-}
-
-} // namespace
 
 FolderLock::~FolderLock() { Release(); }
 
@@ -58,7 +30,7 @@ FolderLock::Result FolderLock::Acquire(const std::string& folder, std::string& r
         };
         if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         {
-            reason = path + " is " + KindOf(info.st_mode) + ", not a lock file";
+            reason = path + " is " + StoredFile::KindOf(info.st_mode) + ", not a lock file";
         }
         else
         {
@@ -72,7 +44,7 @@ FolderLock::Result FolderLock::Acquire(const std::string& folder, std::string& r
     if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode))
     {
         ::close(file);
-        reason = path + " is " + KindOf(info.st_mode) + ", not a lock file";
+        reason = path + " is " + StoredFile::KindOf(info.st_mode) + ", not a lock file";
         return Result::Unavailable;
     }
     if (::flock(file, LOCK_EX | LOCK_NB) != 0)

@@ -4,6 +4,7 @@
 #include "gameplay/GameTrace.h"
 #include "scenes/DesignerDataLoader.h"
 #include "services/StoredSettingsKey.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
@@ -263,12 +264,18 @@ TEST(HeadlessRun, TheBuiltInPlayerReachesEveryRewardedVideoPath)
 TEST(HeadlessRun, ATraceThatCannotBeWrittenIsReportedOnce)
 {
     TempFolder save;
+    const std::string trace = save.File("trace.jsonl");
     testing::internal::CaptureStderr();
-    const RunResult run = PlayOneLevel(1, save.Path(), "/dev/full");
+    RunResult run;
+    {
+        // As a full disk would stop the trace a few lines in.
+        FileSizeLimit limit(2048);
+        ASSERT_TRUE(limit.Active());
+        run = PlayOneLevel(1, save.Path(), trace);
+    }
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(run.finished);
-    EXPECT_EQ(message, "lumora: cannot write the trace file /dev/full (No space left on device); the trace is "
-                       "incomplete\n");
+    EXPECT_EQ(message, "lumora: cannot write the trace file " + trace + " (File too large); the trace is incomplete\n");
 }
 
 // Two games on one save folder: the second reads what the first saved, says so, and never

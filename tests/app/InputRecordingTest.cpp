@@ -5,6 +5,7 @@
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
+#include "engine/StoredSettings.h"
 #include "scenes/DesignerDataLoader.h"
 #include "screens/ViewController.h"
 #include "screens/ViewManager.h"
@@ -65,7 +66,7 @@ InputRecording Recorded()
     recording.seed = 42;
     recording.dataChecksum = "0123456789abcdef";
     recording.clockStart = {2024, 3, 7, 9, 5, 2};
-    recording.settings = "{}";
+    recording.settings = Engine::StoredSettings().Serialized();
     recording.frames = {{1.0f / 60.0f, false, 10.5f, 20.25f, false, 540, 960},
                         {0.0349f, true, 10.5f, 21.0f, true, 540, 960},
                         {0.017f, true, 11.0f, 21.0f, false, 600, 1000}};
