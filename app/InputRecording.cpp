@@ -144,7 +144,7 @@ bool InputRecording::Parse(const std::string& text, std::string& reason)
     std::getline(lines, line);
     const json header = json::parse(line, nullptr, false);
     Engine::LocalDateTime clock;
-    if (header.is_discarded() || !header.is_object() || header.value("format", "") != FormatTag)
+    if (header.is_discarded() || !header.is_object() || !header.contains("format") || header["format"] != FormatTag)
     {
         reason = "is not a recording";
         return false;

@@ -11,6 +11,7 @@
 #include "screens/ViewManager.h"
 #include "tests/support/TempFolder.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -141,13 +142,25 @@ TEST(InputRecording, KeepsEveryFrameExactlyAndRefusesADamagedOrEditedFile)
     std::string edited = text;
     edited.replace(edited.find("10.5"), 4, "12.5");
     const std::string damaged = "is damaged or was edited (its checksum does not match its content)";
+    // Edited, then sealed again with a checksum of its own, as by hand.
+    const auto resealed = [&](const std::string& from, const std::string& to)
+    {
+        std::string body = text.substr(0, text.rfind("{\"checksum"));
+        body.replace(body.find(from), from.size(), to);
+        char closing[40];
+        std::snprintf(closing, sizeof closing, "{\"checksum\":\"%016llx\"}\n",
+                      static_cast<unsigned long long>(InputRecording::Checksum(body.data(), body.size())));
+        return body + closing;
+    };
     for (const Case& c :
          {Case{"edited input", edited, damaged},
           Case{"cut short", text.substr(0, text.size() / 2), "is not a recording, or was cut short"},
           Case{"no checksum line", text.substr(0, text.rfind("{\"checksum")),
                "is not a recording, or was cut short (it has no checksum line)"},
           Case{"empty", "", "is not a recording, or was cut short"},
-          Case{"something else", "hello\n{}\n", "is not a recording, or was cut short (it has no checksum line)"}})
+          Case{"something else", "hello\n{}\n", "is not a recording, or was cut short (it has no checksum line)"},
+          Case{"a format that is not a name", resealed("\"format\":\"lumora-recording\"", "\"format\":90"),
+               "is not a recording"}})
     {
         EXPECT_FALSE(read.Parse(c.text, reason)) << c.what;
         EXPECT_EQ(reason, c.reason) << c.what;
