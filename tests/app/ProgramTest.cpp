@@ -159,7 +159,7 @@ TEST(Program, AbortsAtRandomMomentsEndEveryRunAndLeaveRecordingsThatPlay)
     const unsigned seed = entropy();
     std::mt19937 draw(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
-    constexpr int Runs = 30;
+    constexpr int Runs = 40;
     int kept = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int run = 0; run < Runs; ++run)
