@@ -187,7 +187,8 @@ void CrashRecorder::Begin(const InputRecording::Frame& frame)
     }
     int lineWidth = width;
     int lineHeight = height;
-    std::string line;
+    std::string& line = scratch;
+    line.clear();
     InputRecording::AppendFrameLine(frame, lineWidth, lineHeight, line);
     if (line.size() > LongestLine || committed + LongestLine > capacity)
     {
@@ -208,7 +209,8 @@ void CrashRecorder::End(const InputRecording::Frame& frame)
     {
         return;
     }
-    std::string line;
+    std::string& line = scratch;
+    line.clear();
     InputRecording::AppendFrameLine(frame, width, height, line);
     if (line.size() > LongestLine || committed + line.size() > capacity)
     {

@@ -58,6 +58,8 @@ class CrashRecorder
     static constexpr std::size_t LongestLine = 160;
     char pendingLine[LongestLine] = {};
     std::size_t pendingLength = 0;
+    // Where each line is made, kept so a frame in play allocates nothing.
+    std::string scratch;
     // (committed bytes << 1) | 1 while a begun frame waits in its slot.
     std::atomic<std::uint64_t> published{0};
     std::atomic<bool> full{false};

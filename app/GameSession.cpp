@@ -323,11 +323,15 @@ void GameSession::RunFrame(float step)
     const bool recordingFrame = !replay;
     if (recordingFrame)
     {
-        // Kept before the frame runs, so a frame that fails is in the crash recording.
+        // Kept before the frame runs, so a frame that fails is in the recording.
         frame.held = pointer.PendingHeld();
         frame.x = pointer.PendingPosition().x;
         frame.y = pointer.PendingPosition().y;
         crashRecorder.Begin(frame);
+        if (!options.recordFile.empty())
+        {
+            recording.frames.push_back(frame);
+        }
     }
     runClock.Advance(step);
     if (!adUp)
@@ -346,7 +350,7 @@ void GameSession::RunFrame(float step)
         crashRecorder.End(frame);
         if (!options.recordFile.empty())
         {
-            recording.frames.push_back(frame);
+            recording.frames.back() = frame;
         }
     }
     if (houseAds->FullScreenUp() != adUp)

@@ -92,12 +92,21 @@ std::string InputRecording::HeaderLine(std::size_t frameCount) const
 
 void InputRecording::AppendFrameLine(const Frame& frame, int& width, int& height, std::string& text)
 {
-    text += "[" + Exact(frame.step) + "," + (frame.held ? "1" : "0") + "," + Exact(frame.x) + "," + Exact(frame.y);
+    // Appended piece by piece: every piece fits a string's own buffer, so a text with room
+    // left takes a frame without touching the heap.
+    text += '[';
+    text += Exact(frame.step);
+    text += frame.held ? ",1," : ",0,";
+    text += Exact(frame.x);
+    text += ',';
+    text += Exact(frame.y);
     // The screen size is written when it changes, and the Esc flag with it.
     if (frame.back || frame.screenWidth != width || frame.screenHeight != height)
     {
-        text += std::string(",") + (frame.back ? "1" : "0") + "," + std::to_string(frame.screenWidth) + "," +
-                std::to_string(frame.screenHeight);
+        text += frame.back ? ",1," : ",0,";
+        text += std::to_string(frame.screenWidth);
+        text += ',';
+        text += std::to_string(frame.screenHeight);
         width = frame.screenWidth;
         height = frame.screenHeight;
     }
