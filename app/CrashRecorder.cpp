@@ -195,8 +195,8 @@ void CrashRecorder::Begin(const InputRecording::Frame& frame)
         full.store(true, std::memory_order_release);
         return;
     }
-    // A crash reading the slot the line goes into is one that struck between frames: it uses
-    // the committed lines alone until the slot is published again.
+    // The slot is out of the published state while it is rewritten: a crash meanwhile keeps the
+    // frames before this one, and one after keeps this one too.
     Publish(committed, false);
     std::memcpy(pendingLine, line.data(), line.size());
     pendingLength = line.size();
