@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AutoPlayer.h"
+#include "app/CrashRecorder.h"
 #include "app/HostOptions.h"
 #include "app/InputRecording.h"
 #include "app/RunClock.h"
@@ -66,11 +67,11 @@ class GameSession
     // --data, else the installed data.
     static std::string DataFolder(const Lumora::HostOptions& options);
 
-    // The input of the run so far, as --record writes it at the end.
+    // The input of the run so far, as --record writes it at the end (no frames without --record).
     const InputRecording& Recording() const { return recording; }
-    // Writes the recording next to the settings and says where on standard error (once); the
-    // path, or empty when it could not be written.
-    std::string WriteCrashRecording(const std::string& why);
+    // Writes the recording next to the settings as crash-<time>.recording and says where on
+    // standard error (once): "the run stopped on <why>; ...".
+    void WriteCrashRecording(const std::string& why);
 
   private:
     void OnLevelState(Lumora::IngameState state);
@@ -84,10 +85,9 @@ class GameSession
     InputRecording recording;
     std::shared_ptr<const InputRecording> replay;
     bool backBeforeFrame = false;
-    bool crashRecorded = false;
-    // Without --record, a crash recording keeps four hours of play at 60 frames a second.
+    // A crash recording keeps four hours of play at 60 frames a second; --record keeps all.
     static constexpr std::size_t MaxKeptFrames = 60u * 60u * 60u * 4u;
-    bool recordingDropped = false;
+    CrashRecorder crashRecorder;
     // Held for the whole run, the settings' last write at close included.
     Engine::FolderLock saveLock;
     // Made before the world and taken down after it: the game's ad controllers hold on to the

@@ -1,5 +1,6 @@
 #include "app/HostOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -11,9 +12,8 @@ namespace Lumora
 namespace
 {
 
-// The smallest and largest window side that still shows the whole canvas sensibly.
-const long MinWindowSide = 100;
-const long MaxWindowSide = 16384;
+constexpr std::uint64_t MinWindowSide = HostOptions::MinWindowSide;
+constexpr std::uint64_t MaxWindowSide = HostOptions::MaxWindowSide;
 
 // Digits only, so "12abc", "-3", " 7" and "" are all refused.
 bool ParseDigits(const std::string& text, std::uint64_t maxValue, std::uint64_t& out)
@@ -82,6 +82,18 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
     std::string checkDataDir;
     std::string dataOption;
     bool sizeGiven = false;
+    // An option with a value is given once: which of two --frames counts would be a guess.
+    std::vector<std::string> seen;
+    const auto once = [&](const std::string& name)
+    {
+        if (std::find(seen.begin(), seen.end(), name) != seen.end())
+        {
+            errors.push_back(name + " is given twice; give it once");
+            return false;
+        }
+        seen.push_back(name);
+        return true;
+    };
 
     for (std::size_t i = 0; i < args.size(); ++i)
     {
@@ -133,6 +145,7 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
         // The folder after --check-data may be left out; the next option then follows at once.
         if (name == "--check-data")
         {
+            once(name);
             options.checkData = true;
             if (!hasValue && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
             {
@@ -155,6 +168,7 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
             errors.push_back("unknown option " + name);
             continue;
         }
+        once(name);
         // A value that looks like the next option means the value was forgotten.
         if (!hasValue)
         {
@@ -273,14 +287,17 @@ const char* HostOptions::Usage()
            "  --seed N              seed every random draw (same seed, same inputs: same run)\n"
            "  --data DIR            designer data folder (default: the installed data)\n"
            "  --save-dir DIR        stored settings and screenshot (default: $XDG_DATA_HOME/lumora)\n"
-           "  --trace FILE          one JSON line per game event\n"
+           "  --trace FILE          one JSON line per game event, to a file (or /dev/stdout, /dev/stderr);\n"
+           "                        a named pipe, device or folder is refused\n"
            "  --screenshot FILE     PNG of the last drawn frame at exit\n"
            "  --size WxH            window size (default 540x960)\n"
            "  --record FILE         write every input of the run to FILE, to replay it\n"
            "  --replay FILE         play a recorded run again, headless or in the window\n"
            "  --check-data [DIR]    validate designer data and exit\n"
+
            "  --help                show this text\n"
-           "  --version             show the version\n";
+           "  --version             show the version\n"
+           "An option with a value is given at most once.\n";
 }
 
 } // namespace Lumora

@@ -36,6 +36,10 @@ struct HostOptions
     // Reads the arguments after the program name. Every problem goes to errors, one a line, and
     // the result is false when there was any. "--name value" and "--name=value" both work; a
     // later value of the same option replaces an earlier one.
+    // The smallest and largest window side that still shows the whole canvas sensibly.
+    static constexpr int MinWindowSide = 100;
+    static constexpr int MaxWindowSide = 16384;
+
     static bool Parse(const std::vector<std::string>& args, HostOptions& options, std::vector<std::string>& errors);
 
     // The text of --help.

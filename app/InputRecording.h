@@ -45,6 +45,23 @@ class InputRecording
     std::vector<Frame> frames;
 
     std::string Serialize() const;
+    // The pieces of the file, as Serialize writes them: the header line for `frameCount` frames,
+    // one frame's line (the screen size is written when it differs from the last one written,
+    // which `width` and `height` keep), and the checksum of all the lines before the last.
+    std::string HeaderLine(std::size_t frameCount) const;
+    static void AppendFrameLine(const Frame& frame, int& width, int& height, std::string& text);
+    static constexpr std::uint64_t ChecksumStart = 14695981039346656037ull;
+    static std::uint64_t Checksum(const char* bytes, std::size_t size, std::uint64_t hash = ChecksumStart)
+    {
+        // FNV-1a, 64 bits: enough to tell a damaged or edited file from its own writing.
+        for (std::size_t i = 0; i < size; ++i)
+        {
+            hash ^= static_cast<unsigned char>(bytes[i]);
+            hash *= 1099511628211ull;
+        }
+        return hash;
+    }
+
     // False with the reason for a file that is damaged, edited or not a recording.
     bool Parse(const std::string& text, std::string& reason);
 

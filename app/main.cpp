@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,18 @@ int main(int argc, char** argv)
     // Bad designer data stops the program before anything starts or is written.
     const std::string dataDir = GameSession::DataFolder(options);
     Lumora::DesignerDataLoader loader(dataDir);
-    if (!loader.Load())
+    bool loaded = false;
+    try
+    {
+        loaded = loader.Load();
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Each file is bounded in size, but the machine may still be short of memory.
+        std::fprintf(stderr, "lumora: out of memory while loading the designer data from %s\n", dataDir.c_str());
+        return 1;
+    }
+    if (!loaded)
     {
         for (const std::string& problem : loader.Problems())
         {

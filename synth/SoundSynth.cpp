@@ -1,5 +1,7 @@
 #include "synth/SoundSynth.h"
 
+#include "gameplay/SoundClip.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -1334,23 +1336,7 @@ const std::vector<std::string>& SoundSynth::EffectNames()
 
 bool SoundSynth::ParseMusicName(const std::string& clipName, int& number)
 {
-    const std::string prefix = "music_";
-    if (clipName.size() <= prefix.size() || clipName.size() > prefix.size() + 2 ||
-        clipName.compare(0, prefix.size(), prefix) != 0 || clipName[prefix.size()] == '0')
-    {
-        return false;
-    }
-    int value = 0;
-    for (std::size_t i = prefix.size(); i < clipName.size(); ++i)
-    {
-        if (clipName[i] < '0' || clipName[i] > '9')
-        {
-            return false;
-        }
-        value = value * 10 + (clipName[i] - '0');
-    }
-    number = value;
-    return true;
+    return Lumora::SoundClip::ParseMusicName(clipName, number);
 }
 
 SynthSound SoundSynth::Synthesize(const std::string& clipName)
