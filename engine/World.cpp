@@ -17,7 +17,7 @@ namespace Engine
 
 namespace
 {
-World* currentWorld = nullptr;
+thread_local World* currentWorld = nullptr;
 } // namespace
 
 World::World(WorldOptions options)

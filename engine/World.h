@@ -49,7 +49,8 @@ struct WorldOptions
 // One running game: its objects and scenes, clocks, random draws, pointer, routines, stored
 // settings, the registries that physics and drawing read, and the platform services. Static
 // facades (Time, Random, Input, SceneManager) read the current world, which is the most
-// recently created one that is still alive.
+// recently created one that is still alive on the calling thread: the game's managers and
+// events are kept per thread too, so worlds on different threads never meet.
 class World
 {
   public:
