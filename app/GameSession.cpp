@@ -96,6 +96,10 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
     world->Services().primaryAds = &houseAds->Primary();
     world->Services().secondaryAds = &houseAds->Secondary();
     autoPlayer.SetSeed(worldOptions.seed);
+    if (!options.skill.empty())
+    {
+        autoPlayer.SetSkill(PlayerSkill::Named(options.skill).value_or(PlayerSkill{}), worldOptions.seed);
+    }
 
     const std::string saveFolder = SaveFolder(options);
     std::error_code error;

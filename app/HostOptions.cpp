@@ -1,5 +1,7 @@
 #include "app/HostOptions.h"
 
+#include "app/PlayerSkill.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -112,6 +114,10 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
         {
             flag = &options.autoplay;
         }
+        else if (name == "--watch-data")
+        {
+            flag = &options.watchData;
+        }
         else if (name == "--help")
         {
             flag = &options.help;
@@ -149,7 +155,7 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
 
         const bool known = name == "--frames" || name == "--levels" || name == "--seed" || name == "--data" ||
                            name == "--save-dir" || name == "--trace" || name == "--screenshot" || name == "--size" ||
-                           name == "--record" || name == "--replay";
+                           name == "--record" || name == "--replay" || name == "--skill";
         if (!known)
         {
             errors.push_back("unknown option " + name);
@@ -169,10 +175,11 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
             const bool isNumber = name == "--frames" || name == "--levels" || name == "--seed";
             const bool isFolder = name == "--data" || name == "--save-dir";
             errors.push_back(name + " needs " +
-                             (isNumber           ? "a number"
-                              : isFolder         ? "a folder"
-                              : name == "--size" ? "WxH"
-                                                 : "a file name"));
+                             (isNumber            ? "a number"
+                              : isFolder          ? "a folder"
+                              : name == "--size"  ? "WxH"
+                              : name == "--skill" ? "a skill tier (" + PlayerSkill::TierNames() + ")"
+                                                  : "a file name"));
             continue;
         }
 
@@ -224,6 +231,18 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
         {
             options.replayFile = value;
         }
+        else if (name == "--skill")
+        {
+            if (PlayerSkill::Named(value))
+            {
+                options.skill = value;
+            }
+            else
+            {
+                errors.push_back("--skill: \"" + value + "\" is not a skill tier; the tiers are " +
+                                 PlayerSkill::TierNames());
+            }
+        }
         else
         {
             options.screenshotFile = value;
@@ -248,7 +267,8 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
     {
         for (const auto& [given, name] :
              {std::pair{options.autoplay, "--autoplay"}, std::pair{options.hasSeed, "--seed"},
-              std::pair{sizeGiven, "--size"}, std::pair{!options.recordFile.empty(), "--record"}})
+              std::pair{sizeGiven, "--size"}, std::pair{!options.recordFile.empty(), "--record"},
+              std::pair{!options.skill.empty(), "--skill"}})
         {
             if (given)
             {
@@ -278,6 +298,9 @@ const char* HostOptions::Usage()
            "  --size WxH            window size (default 540x960)\n"
            "  --record FILE         write every input of the run to FILE, to replay it\n"
            "  --replay FILE         play a recorded run again, headless or in the window\n"
+           "  --skill TIER          how well the built-in player steers: novice, casual or expert (default)\n"
+           "  --watch-data          take edits of the data folder at the next level start (F5 restarts the level)\n"
+           "  --balance ...         play levels with every skill tier and write a report (lumora --balance --help)\n"
            "  --check-data [DIR]    validate designer data and exit\n"
            "  --help                show this text\n"
            "  --version             show the version\n";
