@@ -204,6 +204,22 @@ GameSession::~GameSession()
     }
 }
 
+void GameSession::UseData(std::shared_ptr<const DesignerData> data)
+{
+    content = std::make_shared<GameContent>(std::move(data));
+    SceneCatalog::Register(*world, content);
+}
+
+bool GameSession::RestartLevel()
+{
+    if (IngameManager::Instance() == nullptr || houseAds->FullScreenUp())
+    {
+        return false;
+    }
+    world->LoadScene("Ingame");
+    return true;
+}
+
 void GameSession::CheckTrace()
 {
     // Lines go out in blocks, so a full disk shows some lines later; it is said once.

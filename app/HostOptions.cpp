@@ -262,13 +262,23 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
         errors.push_back("--screenshot needs drawn frames, but --headless draws none; without a display, run with "
                          "SDL_VIDEODRIVER=offscreen instead of --headless");
     }
+    // The data folder is watched by the window's game, and a recording must play on the data
+    // it was made with.
+    if (options.watchData && options.headless)
+    {
+        errors.push_back("--watch-data is for the game in a window; leave out --headless");
+    }
+    if (options.watchData && !options.recordFile.empty())
+    {
+        errors.push_back("--record plays back only on the data it was made with; leave out --watch-data");
+    }
     // A recording holds the seed, the screen and every input of its run.
     if (!options.replayFile.empty())
     {
         for (const auto& [given, name] :
              {std::pair{options.autoplay, "--autoplay"}, std::pair{options.hasSeed, "--seed"},
               std::pair{sizeGiven, "--size"}, std::pair{!options.recordFile.empty(), "--record"},
-              std::pair{!options.skill.empty(), "--skill"}})
+              std::pair{!options.skill.empty(), "--skill"}, std::pair{options.watchData, "--watch-data"}})
         {
             if (given)
             {
