@@ -57,11 +57,7 @@ World::CurrentScope::CurrentScope(World* world) : outer(currentWorld) { currentW
 
 World::CurrentScope::~CurrentScope() { currentWorld = outer; }
 
-AudioBackend& World::Audio()
-{
-    static SilentAudioBackend silent;
-    return audioBackend != nullptr ? *audioBackend : silent;
-}
+AudioBackend& World::Audio() { return audioBackend != nullptr ? *audioBackend : silentAudio; }
 
 void World::SetScreenSize(int width, int height)
 {

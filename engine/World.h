@@ -10,6 +10,7 @@
 #include "engine/Registry.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Scene.h"
+#include "engine/SilentAudioBackend.h"
 #include "engine/StoredSettings.h"
 #include "engine/TimeState.h"
 
@@ -169,6 +170,8 @@ class World
     StoredSettings settings;
     PlatformServices services;
     AudioBackend* audioBackend = nullptr;
+    // What a world without a device plays on: its own, so no two worlds share one.
+    SilentAudioBackend silentAudio;
     int screenWidth;
     int screenHeight;
     int asyncLoadFrames;
