@@ -46,7 +46,8 @@ std::string DataWatcher::Look(const std::string& folder)
         if (fs::is_regular_file(status))
         {
             look += ':' + std::to_string(fs::file_size(path, statError));
-            look += ':' + std::to_string(fs::last_write_time(path, statError).time_since_epoch().count());
+            look += ':' + std::to_string(
+                              static_cast<long long>(fs::last_write_time(path, statError).time_since_epoch().count()));
         }
         look += '\n';
     }

@@ -1,5 +1,7 @@
 #include "lab/BalanceOptions.h"
 
+#include "app/PlayerSkill.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -27,6 +29,7 @@ bool ParseNumber(const std::string& text, std::uint64_t low, std::uint64_t high,
 constexpr std::uint64_t MaxLevels = 10000;
 constexpr std::uint64_t MaxRuns = 10000;
 constexpr std::uint64_t MaxThreads = 1024;
+constexpr std::uint64_t MaxTotalRuns = 1000000;
 } // namespace
 
 bool BalanceOptions::Parse(const std::vector<std::string>& args, BalanceOptions& options,
@@ -142,6 +145,14 @@ bool BalanceOptions::Parse(const std::vector<std::string>& args, BalanceOptions&
     else if (static_cast<std::uint64_t>(options.levelsTo - options.levelsFrom) >= MaxLevels)
     {
         errors.push_back("--balance plays at most " + std::to_string(MaxLevels) + " levels at a time");
+    }
+    else if (static_cast<std::uint64_t>(options.levelsTo - options.levelsFrom + 1) * PlayerSkill::Tiers().size() *
+                 static_cast<std::uint64_t>(options.runs) >
+             MaxTotalRuns)
+    {
+        // Every run's result is kept until the table is summed in its fixed order.
+        errors.push_back("--balance plays at most " + std::to_string(MaxTotalRuns) +
+                         " runs at a time (levels x tiers x runs); play the range in parts");
     }
     return errors.size() == errorsBefore;
 }

@@ -110,6 +110,14 @@ TEST(WatchData, AGoodEditIsUsedAtTheNextLevelStartAndABadOneKeepsTheData)
     ASSERT_TRUE(session.RestartLevel());
     EXPECT_EQ(PlatformsOfTheLevelInPlay(session), 21);
 
+    // The restarted level plays on to its end and the game goes on as ever.
+    for (int frame = 0; frame < 60 * 120 && session.LevelsCompleted() + session.LevelsFailed() == 0; ++frame)
+    {
+        session.Frame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(session.LevelsCompleted() + session.LevelsFailed(), 1);
+    EXPECT_GT(PlatformsOfTheLevelInPlay(session), 0) << "the next level starts";
+
     // Watching wrote nothing into the folder.
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(data))

@@ -187,6 +187,7 @@ TEST(BalanceOptions, RefusesWhatItCannotRun)
         {{"--balance", "--levels-from", "1", "--levels-to", "5", "--runs", "2", "--out", "r", "--threads", "0"},
          "--threads: \"0\""},
         {{"--balance", "--levels-from", "1", "--levels-to", "99999", "--runs", "2", "--out", "r"}, "at most"},
+        {{"--balance", "--levels-from", "1", "--levels-to", "5000", "--runs", "100", "--out", "r"}, "runs at a time"},
         {{"--balance", "--levels-from", "1", "--levels-to", "5", "--runs", "2", "--out", "r", "--skill", "x"},
          "unknown option --skill"},
     };
