@@ -24,6 +24,7 @@ main { padding: 12px 24px 32px; }
 section { background: #fff; border-radius: 8px; padding: 12px 16px; margin: 12px 0; box-shadow: 0 1px 3px rgba(0,0,0,0.12); }
 h2 { font-size: 17px; margin: 0 0 8px; }
 .flags li { margin: 6px 0; }
+#flags { max-height: 38vh; overflow-y: auto; }
 .flags .level { font-weight: bold; color: #b3261e; }
 .flags ul ul { font-size: 13px; color: #444; }
 .ok { color: #1e7b34; }
@@ -64,17 +65,29 @@ document.getElementById("summary").textContent =
   "Levels " + report.levelsFrom + " to " + report.levelsTo + ", " + report.runs + " players per tier and level, seed " +
   report.seed + ". Data: " + report.dataLabel + (report.compareRows ? " beside " + report.compareLabel : "") + ".";
 
+// Neighbouring levels flagged for the same reasons by the same fields read as one entry.
+function groupFlags(flags) {
+  const groups = [];
+  for (const flag of flags) {
+    const key = JSON.stringify([flag.reasons, flag.hard_fields]);
+    const last = groups[groups.length - 1];
+    if (last && last.key === key && last.to + 1 === flag.level) last.to = flag.level;
+    else groups.push({ key, from: flag.level, to: flag.level, flag });
+  }
+  return groups;
+}
 function listFlags(flags, title, into) {
   if (title) into.appendChild(text("h3", title));
   if (flags.length === 0) { const p = text("p", "No level is flagged: every level is completed by some tier and none is much harder than its neighbours."); p.className = "ok"; into.appendChild(p); return; }
   const list = document.createElement("ul");
-  for (const flag of flags) {
+  for (const group of groupFlags(flags)) {
     const item = document.createElement("li");
-    const name = text("span", "Level " + flag.level + ": "); name.className = "level";
+    const name = text("span", (group.from === group.to ? "Level " + group.from : "Levels " + group.from + " to " + group.to) + ": ");
+    name.className = "level";
     item.appendChild(name);
-    item.appendChild(text("span", flag.reasons.join("; ")));
+    item.appendChild(text("span", group.flag.reasons.join("; ")));
     const fields = document.createElement("ul");
-    for (const field of flag.hard_fields) fields.appendChild(text("li", field));
+    for (const field of group.flag.hard_fields) fields.appendChild(text("li", field));
     item.appendChild(fields);
     list.appendChild(item);
   }
