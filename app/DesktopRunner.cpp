@@ -1,5 +1,7 @@
 #include "app/DesktopRunner.h"
 
+#include "app/DataNotice.h"
+#include "app/DataWatcher.h"
 #include "app/GameSession.h"
 #include "app/InputRecording.h"
 #include "desktop/DesktopHost.h"
@@ -13,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #if defined(__GLIBC__)
@@ -35,6 +39,35 @@ void KeepTheHeapSmall()
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
 #endif
+}
+
+// An edit of the data folder that has settled is checked as at start: good data is used from
+// the next level start on, a bad edit is shown by its first problem and the game goes on with
+// the data it has.
+void WatchData(GameSession& session, DataWatcher& watcher, DataNotice& notice, float step)
+{
+    notice.SetScreenSize(session.GetWorld().ScreenWidth(), session.GetWorld().ScreenHeight());
+    notice.Step(step);
+    std::optional<DataWatcher::Change> change = watcher.Poll(step);
+    if (!change)
+    {
+        return;
+    }
+    if (change->data)
+    {
+        session.UseData(change->data);
+        std::fprintf(stderr, "lumora: the data folder changed and is good; the next level start uses it\n");
+        notice.Show("New data: the next level start uses it (F5 restarts this level with it)", false);
+        return;
+    }
+    std::fprintf(stderr, "lumora: the data folder changed, but the game keeps its data: %s\n",
+                 change->firstProblem.c_str());
+    std::string text = "Data not taken: " + change->firstProblem;
+    if (change->problems > 1)
+    {
+        text += " (" + std::to_string(change->problems - 1) + " more)";
+    }
+    notice.Show(text, true);
 }
 
 } // namespace
@@ -96,18 +129,45 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
     host.SetUiDrawer([&world](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
     // The house ads lie over the game's picture and take the pointer while one fills the screen.
     Engine::World& adWorld = session.Ads().Stage().GetWorld();
+    // With --watch-data a small notice lies over everything, the ads too.
+    std::unique_ptr<DataWatcher> watcher;
+    std::unique_ptr<DataNotice> notice;
+    if (options.watchData)
+    {
+        watcher = std::make_unique<DataWatcher>(GameSession::DataFolder(options));
+        notice = std::make_unique<DataNotice>(world.ScreenWidth(), world.ScreenHeight());
+        host.SetRestartHandler(
+            [&session, &notice]
+            {
+                if (!session.RestartLevel())
+                {
+                    notice->Show("F5 restarts a level in play", false);
+                }
+            });
+    }
     host.SetOverlayDrawer(
-        [&adWorld](int x, int y, int w, int h)
+        [&adWorld, &notice](int x, int y, int w, int h)
         {
-            Engine::World::CurrentScope use(&adWorld);
-            UiPass::Draw(adWorld, x, y, w, h);
+            {
+                Engine::World::CurrentScope use(&adWorld);
+                UiPass::Draw(adWorld, x, y, w, h);
+            }
+            if (notice && notice->Visible())
+            {
+                Engine::World::CurrentScope use(&notice->GetWorld());
+                UiPass::Draw(notice->GetWorld(), x, y, w, h);
+            }
         });
     host.SetPointerTarget([&session]() -> Engine::InputState& { return session.PointerInput(); });
     host.SetGlReleaseHook([] { UiPass::Release(); });
     host.SetFocusHandler([&audio](bool active) { audio.SetMasterMute(!active); });
-    auto frame = [&session, &host, &audio](float step)
+    auto frame = [&session, &host, &audio, &watcher, &notice](float step)
     {
         audio.Poll();
+        if (watcher)
+        {
+            WatchData(session, *watcher, *notice, step);
+        }
         session.Frame(step);
         // Behind a full-screen ad the game stands still and was not drawn. While the ad covers
         // it nobody sees it; the frame the ad closed in draws it as it stands.

@@ -105,6 +105,10 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
     world->Services().primaryAds = &houseAds->Primary();
     world->Services().secondaryAds = &houseAds->Secondary();
     autoPlayer.SetSeed(worldOptions.seed);
+    if (!options.skill.empty())
+    {
+        autoPlayer.SetSkill(PlayerSkill::Named(options.skill).value_or(PlayerSkill{}), worldOptions.seed);
+    }
 
     const std::string saveFolder = SaveFolder(options);
     std::error_code error;
@@ -259,6 +263,22 @@ GameSession::~GameSession()
         trace.flush();
         CheckTrace();
     }
+}
+
+void GameSession::UseData(std::shared_ptr<const DesignerData> data)
+{
+    content = std::make_shared<GameContent>(std::move(data));
+    SceneCatalog::Register(*world, content);
+}
+
+bool GameSession::RestartLevel()
+{
+    if (IngameManager::Instance() == nullptr || houseAds->FullScreenUp())
+    {
+        return false;
+    }
+    world->LoadScene("Ingame");
+    return true;
 }
 
 void GameSession::CheckTrace()

@@ -58,6 +58,13 @@ class GameSession
     int LevelsCompleted() const { return levelsCompleted; }
     int LevelsFailed() const { return levelsFailed; }
 
+    // Designer data edited while the game runs (--watch-data): every scene built from now on,
+    // the next level start first, uses it; what is on screen keeps what it was built with.
+    void UseData(std::shared_ptr<const Lumora::DesignerData> data);
+    // Starts the level in play again from its start (F5 with --watch-data); nothing on the
+    // other screens. True when a level was restarted.
+    bool RestartLevel();
+
     // Hands the trace lines written so far on (the browser's console takes whole lines only).
     void FlushTrace() { trace.flush(); }
 

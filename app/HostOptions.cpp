@@ -1,5 +1,7 @@
 #include "app/HostOptions.h"
 
+#include "app/PlayerSkill.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -124,6 +126,10 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
         {
             flag = &options.autoplay;
         }
+        else if (name == "--watch-data")
+        {
+            flag = &options.watchData;
+        }
         else if (name == "--help")
         {
             flag = &options.help;
@@ -162,7 +168,7 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
 
         const bool known = name == "--frames" || name == "--levels" || name == "--seed" || name == "--data" ||
                            name == "--save-dir" || name == "--trace" || name == "--screenshot" || name == "--size" ||
-                           name == "--record" || name == "--replay";
+                           name == "--record" || name == "--replay" || name == "--skill";
         if (!known)
         {
             errors.push_back("unknown option " + name);
@@ -183,10 +189,11 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
             const bool isNumber = name == "--frames" || name == "--levels" || name == "--seed";
             const bool isFolder = name == "--data" || name == "--save-dir";
             errors.push_back(name + " needs " +
-                             (isNumber           ? "a number"
-                              : isFolder         ? "a folder"
-                              : name == "--size" ? "WxH"
-                                                 : "a file name"));
+                             (isNumber            ? "a number"
+                              : isFolder          ? "a folder"
+                              : name == "--size"  ? "WxH"
+                              : name == "--skill" ? "a skill tier (" + PlayerSkill::TierNames() + ")"
+                                                  : "a file name"));
             continue;
         }
 
@@ -238,6 +245,18 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
         {
             options.replayFile = value;
         }
+        else if (name == "--skill")
+        {
+            if (PlayerSkill::Named(value))
+            {
+                options.skill = value;
+            }
+            else
+            {
+                errors.push_back("--skill: \"" + value + "\" is not a skill tier; the tiers are " +
+                                 PlayerSkill::TierNames());
+            }
+        }
         else
         {
             options.screenshotFile = value;
@@ -257,12 +276,23 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
         errors.push_back("--screenshot needs drawn frames, but --headless draws none; without a display, run with "
                          "SDL_VIDEODRIVER=offscreen instead of --headless");
     }
+    // The data folder is watched by the window's game, and a recording must play on the data
+    // it was made with.
+    if (options.watchData && options.headless)
+    {
+        errors.push_back("--watch-data is for the game in a window; leave out --headless");
+    }
+    if (options.watchData && !options.recordFile.empty())
+    {
+        errors.push_back("--record plays back only on the data it was made with; leave out --watch-data");
+    }
     // A recording holds the seed, the screen and every input of its run.
     if (!options.replayFile.empty())
     {
         for (const auto& [given, name] :
              {std::pair{options.autoplay, "--autoplay"}, std::pair{options.hasSeed, "--seed"},
-              std::pair{sizeGiven, "--size"}, std::pair{!options.recordFile.empty(), "--record"}})
+              std::pair{sizeGiven, "--size"}, std::pair{!options.recordFile.empty(), "--record"},
+              std::pair{!options.skill.empty(), "--skill"}, std::pair{options.watchData, "--watch-data"}})
         {
             if (given)
             {
@@ -293,6 +323,9 @@ const char* HostOptions::Usage()
            "  --size WxH            window size (default 540x960)\n"
            "  --record FILE         write every input of the run to FILE, to replay it\n"
            "  --replay FILE         play a recorded run again, headless or in the window\n"
+           "  --skill TIER          how well the built-in player steers: novice, casual or expert (default)\n"
+           "  --watch-data          take edits of the data folder at the next level start (F5 restarts the level)\n"
+           "  --balance ...         play levels with every skill tier and write a report (lumora --balance --help)\n"
            "  --check-data [DIR]    validate designer data and exit\n"
 
            "  --help                show this text\n"

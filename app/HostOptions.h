@@ -29,6 +29,10 @@ struct HostOptions
     std::string replayFile;
     std::int32_t width = 540;
     std::int32_t height = 960;
+    // The built-in player's skill tier (--skill); empty plays the expert.
+    std::string skill;
+    // The desktop game checks the data folder for edits and takes good ones at the next level.
+    bool watchData = false;
     bool checkData = false;
     bool help = false;
     bool version = false;

@@ -8,6 +8,9 @@
 #include "app/HeadlessRunner.h"
 #include "app/HostOptions.h"
 #include "app/InputRecording.h"
+#if LUMORA_HAS_LAB
+#include "lab/Balance.h"
+#endif
 #include "scenes/DesignerDataLoader.h"
 
 #include <cstdio>
@@ -20,6 +23,13 @@
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
+#if LUMORA_HAS_LAB
+    // The designers' balance run has a command line of its own.
+    if (Balance::Wanted(args))
+    {
+        return Balance::Main(args);
+    }
+#endif
     Lumora::HostOptions options;
     std::vector<std::string> errors;
     if (!Lumora::HostOptions::Parse(args, options, errors))

@@ -16,7 +16,7 @@ using namespace Lumora;
 
 namespace
 {
-Ref<CharacterManager> instance;
+thread_local Ref<CharacterManager> instance;
 
 ::CharacterViewController* Screen()
 {

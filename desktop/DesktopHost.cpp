@@ -113,6 +113,10 @@ bool DesktopHost::PumpEvents(const std::function<void()>& onBack)
     {
         onBack();
     }
+    if (events.restart && onRestart)
+    {
+        onRestart();
+    }
     if (events.activityChanged && window.IsActive() != active)
     {
         active = window.IsActive();

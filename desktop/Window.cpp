@@ -320,6 +320,10 @@ void Window::HandleEvent(const SDL_Event& event, Engine::InputState& input, Wind
         {
             events.back = true;
         }
+        else if (event.key.keysym.sym == SDLK_F5)
+        {
+            events.restart = true;
+        }
         else if (event.key.keysym.sym == SDLK_F11)
         {
             ToggleFullscreen();

@@ -18,6 +18,8 @@ struct WindowEvents
     bool quit = false;
     // Esc or a phone's back key.
     bool back = false;
+    // F5: start the level again.
+    bool restart = false;
     // Minimised, restored, focus lost or gained: the game pauses and mutes while inactive.
     bool activityChanged = false;
     // Exposed or resized: the last frame should be drawn again even if the game is paused.

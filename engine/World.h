@@ -10,6 +10,7 @@
 #include "engine/Registry.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Scene.h"
+#include "engine/SilentAudioBackend.h"
 #include "engine/StoredSettings.h"
 #include "engine/TimeState.h"
 
@@ -49,7 +50,8 @@ struct WorldOptions
 // One running game: its objects and scenes, clocks, random draws, pointer, routines, stored
 // settings, the registries that physics and drawing read, and the platform services. Static
 // facades (Time, Random, Input, SceneManager) read the current world, which is the most
-// recently created one that is still alive.
+// recently created one that is still alive on the calling thread: the game's managers and
+// events are kept per thread too, so worlds on different threads never meet.
 class World
 {
   public:
@@ -174,6 +176,8 @@ class World
     double settingsTime = 0.0;
     PlatformServices services;
     AudioBackend* audioBackend = nullptr;
+    // What a world without a device plays on: its own, so no two worlds share one.
+    SilentAudioBackend silentAudio;
     int screenWidth;
     int screenHeight;
     int asyncLoadFrames;

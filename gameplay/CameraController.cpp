@@ -10,7 +10,7 @@ using namespace Lumora;
 
 namespace
 {
-Ref<CameraController> instance;
+thread_local Ref<CameraController> instance;
 }
 
 CameraController* CameraController::Instance() { return instance.Get(); }

@@ -10,7 +10,7 @@ using namespace Engine;
 
 namespace
 {
-Ref<EffectManager> instance;
+thread_local Ref<EffectManager> instance;
 }
 
 EffectManager* EffectManager::Instance() { return instance.Get(); }

@@ -13,7 +13,7 @@ namespace
 {
 GameTrace::Sink& TheSink()
 {
-    static GameTrace::Sink sink;
+    thread_local GameTrace::Sink sink;
     return sink;
 }
 

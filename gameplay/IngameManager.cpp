@@ -25,11 +25,11 @@
 using namespace Engine;
 using namespace Lumora;
 
-Event<Lumora::IngameState> IngameManager::GameStateChanged;
+thread_local Event<Lumora::IngameState> IngameManager::GameStateChanged;
 
 namespace
 {
-Ref<IngameManager> instance;
+thread_local Ref<IngameManager> instance;
 
 // Heights at or beyond this distance from the reference are never chosen by the searches.
 constexpr float SearchThreshold = 1000.0f;

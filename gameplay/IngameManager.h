@@ -26,7 +26,7 @@ class IngameManager : public Engine::Behaviour
 {
   public:
     static IngameManager* Instance();
-    static Engine::Event<Lumora::IngameState> GameStateChanged;
+    static thread_local Engine::Event<Lumora::IngameState> GameStateChanged;
 
     Lumora::IngameState IngameState() const { return ingameState; }
     float ReviveWaitTime() const { return reviveWaitTime; }

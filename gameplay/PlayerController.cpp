@@ -26,11 +26,11 @@
 using namespace Engine;
 using namespace Lumora;
 
-Event<Lumora::PlayerState> PlayerController::PlayerStateChanged;
+thread_local Event<Lumora::PlayerState> PlayerController::PlayerStateChanged;
 
 namespace
 {
-Ref<PlayerController> instance;
+thread_local Ref<PlayerController> instance;
 
 const char* PlayerStateName(Lumora::PlayerState state)
 {

@@ -20,7 +20,7 @@ class PlayerController : public Engine::Behaviour
 {
   public:
     static PlayerController* Instance();
-    static Engine::Event<Lumora::PlayerState> PlayerStateChanged;
+    static thread_local Engine::Event<Lumora::PlayerState> PlayerStateChanged;
 
     Lumora::PlayerState PlayerState() const { return playerState; }
     float TargetY() const { return targetY; }

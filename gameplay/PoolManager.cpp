@@ -14,7 +14,7 @@ using namespace Lumora;
 
 namespace
 {
-Ref<PoolManager> instance;
+thread_local Ref<PoolManager> instance;
 }
 
 PoolManager* PoolManager::Instance() { return instance.Get(); }

@@ -22,7 +22,7 @@ using namespace Lumora;
 
 namespace
 {
-Ref<HomeManager> instance;
+thread_local Ref<HomeManager> instance;
 }
 
 HomeManager* HomeManager::Instance() { return instance.Get(); }

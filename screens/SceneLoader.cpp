@@ -11,7 +11,7 @@ namespace
 {
 std::string& Target()
 {
-    static std::string targetScene;
+    thread_local std::string targetScene;
     return targetScene;
 }
 

@@ -20,7 +20,7 @@ using namespace Lumora;
 
 namespace
 {
-Ref<ViewManager> instance;
+thread_local Ref<ViewManager> instance;
 
 void Show(ViewController* screen)
 {

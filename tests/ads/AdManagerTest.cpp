@@ -359,8 +359,11 @@ TEST_F(HomeRewardTest, FreeCoinsAreAWholeMultipleOfFiveFromTheDesignersRange)
 
     // A video left early on the title screen gives nothing.
     const int before = coins.TotalCoins();
-    ServicesManager::Instance()->AdManager()->ShowRewardedVideoAd();
-    RunOnOtherThread([] { ServicesManager::Instance()->AdManager()->OnRewardedVideoClosed(false); });
+    // The network holds its listener, as an SDK does; the game's managers belong to the game's
+    // thread.
+    AdManager* listener = ServicesManager::Instance()->AdManager();
+    listener->ShowRewardedVideoAd();
+    RunOnOtherThread([listener] { listener->OnRewardedVideoClosed(false); });
     StepSeconds(1.0f);
     EXPECT_EQ(coins.TotalCoins(), before);
 }
