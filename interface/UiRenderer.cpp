@@ -8,6 +8,7 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 #include "engine/World.h"
+#include "interface/shaders/InterfaceShaders.h"
 #include "render/GlApi.h"
 #include "render/GlShaders.h"
 
@@ -25,15 +26,9 @@ namespace
 // How much a held button shrinks, with everything drawn on it.
 constexpr float PressedScale = 0.96f;
 
-// Sprite names with a vector icon, in the order of the shader's icon numbers (1 onwards).
-const std::vector<std::string> IconTable = {
-    "circle", "frame",     "coin",  "star",      "gear", "home",      "play",    "share",
-    "sound",  "sound_off", "music", "music_off", "gift", "character", "close",   "replay",
-    "lock",   "check",     "video", "back",      "next", "ball",      "twitter", "facebook",
-};
-constexpr int CircleIcon = 1;
-constexpr int CoinIcon = 3;
-constexpr int BallIcon = 22;
+constexpr int CircleIcon = InterfaceShaders::UiIcon::Circle;
+constexpr int CoinIcon = InterfaceShaders::UiIcon::Coin;
+constexpr int BallIcon = InterfaceShaders::UiIcon::Ball;
 // The lit ball's highlight is brighter than white before its tint darkens it, so it is kept at
 // half strength in the shape texture and doubled again when drawn.
 float IconInkScale(int icon) { return icon == BallIcon ? 0.5f : 1.0f; }
@@ -46,426 +41,6 @@ constexpr bool IconsIntoTexture = false;
 #else
 constexpr bool IconsIntoTexture = true;
 #endif
-
-const char* const ShapeVertexBody = R"(
-layout(location = 0) in vec2 a_corner;
-uniform vec2 u_viewSize;
-uniform vec4 u_quad;
-out vec2 v_px;
-void main()
-{
-    v_px = u_quad.xy + a_corner * u_quad.zw;
-    gl_Position = vec4(v_px / u_viewSize * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-// Every distance below is signed: negative inside the shape. Icons are drawn in a square of
-// side 2 around the rectangle's centre, y up, and `k` is pixels per icon unit, so 0.5 - d * k is
-// the pixel's coverage with a one pixel soft edge.
-const char* const ShapeFragmentBody = R"(
-in vec2 v_px;
-out vec4 o_color;
-uniform vec4 u_rect;
-uniform float u_radius;
-uniform vec4 u_color;
-uniform int u_icon;
-uniform vec4 u_fill;
-uniform float u_lip;
-
-const float PI = 3.14159265;
-
-float cover(float d, float k) { return clamp(0.5 - d * k, 0.0, 1.0); }
-
-float sdBox(vec2 p, vec2 b)
-{
-    vec2 d = abs(p) - b;
-    return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0);
-}
-
-float sdRoundBox(vec2 p, vec2 b, float r) { return sdBox(p, b - vec2(r)) - r; }
-
-#ifdef SHAPE_ICONS
-float sdSegment(vec2 p, vec2 a, vec2 b)
-{
-    vec2 pa = p - a;
-    vec2 ba = b - a;
-    float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
-    return length(pa - ba * h);
-}
-
-float sdTriangle(vec2 p, vec2 p0, vec2 p1, vec2 p2)
-{
-    vec2 e0 = p1 - p0;
-    vec2 e1 = p2 - p1;
-    vec2 e2 = p0 - p2;
-    vec2 v0 = p - p0;
-    vec2 v1 = p - p1;
-    vec2 v2 = p - p2;
-    vec2 pq0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
-    vec2 pq1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
-    vec2 pq2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
-    float s = sign(e0.x * e2.y - e0.y * e2.x);
-    vec2 d = min(min(vec2(dot(pq0, pq0), s * (v0.x * e0.y - v0.y * e0.x)),
-                     vec2(dot(pq1, pq1), s * (v1.x * e1.y - v1.y * e1.x))),
-                 vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
-    return -sqrt(d.x) * sign(d.y);
-}
-
-// A five-pointed star pointing up; rf is the inner radius as a share of the outer one.
-float sdStar5(vec2 p, float r, float rf)
-{
-    const vec2 k1 = vec2(0.809016994375, -0.587785252292);
-    const vec2 k2 = vec2(-k1.x, k1.y);
-    p.x = abs(p.x);
-    p -= 2.0 * max(dot(k1, p), 0.0) * k1;
-    p -= 2.0 * max(dot(k2, p), 0.0) * k2;
-    p.x = abs(p.x);
-    p.y -= r;
-    vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
-    float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
-    return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
-}
-
-// A stroke along the circle of radius ra, half width rb, spanning `aperture` radians either side
-// of the direction `angle`, with round ends.
-float sdArc(vec2 p, float angle, float aperture, float ra, float rb)
-{
-    float c = cos(angle);
-    float s = sin(angle);
-    vec2 q = vec2(abs(-s * p.x + c * p.y), c * p.x + s * p.y);
-    vec2 sc = vec2(sin(aperture), cos(aperture));
-    return ((sc.y * q.x > sc.x * q.y) ? length(q - sc * ra) : abs(length(q) - ra)) - rb;
-}
-
-// A stretched circle: not a true distance away from the edge, but exact enough there for a
-// one pixel soft edge and free of the singular centre of the exact formulas.
-float sdEllipse(vec2 p, vec2 ab) { return (length(p / ab) - 1.0) * min(ab.x, ab.y); }
-
-vec2 rotate(vec2 p, float a)
-{
-    float c = cos(a);
-    float s = sin(a);
-    return vec2(c * p.x + s * p.y, -s * p.x + c * p.y);
-}
-
-float sdSpeaker(vec2 p)
-{
-    float d = sdRoundBox(p - vec2(-0.62, 0.0), vec2(0.2, 0.25), 0.05);
-    d = min(d, sdTriangle(p, vec2(-0.47, 0.25), vec2(-0.06, 0.66), vec2(-0.06, -0.66)));
-    d = min(d, sdTriangle(p, vec2(-0.47, 0.25), vec2(-0.06, -0.66), vec2(-0.47, -0.25)));
-    return d - 0.02;
-}
-
-float sdNotes(vec2 p)
-{
-    float d = sdEllipse(rotate(p - vec2(-0.46, -0.56), 0.35), vec2(0.27, 0.19));
-    d = min(d, sdEllipse(rotate(p - vec2(0.5, -0.42), 0.35), vec2(0.27, 0.19)));
-    d = min(d, sdBox(p - vec2(-0.235, 0.06), vec2(0.055, 0.6)));
-    d = min(d, sdBox(p - vec2(0.725, 0.2), vec2(0.055, 0.6)));
-    d = min(d, sdSegment(p, vec2(-0.24, 0.6), vec2(0.72, 0.74)) - 0.11);
-    return d;
-}
-
-// Cuts a diagonal bar through an icon, with a gap either side so the bar reads on any colour.
-float withSlash(float d, vec2 p)
-{
-    float slash = sdSegment(p, vec2(-0.82, 0.82), vec2(0.82, -0.82));
-    return min(max(d, -(slash - 0.17)), slash - 0.075);
-}
-
-vec4 icon(int id, vec2 p, float k)
-{
-    float d = 1.0;
-    if (id == 2) // frame: a ring at the edge
-    {
-        d = abs(length(p) - 0.92) - 0.08;
-    }
-    else if (id == 3) // coin: gold with a rim, an engraved star and a shine
-    {
-        float r = length(p);
-        vec3 rim = vec3(0.87, 0.55, 0.08);
-        vec3 face = mix(vec3(0.98, 0.69, 0.10), vec3(1.0, 0.88, 0.34), clamp(p.y * 0.5 + 0.5, 0.0, 1.0));
-        vec3 col = mix(rim, face, cover(r - 0.76, k));
-        col = mix(col, vec3(0.91, 0.60, 0.09), 0.85 * cover(abs(r - 0.62) - 0.035, k));
-        col = mix(col, vec3(1.0, 0.95, 0.62), cover(sdStar5(p + vec2(0.0, 0.04), 0.4, 0.5) - 0.02, k));
-        col = mix(col, vec3(0.66, 0.38, 0.04), cover(0.9 - r, k));
-        col = mix(col, vec3(1.0), 0.45 * cover(sdEllipse(rotate(p - vec2(-0.42, 0.42), 0.8), vec2(0.2, 0.09)), k));
-        return vec4(col, cover(r - 0.97, k));
-    }
-    else if (id == 4) // star
-    {
-        d = sdStar5(p + vec2(0.0, 0.06), 0.9, 0.5) - 0.06;
-    }
-    else if (id == 5) // gear
-    {
-        float r = length(p);
-        float a = atan(p.y, p.x);
-        float tooth = clamp(cos(a * 8.0) * 2.6 + 0.5, -1.0, 1.0) * 0.5 + 0.5;
-        d = max(r - mix(0.66, 0.94, tooth), 0.3 - r);
-        // The teeth are drawn from an angle, not a true distance: measure the edge on screen.
-        float w = length(vec2(dFdx(d), dFdy(d)));
-        return vec4(1.0, 1.0, 1.0, clamp(0.5 - d / max(w, 1e-5), 0.0, 1.0));
-    }
-    else if (id == 6) // home
-    {
-        d = sdTriangle(p, vec2(-0.9, 0.08), vec2(0.0, 0.88), vec2(0.9, 0.08)) - 0.05;
-        d = min(d, sdBox(p - vec2(0.0, -0.42), vec2(0.62, 0.5)));
-        d = max(d, -sdRoundBox(p - vec2(0.0, -0.6), vec2(0.18, 0.34), 0.08));
-    }
-    else if (id == 7) // play
-    {
-        d = sdTriangle(p, vec2(-0.42, 0.68), vec2(0.72, 0.0), vec2(-0.42, -0.68)) - 0.1;
-    }
-    else if (id == 8) // share: three dots joined
-    {
-        vec2 a = vec2(0.5, 0.6);
-        vec2 b = vec2(-0.52, 0.0);
-        vec2 c = vec2(0.5, -0.6);
-        d = min(min(length(p - a), length(p - b)), length(p - c)) - 0.25;
-        d = min(d, min(sdSegment(p, a, b), sdSegment(p, b, c)) - 0.075);
-    }
-    else if (id == 9) // sound: speaker and two waves
-    {
-        d = sdSpeaker(p);
-        d = min(d, sdArc(p - vec2(-0.1, 0.0), 0.0, 0.85, 0.44, 0.075));
-        d = min(d, sdArc(p - vec2(-0.1, 0.0), 0.0, 0.85, 0.74, 0.075));
-    }
-    else if (id == 10) // sound off: speaker and a cross
-    {
-        d = sdSpeaker(p);
-        d = min(d, sdSegment(p, vec2(0.22, -0.26), vec2(0.74, 0.26)) - 0.08);
-        d = min(d, sdSegment(p, vec2(0.22, 0.26), vec2(0.74, -0.26)) - 0.08);
-    }
-    else if (id == 11) // music: two beamed notes
-    {
-        d = sdNotes(p);
-    }
-    else if (id == 12) // music off
-    {
-        d = withSlash(sdNotes(p), p);
-    }
-    else if (id == 13) // gift: box, lid, ribbon and bow
-    {
-        d = sdRoundBox(p - vec2(0.0, -0.4), vec2(0.68, 0.5), 0.06);
-        d = min(d, sdRoundBox(p - vec2(0.0, 0.2), vec2(0.82, 0.16), 0.06));
-        d = max(d, -sdBox(p, vec2(0.07, 1.0)));
-        d = min(d, abs(sdEllipse(rotate(p - vec2(-0.24, 0.58), -0.45), vec2(0.24, 0.15))) - 0.065);
-        d = min(d, abs(sdEllipse(rotate(p - vec2(0.24, 0.58), 0.45), vec2(0.24, 0.15))) - 0.065);
-    }
-    else if (id == 14) // character: head and shoulders
-    {
-        float head = length(p - vec2(0.0, 0.42)) - 0.32;
-        float body = sdRoundBox(p - vec2(0.0, -0.62), vec2(0.66, 0.4), 0.38);
-        body = max(body, -(length(p - vec2(0.0, 0.42)) - 0.42));
-        body = max(body, -(p.y + 0.92));
-        d = min(head, body);
-    }
-    else if (id == 15) // close
-    {
-        d = min(sdSegment(p, vec2(-0.58, -0.58), vec2(0.58, 0.58)), sdSegment(p, vec2(-0.58, 0.58), vec2(0.58, -0.58)));
-        d -= 0.13;
-    }
-    else if (id == 16) // replay: an open circle turning anticlockwise, the arrowhead at the top
-    {
-        float head = 1.4;
-        float gap = 1.0;
-        d = sdArc(p, head - PI + 0.5 * gap, PI - 0.5 * gap, 0.6, 0.1);
-        vec2 n = vec2(cos(head), sin(head));
-        vec2 t = vec2(-n.y, n.x);
-        vec2 e = 0.6 * n;
-        d = min(d, sdTriangle(p, e + n * 0.3, e + t * 0.36, e - n * 0.3) - 0.03);
-    }
-    else if (id == 17) // lock
-    {
-        float shackle = abs(length(p - vec2(0.0, 0.2)) - 0.36) - 0.1;
-        shackle = max(shackle, -(p.y - 0.2));
-        shackle = min(shackle, min(sdSegment(p, vec2(-0.36, 0.2), vec2(-0.36, -0.1)),
-                                   sdSegment(p, vec2(0.36, 0.2), vec2(0.36, -0.1))) - 0.1);
-        d = min(shackle, sdRoundBox(p - vec2(0.0, -0.42), vec2(0.64, 0.46), 0.12));
-        float hole = min(length(p - vec2(0.0, -0.32)) - 0.13, sdBox(p - vec2(0.0, -0.5), vec2(0.055, 0.17)));
-        d = max(d, -hole);
-    }
-    else if (id == 18) // check
-    {
-        d = min(sdSegment(p, vec2(-0.62, 0.02), vec2(-0.18, -0.44)), sdSegment(p, vec2(-0.18, -0.44), vec2(0.66, 0.5)));
-        d -= 0.13;
-    }
-    else if (id == 19) // video: a camera with a play mark
-    {
-        d = sdRoundBox(p - vec2(-0.2, 0.0), vec2(0.56, 0.44), 0.14);
-        d = min(d, sdTriangle(p, vec2(0.3, 0.0), vec2(0.92, 0.42), vec2(0.92, -0.42)) - 0.03);
-        d = max(d, -sdTriangle(p, vec2(-0.36, 0.22), vec2(0.0, 0.0), vec2(-0.36, -0.22)));
-    }
-    else if (id == 20 || id == 21) // back and next arrows
-    {
-        vec2 q = id == 20 ? p : vec2(-p.x, p.y);
-        d = sdSegment(q, vec2(-0.6, 0.0), vec2(0.66, 0.0));
-        d = min(d, sdSegment(q, vec2(-0.64, 0.0), vec2(-0.1, 0.54)));
-        d = min(d, sdSegment(q, vec2(-0.64, 0.0), vec2(-0.1, -0.54)));
-        d -= 0.12;
-    }
-    else if (id == 22) // ball: a lit sphere
-    {
-        float r = length(p);
-        float light = clamp(1.0 - length(p - vec2(-0.38, 0.42)) / 1.5, 0.0, 1.0);
-        vec3 col = vec3(0.5 + 0.62 * light);
-        col += vec3(0.5) * (1.0 - smoothstep(0.0, 0.22, length(p - vec2(-0.34, 0.4))));
-        return vec4(col, cover(r - 0.97, k));
-    }
-    else if (id == 23) // twitter: a small bird
-    {
-        d = sdEllipse(rotate(p - vec2(-0.02, -0.12), 0.42), vec2(0.6, 0.36));
-        d = min(d, length(p - vec2(0.42, 0.3)) - 0.25);
-        d = min(d, sdTriangle(p, vec2(0.6, 0.44), vec2(0.94, 0.46), vec2(0.62, 0.24)));
-        d = min(d, sdTriangle(p, vec2(-0.02, 0.06), vec2(-0.62, 0.66), vec2(-0.36, -0.06)) - 0.05);
-        d = min(d, sdTriangle(p, vec2(-0.42, -0.2), vec2(-0.94, -0.1), vec2(-0.52, -0.44)) - 0.02);
-    }
-    else if (id == 24) // facebook: a lower-case f
-    {
-        d = sdBox(p - vec2(-0.05, -0.23), vec2(0.13, 0.65));
-        d = min(d, sdArc(p - vec2(0.3, 0.42), 0.75 * PI, 0.25 * PI, 0.35, 0.13));
-        d = min(d, sdBox(p - vec2(0.4, 0.77), vec2(0.1, 0.13)));
-        d = min(d, sdBox(p - vec2(0.05, 0.12), vec2(0.38, 0.11)));
-    }
-    return vec4(1.0, 1.0, 1.0, cover(d, k));
-}
-
-#endif
-
-#ifdef SHAPE_FILL
-// How much of the pixel the fill amount leaves showing.
-float fillMask(vec2 px)
-{
-    int method = int(u_fill.x + 0.5);
-    if (method == 0)
-    {
-        return 1.0;
-    }
-    float amount = u_fill.y;
-    int origin = int(u_fill.z + 0.5);
-    vec2 lo = u_rect.xy - u_rect.zw;
-    vec2 size = u_rect.zw * 2.0;
-    if (method == 1)
-    {
-        if (origin == 1)
-        {
-            return clamp(px.x - (lo.x + size.x * (1.0 - amount)) + 0.5, 0.0, 1.0);
-        }
-        return clamp(lo.x + size.x * amount - px.x + 0.5, 0.0, 1.0);
-    }
-    if (method == 2)
-    {
-        if (origin == 3)
-        {
-            return clamp(px.y - (lo.y + size.y * (1.0 - amount)) + 0.5, 0.0, 1.0);
-        }
-        return clamp(lo.y + size.y * amount - px.y + 0.5, 0.0, 1.0);
-    }
-    if (amount >= 1.0)
-    {
-        return 1.0;
-    }
-    vec2 v = px - u_rect.xy;
-    vec2 start = origin == 0 ? vec2(-1.0, 0.0) : origin == 1 ? vec2(1.0, 0.0) : origin == 2 ? vec2(0.0, -1.0) : vec2(0.0, 1.0);
-    float turn = atan(start.y, start.x) - atan(v.y, v.x);
-    if (u_fill.w < 0.5)
-    {
-        turn = -turn;
-    }
-    float f = fract(turn / (2.0 * PI));
-    float arc = 2.0 * PI * length(v);
-    return clamp((amount - f) * arc + 0.5, 0.0, 1.0) * clamp(f * arc + 0.5, 0.0, 1.0);
-}
-#endif
-
-void main()
-{
-    vec2 p = v_px - u_rect.xy;
-    vec2 h = u_rect.zw;
-#ifdef SHAPE_ICONS
-    float side = max(min(h.x, h.y), 0.5);
-    vec4 ink = icon(u_icon, p / side, side);
-    // The coin keeps its own gold: a tint only darkens it, as a pressed or disabled look does.
-    vec3 tint = u_icon == 3 ? vec3(max(max(u_color.r, u_color.g), u_color.b)) : u_color.rgb;
-#else
-    vec4 ink = vec4(1.0, 1.0, 1.0, cover(sdRoundBox(p, h, u_radius), 1.0));
-    if (u_radius > 0.0)
-    {
-        // Light from above: rounded panels and buttons look moulded rather than printed.
-        ink.rgb *= mix(0.95, 1.045, clamp(p.y / max(h.y, 1.0) * 0.5 + 0.5, 0.0, 1.0));
-    }
-    if (u_lip > 0.0)
-    {
-        ink.rgb *= mix(1.0, 0.8, clamp(u_lip - h.y - p.y + 0.5, 0.0, 1.0));
-    }
-    vec3 tint = u_color.rgb;
-#endif
-#ifdef SHAPE_FILL
-    float a = ink.a * fillMask(v_px) * u_color.a;
-#else
-    float a = ink.a * u_color.a;
-#endif
-    o_color = vec4(min(ink.rgb * tint, vec3(1.0)) * a, a);
-}
-)";
-
-// Every batched quad, shapes and letters alike: placed in pixels, with its texture place, colour
-// and the four numbers its fragment shader reads.
-const char* const BatchVertexBody = R"(
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec4 a_params;
-uniform vec2 u_viewSize;
-out vec2 v_uv;
-out vec4 v_color;
-flat out vec4 v_params;
-void main()
-{
-    v_uv = a_uv;
-    v_color = a_color;
-    v_params = a_params;
-    gl_Position = vec4(a_position / u_viewSize * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-// The batched shapes. An icon's texel is its premultiplied colour; a corner's holds a distance
-// to the outline, which v_params turns into coverage: clamp(t * x + y), eased with smoothstep
-// when z is 1 (a shadow's soft edge); w is 1 for a corner, 0 for an icon.
-const char* const BatchFragmentBody = R"(
-in vec2 v_uv;
-in vec4 v_color;
-flat in vec4 v_params;
-out vec4 o_color;
-uniform sampler2D u_atlas;
-void main()
-{
-    vec4 t = texture(u_atlas, v_uv);
-    float c = clamp(t.r * v_params.x + v_params.y, 0.0, 1.0);
-    c = mix(c, c * c * (3.0 - 2.0 * c), v_params.z);
-    o_color = mix(t, vec4(c), v_params.w) * v_color;
-}
-)";
-
-// The atlas holds distances to the outline; one screen pixel of distance is v_params.x of it,
-// which turns the distance into a coverage with a one pixel soft edge at any size. A shadow's
-// letters have a softness (v_params.y) that widens the edge and grows them a little.
-const char* const TextFragmentBody = R"(
-in vec2 v_uv;
-in vec4 v_color;
-flat in vec4 v_params;
-out vec4 o_color;
-uniform sampler2D u_atlas;
-void main()
-{
-    float d = texture(u_atlas, v_uv).r;
-    float fieldPerPixel = v_params.x;
-    float softness = v_params.y;
-    float w = fieldPerPixel * (1.0 + softness);
-    float a = clamp((d - 0.5 + fieldPerPixel * softness * 0.5) / w + 0.5, 0.0, 1.0);
-    o_color = v_color * a;
-}
-)";
 
 bool IsUnder(const GameObject& object, const GameObject& ancestor)
 {
@@ -569,7 +144,12 @@ float Luminance(const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * 
 
 UiRenderer::~UiRenderer() { ReleaseGl(); }
 
-const std::vector<std::string>& UiRenderer::IconNames() { return IconTable; }
+const std::vector<std::string>& UiRenderer::IconNames()
+{
+    static const std::vector<std::string> names(std::begin(InterfaceShaders::IconNames),
+                                                std::end(InterfaceShaders::IconNames));
+    return names;
+}
 
 int UiRenderer::IconId(std::string_view name)
 {
@@ -577,9 +157,10 @@ int UiRenderer::IconId(std::string_view name)
     {
         return 0;
     }
-    for (std::size_t i = 0; i < IconTable.size(); ++i)
+    const std::vector<std::string>& names = IconNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
     {
-        const std::string& icon = IconTable[i];
+        const std::string& icon = names[i];
         if (icon.size() == name.size() && std::equal(icon.begin(), icon.end(), name.begin(),
                                                      [](char a, char b) {
                                                          return std::tolower(static_cast<unsigned char>(a)) ==
@@ -602,24 +183,26 @@ std::string UiRenderer::ShaderBody(Shader shader)
     switch (shader)
     {
     case Shader::ShapeVertex:
-        text += ShapeVertexBody;
+        text += InterfaceShaders::ShapeVertex;
         break;
     case Shader::ShapeFragment:
         text += "#define SHAPE_ICONS 1\n#define SHAPE_FILL 1\n";
-        text += ShapeFragmentBody;
+        text += InterfaceShaders::IconDefines;
+        text += InterfaceShaders::ShapeFragment;
         break;
     case Shader::ShapeFillFragment:
         text += "#define SHAPE_FILL 1\n";
-        text += ShapeFragmentBody;
+        text += InterfaceShaders::IconDefines;
+        text += InterfaceShaders::ShapeFragment;
         break;
     case Shader::BatchVertex:
-        text += BatchVertexBody;
+        text += InterfaceShaders::BatchVertex;
         break;
     case Shader::BatchFragment:
-        text += BatchFragmentBody;
+        text += InterfaceShaders::BatchFragment;
         break;
     case Shader::TextFragment:
-        text += TextFragmentBody;
+        text += InterfaceShaders::TextFragment;
         break;
     }
     return text;
@@ -672,10 +255,10 @@ bool UiRenderer::EnsureGl()
     textProgram = ids[1];
     analytic[IconShape].id = ids[2];
     LookUpShapeUniforms(analytic[IconShape]);
-    batchViewSize = glGetUniformLocation(batchProgram, "u_viewSize");
-    batchAtlas = glGetUniformLocation(batchProgram, "u_atlas");
-    textViewSize = glGetUniformLocation(textProgram, "u_viewSize");
-    textAtlas = glGetUniformLocation(textProgram, "u_atlas");
+    batchViewSize = glGetUniformLocation(batchProgram, "uViewSize");
+    batchAtlas = glGetUniformLocation(batchProgram, "uAtlas");
+    textViewSize = glGetUniformLocation(textProgram, "uViewSize");
+    textAtlas = glGetUniformLocation(textProgram, "uAtlas");
 
     glGenVertexArrays(1, &batchArray);
     glBindVertexArray(batchArray);
@@ -708,14 +291,14 @@ bool UiRenderer::EnsureGl()
 
 void UiRenderer::LookUpShapeUniforms(ShapeProgram& shape)
 {
-    shape.viewSize = glGetUniformLocation(shape.id, "u_viewSize");
-    shape.quad = glGetUniformLocation(shape.id, "u_quad");
-    shape.rect = glGetUniformLocation(shape.id, "u_rect");
-    shape.radius = glGetUniformLocation(shape.id, "u_radius");
-    shape.color = glGetUniformLocation(shape.id, "u_color");
-    shape.icon = glGetUniformLocation(shape.id, "u_icon");
-    shape.fill = glGetUniformLocation(shape.id, "u_fill");
-    shape.lip = glGetUniformLocation(shape.id, "u_lip");
+    shape.viewSize = glGetUniformLocation(shape.id, "uViewSize");
+    shape.quad = glGetUniformLocation(shape.id, "uQuad");
+    shape.rect = glGetUniformLocation(shape.id, "uRect");
+    shape.radius = glGetUniformLocation(shape.id, "uRadius");
+    shape.color = glGetUniformLocation(shape.id, "uColor");
+    shape.icon = glGetUniformLocation(shape.id, "uIcon");
+    shape.fill = glGetUniformLocation(shape.id, "uFill");
+    shape.lip = glGetUniformLocation(shape.id, "uLip");
 }
 
 const UiRenderer::ShapeProgram* UiRenderer::UseAnalytic(AnalyticKind kind, float viewW, float viewH)

@@ -70,8 +70,8 @@ class UiRenderer
     bool Usable() const { return problem.empty(); }
     const std::string& Problem() const { return problem; }
 
-    // The sprite names drawn as vector icons. Any other name is drawn as a plain rectangle of
-    // the image's colour, as an image without a sprite is.
+    // The sprite names drawn as vector icons (interface/shaders/UiIcons.txt). Any other name is
+    // drawn as a plain rectangle of the image's colour, as an image without a sprite is.
     static const std::vector<std::string>& IconNames();
     static bool HasIcon(std::string_view name);
     // The shader's number for an icon name (case does not matter); 0 for a plain rectangle.

@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libstb-dev
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   fonts-dejavu-core
+  glslang-tools
 )
 
 missing=()
