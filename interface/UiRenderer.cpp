@@ -33,13 +33,8 @@ constexpr int BallIcon = InterfaceShaders::UiIcon::Ball;
 // half strength in the shape texture and doubled again when drawn.
 float IconInkScale(int icon) { return icon == BallIcon ? 0.5f : 1.0f; }
 
-// In a browser the first draw into a texture stalled the page for a third of a second (under
-// SwiftShader) and every later one cost its main thread more than the sampling saved, so there
-// icons are worked out per pixel in their place, one draw each.
-#if defined(__EMSCRIPTEN__)
-constexpr bool IconsIntoTexture = false;
-#else
-constexpr bool IconsIntoTexture = true;
+#ifndef GL_MULTISAMPLE
+#define GL_MULTISAMPLE 0x809D
 #endif
 
 bool IsUnder(const GameObject& object, const GameObject& ancestor)
@@ -54,11 +49,8 @@ bool IsUnder(const GameObject& object, const GameObject& ancestor)
     return false;
 }
 
-#if !defined(__EMSCRIPTEN__)
-// The GL state the pass changes, so the frame around it finds everything as it left it. Not in a
-// browser: there each query of GL state waits for the GPU process (under SwiftShader the
-// queries took most of a frame), so the pass leaves its own state behind and the renderer sets
-// all of its own at the start of each frame, as it does anyway.
+// The GL state the pass changes, when the platform asks for it to be put back (see
+// UiRendererOptions::keepsGlState).
 struct SavedState
 {
     GLint viewport[4] = {};
@@ -79,7 +71,7 @@ struct SavedState
     GLint blendSrcAlpha = GL_ONE;
     GLint blendDstAlpha = GL_ZERO;
 
-    void Save()
+    void Save(bool openGlEs)
     {
         glGetIntegerv(GL_VIEWPORT, viewport);
         glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
@@ -87,9 +79,10 @@ struct SavedState
         blend = glIsEnabled(GL_BLEND);
         cullFace = glIsEnabled(GL_CULL_FACE);
         scissorTest = glIsEnabled(GL_SCISSOR_TEST);
-#if !defined(__EMSCRIPTEN__)
-        multisample = glIsEnabled(GL_MULTISAMPLE);
-#endif
+        if (!openGlEs)
+        {
+            multisample = glIsEnabled(GL_MULTISAMPLE);
+        }
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
@@ -115,7 +108,7 @@ struct SavedState
         }
     }
 
-    void Restore() const
+    void Restore(bool openGlEs) const
     {
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
         glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
@@ -123,9 +116,10 @@ struct SavedState
         Set(GL_BLEND, blend);
         Set(GL_CULL_FACE, cullFace);
         Set(GL_SCISSOR_TEST, scissorTest);
-#if !defined(__EMSCRIPTEN__)
-        Set(GL_MULTISAMPLE, multisample);
-#endif
+        if (!openGlEs)
+        {
+            Set(GL_MULTISAMPLE, multisample);
+        }
         glDepthMask(depthMask);
         glUseProgram(static_cast<GLuint>(program));
         glBindVertexArray(static_cast<GLuint>(vertexArray));
@@ -136,7 +130,6 @@ struct SavedState
                             static_cast<GLenum>(blendSrcAlpha), static_cast<GLenum>(blendDstAlpha));
     }
 };
-#endif
 
 float Luminance(const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
@@ -213,20 +206,6 @@ bool UiRenderer::LoadFonts(const FontFiles& files, std::string& error)
     return fonts.Build(files.regular, files.bold, error);
 }
 
-namespace
-{
-
-bool Gles()
-{
-#if defined(__EMSCRIPTEN__)
-    return true;
-#else
-    return false;
-#endif
-}
-
-} // namespace
-
 bool UiRenderer::EnsureGl()
 {
     if (glReady)
@@ -246,7 +225,7 @@ bool UiRenderer::EnsureGl()
         {"interface shapes", ShaderBody(Shader::ShapeVertex), ShaderBody(Shader::ShapeFragment)},
     };
     unsigned ids[3] = {};
-    if (!GlShaders::BuildPrograms(sources, 3, Gles(), ids, problem))
+    if (!GlShaders::BuildPrograms(sources, 3, options.openGlEs, ids, problem))
     {
         ReleaseGl();
         return false;
@@ -309,7 +288,7 @@ const UiRenderer::ShapeProgram* UiRenderer::UseAnalytic(AnalyticKind kind, float
         const Shader fragment = kind == IconShape ? Shader::ShapeFragment : Shader::ShapeFillFragment;
         std::string why;
         shape.id = GlShaders::BuildProgram("interface shapes", ShaderBody(Shader::ShapeVertex), ShaderBody(fragment),
-                                           Gles(), why);
+                                           options.openGlEs, why);
         if (shape.id == 0)
         {
             // The batched shapes still draw; only what needs this program is missing.
@@ -457,10 +436,11 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
         }
     }
 
-#if !defined(__EMSCRIPTEN__)
     SavedState saved;
-    saved.Save();
-#endif
+    if (options.keepsGlState)
+    {
+        saved.Save(options.openGlEs);
+    }
     // New corners are uploaded into the shape texture while the frame is collected.
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shapeAtlas.Texture());
@@ -479,18 +459,20 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-#if !defined(__EMSCRIPTEN__)
-    // Every shape and letter draws its own soft edge; multisampling them would only multiply the
-    // work of a software renderer (OpenGL ES has no such switch).
-    glDisable(GL_MULTISAMPLE);
-#endif
+    if (!options.openGlEs)
+    {
+        // Every shape and letter draws its own soft edge; multisampling them would only multiply
+        // the work of a software renderer (OpenGL ES has no such switch).
+        glDisable(GL_MULTISAMPLE);
+    }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     DrawBatch();
 
-#if !defined(__EMSCRIPTEN__)
-    saved.Restore();
-#endif
+    if (options.keepsGlState)
+    {
+        saved.Restore(options.openGlEs);
+    }
     world = nullptr;
     pressed = nullptr;
 }
@@ -856,7 +838,7 @@ bool UiRenderer::AddImage(const UiImage& image, const Placement& placement, int 
         draw.fill[1] = image.FillAmount();
         draw.fill[2] = static_cast<float>(image.fillOrigin);
         draw.fill[3] = image.fillClockwise ? 1.0f : 0.0f;
-        if (IconsIntoTexture && !plainShape && whole && atlasUsable)
+        if (options.iconsIntoTexture && !plainShape && whole && atlasUsable)
         {
             // A whole icon is drawn once into the shape texture at this size and then sampled.
             const float side = std::max(std::min(halfW, halfH), 0.5f);
@@ -1115,7 +1097,7 @@ void UiRenderer::DrawIconsIntoAtlas()
     // into the texture, so that the driver makes its shader for drawing there now. Under Mesa's
     // software renderer that takes about 10 ms, which would otherwise fall on the first frame
     // that draws an icon there (the title screen's second).
-    const bool warmUp = IconsIntoTexture && atlasFramebuffer == 0;
+    const bool warmUp = options.iconsIntoTexture && atlasFramebuffer == 0;
     if (pendingIcons.empty() && !warmUp)
     {
         return;

@@ -5,6 +5,7 @@
 #include "interface/FontAtlas.h"
 #include "interface/FontLocator.h"
 #include "interface/UiBatch.h"
+#include "interface/UiRendererOptions.h"
 #include "interface/UiShapeAtlas.h"
 
 #include <array>
@@ -39,7 +40,7 @@ class World;
 class UiRenderer
 {
   public:
-    UiRenderer() = default;
+    explicit UiRenderer(const UiRendererOptions& platform = {}) : options(platform) {}
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
     // Deletes the GL objects: the context they were made in must be current.
@@ -178,6 +179,7 @@ class UiRenderer
 
     ShapeProgram analytic[AnalyticKinds];
     unsigned int batchProgram = 0;
+    UiRendererOptions options;
     unsigned int textProgram = 0;
     unsigned int batchArray = 0;
     unsigned int vertexBuffer = 0;
