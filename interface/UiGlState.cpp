@@ -2,10 +2,6 @@
 
 #include "render/GlApi.h"
 
-#ifndef GL_MULTISAMPLE
-#define GL_MULTISAMPLE 0x809D
-#endif
-
 namespace
 {
 

@@ -21,10 +21,6 @@
 
 using namespace Engine;
 
-#ifndef GL_MULTISAMPLE
-#define GL_MULTISAMPLE 0x809D
-#endif
-
 UiRenderer::~UiRenderer() { ReleaseGl(); }
 
 const std::vector<std::string>& UiRenderer::IconNames()
