@@ -4,6 +4,7 @@
 #include "engine/World.h"
 #include "interface/FontAtlas.h"
 #include "interface/UiPass.h"
+#include "interface/UiRendererOptions.h"
 #include "scenes/DesignerData.h"
 #include "web/IndexedDbFolder.h"
 #include "web/OpenAlAudioBackend.h"
@@ -300,6 +301,8 @@ int WebRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lum
     // No thread to bake the letters on: the first frame bakes only those it shows, and the rest
     // follow a few milliseconds a frame.
     FontAtlas::SetDefaultBaking(FontAtlas::Baking::WhenDrawn);
+    // WebGL 2: the ES shaders, no GL state read back, icons worked out in place.
+    UiPass::SetOptions(UiRendererOptions::Browser());
     StartLoadingSettings();
     lumora_watch_page();
     // The context and shaders are made now rather than in the first animation frame.

@@ -11,6 +11,7 @@ packages=(
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   fonts-dejavu-core
   dpkg-dev file lintian desktop-file-utils appstream help2man
+  glslang-tools
 )
 
 missing=()
