@@ -17,7 +17,7 @@ namespace Lumora
 
 void AdManager::SetSettings(const Settings& value) { settings = value; }
 
-void AdManager::SetControllers(AdmobController* admob, ::PlacementAdController* placement)
+void AdManager::SetControllers(AdmobController* admob, PlacementAdController* placement)
 {
     admobController = admob;
     placementAdController = placement;

@@ -10,12 +10,11 @@
 #include <cstdint>
 #include <vector>
 
-class PlacementAdController;
-
 namespace Lumora
 {
 
 class AdmobController;
+class PlacementAdController;
 
 // Decides when the game shows which advertisement and through which network, and turns a
 // watched rewarded video into its reward. It requests the one banner of the run, counts level
@@ -40,7 +39,7 @@ class AdManager : public Engine::Behaviour
     };
 
     void SetSettings(const Settings& settings);
-    void SetControllers(AdmobController* admob, ::PlacementAdController* placement);
+    void SetControllers(AdmobController* admob, PlacementAdController* placement);
 
     // Whether some listed network has a rewarded video ready; remembers the first that has.
     bool IsRewardedVideoAdReady();
@@ -66,7 +65,7 @@ class AdManager : public Engine::Behaviour
     // reward bounds and delay.
     Settings settings;
     AdmobController* admobController = nullptr;
-    ::PlacementAdController* placementAdController = nullptr;
+    PlacementAdController* placementAdController = nullptr;
 
     std::vector<std::int32_t> listShowAdCount;
     RewardedAdType readyAdType = RewardedAdType::PLACEMENT;

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace Lumora
+{
+
 // One interstitial rule: every GameStateCountForShowingAd-th time the level enters
 // GameStateForShowingAd, an interstitial is shown after ShowAdDelay seconds from the first
 // network of the list that has one ready.
@@ -16,3 +19,5 @@ struct InterstitialAdConfig
     float ShowAdDelay = 0.2f;
     std::vector<InterstitialAdType> ListInterstitialAdType;
 };
+
+} // namespace Lumora

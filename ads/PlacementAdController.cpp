@@ -5,6 +5,9 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 namespace
@@ -116,3 +119,5 @@ void PlacementAdController::OnPlacementFinished(const std::string& placementId, 
         manager->OnRewardedVideoClosed(result == SecondaryAdNetwork::ShowResult::Finished);
     }
 }
+
+} // namespace Lumora

@@ -10,7 +10,6 @@
 namespace Lumora
 {
 class AdManager;
-}
 
 // The game's side of the second ad network, which addresses every ad by a placement of one game
 // id. It loads nothing ahead itself: the SDK keeps the interstitial and rewarded placements
@@ -61,3 +60,5 @@ class PlacementAdController : public Engine::Behaviour, public Engine::Secondary
     Engine::SecondaryAdNetwork* sdk = nullptr;
     std::atomic<Lumora::AdManager*> adManager{nullptr};
 };
+
+} // namespace Lumora

@@ -18,7 +18,9 @@
 #include <string>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -344,3 +346,5 @@ void AutoPlayer::SteerBall(World& world)
         framesUntilPress = 1;
     }
 }
+
+} // namespace Lumora

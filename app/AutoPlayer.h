@@ -13,6 +13,9 @@ class GameObject;
 class World;
 } // namespace Engine
 
+namespace Lumora
+{
+
 class HouseAdStage;
 class PlatformController;
 
@@ -64,3 +67,5 @@ class AutoPlayer
     bool watchesVideo = true;
     float adWait = 0.0f;
 };
+
+} // namespace Lumora

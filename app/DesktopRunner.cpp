@@ -19,6 +19,9 @@
 #include <malloc.h>
 #endif
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -132,3 +135,5 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
     }
     return result;
 }
+
+} // namespace Lumora

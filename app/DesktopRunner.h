@@ -7,7 +7,7 @@
 namespace Lumora
 {
 class DesignerData;
-}
+
 class InputRecording;
 
 // Runs the game in a desktop window: SDL2 window and input, OpenGL drawing of the scene and the
@@ -19,3 +19,5 @@ class DesktopRunner
     static int Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
                    std::shared_ptr<const InputRecording> replay = nullptr);
 };
+
+} // namespace Lumora

@@ -24,7 +24,9 @@
 #include <filesystem>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -422,3 +424,5 @@ std::string GameSession::WriteCrashRecording(const std::string& why)
                  error.c_str());
     return std::string();
 }
+
+} // namespace Lumora

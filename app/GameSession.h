@@ -18,7 +18,6 @@ namespace Lumora
 {
 class DesignerData;
 class GameContent;
-} // namespace Lumora
 
 // One run of the game as the host program starts it: the world with its stored settings, the
 // registered scenes, the built-in player and the counting of level runs for --frames and
@@ -106,3 +105,5 @@ class GameSession
     float secondsSinceLevelEnd = -1.0f;
     bool gameStepped = false;
 };
+
+} // namespace Lumora

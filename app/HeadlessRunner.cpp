@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+namespace Lumora
+{
+
 int HeadlessRunner::Run(GameSession& session)
 {
     constexpr float step = 1.0f / 60.0f;
@@ -14,3 +17,5 @@ int HeadlessRunner::Run(GameSession& session)
     std::printf("%s\n", session.Summary().c_str());
     return 0;
 }
+
+} // namespace Lumora

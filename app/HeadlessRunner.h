@@ -1,5 +1,8 @@
 #pragma once
 
+namespace Lumora
+{
+
 class GameSession;
 
 // Runs a session without a window or audio device: a fixed 1/60 s step, as fast as it goes,
@@ -9,3 +12,5 @@ class HeadlessRunner
   public:
     static int Run(GameSession& session);
 };
+
+} // namespace Lumora

@@ -10,6 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -248,3 +251,5 @@ std::string InputRecording::DataChecksum(const std::string& dataDir)
     }
     return Hex(hash);
 }
+
+} // namespace Lumora

@@ -27,6 +27,9 @@ extern "C"
     void lumora_frame_done(double milliseconds, int drawn);
 }
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -301,3 +304,5 @@ int WebRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lum
     WebHost::StartLoop([] { game->Tick(); });
     return 0;
 }
+
+} // namespace Lumora

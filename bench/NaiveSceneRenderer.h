@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+namespace Lumora
+{
+
 class NaiveSceneRenderer
 {
   public:
@@ -307,3 +310,5 @@ void main()
     GlMeshCache meshes;
     long drawn = 0;
 };
+
+} // namespace Lumora

@@ -28,6 +28,8 @@
 #include <cstdlib>
 #include <memory>
 
+using namespace Lumora;
+
 namespace
 {
 

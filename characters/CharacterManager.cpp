@@ -12,16 +12,18 @@
 #include <algorithm>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
 Ref<CharacterManager> instance;
 
-::CharacterViewController* Screen()
+CharacterViewController* Screen()
 {
     ViewManager* views = ViewManager::Instance();
-    return views != nullptr ? dynamic_cast<::CharacterViewController*>(views->CharacterViewController()) : nullptr;
+    return views != nullptr ? dynamic_cast<CharacterViewController*>(views->CharacterViewController()) : nullptr;
 }
 } // namespace
 
@@ -62,7 +64,7 @@ void CharacterManager::Start()
     const int last = static_cast<int>(templates.size()) - 1;
     const int selected = std::clamp(catalogue->SelectedCharacterIndex(), 0, last);
 
-    ::CharacterViewController* screen = Screen();
+    CharacterViewController* screen = Screen();
     for (int i = 0; i <= last; ++i)
     {
         GameObject* clone =
@@ -90,7 +92,7 @@ void CharacterManager::Update() { GetTransform().RotateAround(Vector3::Up(), Tur
 
 void CharacterManager::OnSelectedCharacter(const std::string& charName)
 {
-    ::CharacterViewController* screen = Screen();
+    CharacterViewController* screen = Screen();
     for (CharacterController* character : listCharacterControl)
     {
         if (character->CharacterName() == charName)
@@ -107,3 +109,5 @@ void CharacterManager::OnSelectedCharacter(const std::string& charName)
         }
     }
 }
+
+} // namespace Lumora

@@ -13,6 +13,9 @@ class InputState;
 class World;
 } // namespace Engine
 
+namespace Lumora
+{
+
 struct DesktopHostConfig
 {
     int width = 540;
@@ -122,3 +125,5 @@ class DesktopHost
     bool redrawWanted = false;
     std::string error;
 };
+
+} // namespace Lumora

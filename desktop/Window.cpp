@@ -9,6 +9,9 @@
 #include <cstring>
 #include <string>
 
+namespace Lumora
+{
+
 Window::~Window() { Close(); }
 
 namespace
@@ -394,3 +397,5 @@ void Window::ToggleFullscreen()
     SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     UpdateSize();
 }
+
+} // namespace Lumora

@@ -6,7 +6,9 @@
 #include "gameplay/PlayerController.h"
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -55,3 +57,5 @@ void CameraController::Update()
         GetTransform().SetPosition(Vector3::SmoothDamp(position, target, velocity, smoothTime, Time::DeltaTime()));
     }
 }
+
+} // namespace Lumora

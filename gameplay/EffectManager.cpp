@@ -6,6 +6,9 @@
 #include "engine/World.h"
 #include "gameplay/SpriteFader.h"
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 namespace
@@ -107,3 +110,5 @@ void EffectManager::PlayCircleFadeEffect(const Vector3& position, Transform& par
     t.SetParent(&parent, true);
     fader->StartFade();
 }
+
+} // namespace Lumora

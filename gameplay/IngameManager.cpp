@@ -23,7 +23,9 @@
 #include <cmath>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 Event<Lumora::IngameState> IngameManager::GameStateChanged;
 
@@ -549,3 +551,5 @@ Routine IngameManager::CRResumeBGMusic(float delay)
     co_await WaitForSeconds(delay);
     ServicesManager::Instance()->SoundManager()->ResumeMusic();
 }
+
+} // namespace Lumora

@@ -17,6 +17,9 @@ class ParticleSystem;
 class Transform;
 } // namespace Engine
 
+namespace Lumora
+{
+
 class PlatformController;
 
 // The manager of one level run: it picks the level's record, draws the whole plan of platforms,
@@ -126,3 +129,5 @@ class IngameManager : public Engine::Behaviour
     int currentPassedPlatform = 0;
     std::vector<std::vector<PlatformController*>> sweepBuffers;
 };
+
+} // namespace Lumora

@@ -10,6 +10,9 @@
 #include "services/ServicesManager.h"
 #include "services/SoundManager.h"
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 void ItemController::Start()
@@ -54,3 +57,5 @@ void ItemController::DisableObject()
     GetTransform().SetParent(nullptr, true);
     GetGameObject().SetActive(false);
 }
+
+} // namespace Lumora

@@ -24,7 +24,9 @@
 #include <cmath>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 Event<Lumora::PlayerState> PlayerController::PlayerStateChanged;
 
@@ -326,3 +328,5 @@ Routine PlayerController::CRFallingDown()
         co_await WaitForNextFrame();
     }
 }
+
+} // namespace Lumora

@@ -10,7 +10,9 @@
 #include <cstdio>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -167,3 +169,5 @@ void PoolManager::Prepare(const std::vector<PlatformCreationData>& plan, int win
     Scene& scene = GetGameObject().GetScene();
     scene.ReserveRoots(scene.Roots().size() + listCoinControl.size());
 }
+
+} // namespace Lumora

@@ -9,6 +9,9 @@
 
 #include <vector>
 
+namespace Lumora
+{
+
 class ItemController;
 class PlatformController;
 
@@ -54,3 +57,5 @@ class PoolManager : public Engine::Behaviour
     std::vector<ItemController*> listCoinControl;
     std::vector<PlatformController*> listPlatformControl;
 };
+
+} // namespace Lumora

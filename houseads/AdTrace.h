@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace Lumora
+{
+
 // One line of the trace for what a stand-in ad network did: which network, which kind of ad
 // ("banner", "interstitial", "rewarded") and what happened ("requested", "loaded", "failed",
 // "shown", "closed", "rewarded"). Written on the main thread, where the network decides it, so
@@ -16,3 +19,5 @@ inline void AdTrace(const char* network, const char* kind, const char* what)
             "ad", {{"network", std::string(network)}, {"kind", std::string(kind)}, {"what", std::string(what)}});
     }
 }
+
+} // namespace Lumora

@@ -14,6 +14,9 @@
 #include <cmath>
 #include <string>
 
+namespace Lumora
+{
+
 using namespace Engine;
 using Lumora::UiFactory;
 
@@ -474,3 +477,5 @@ void HouseAdStage::Close(bool watched)
         closed(watched);
     }
 }
+
+} // namespace Lumora

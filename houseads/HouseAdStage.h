@@ -24,7 +24,6 @@ class UiText;
 namespace Lumora
 {
 class DesignerData;
-}
 
 // The screen the stand-in ad networks show their house ads on: the game advertising itself with
 // its own name, characters and level colours. It is a world of its own, with only a canvas, laid
@@ -146,3 +145,5 @@ class HouseAdStage
     Engine::GameObject* skipButton = nullptr;
     Engine::GameObject* rewardBadge = nullptr;
 };
+
+} // namespace Lumora

@@ -2,6 +2,9 @@
 
 #include "scenes/DesignerData.h"
 
+namespace Lumora
+{
+
 namespace
 {
 // Each network and the stage draw from numbers of their own, all from the run's seed.
@@ -33,3 +36,5 @@ void HouseAds::Step(float step)
     secondary.Advance(step);
     notifications.Deliver();
 }
+
+} // namespace Lumora

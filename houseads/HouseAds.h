@@ -10,7 +10,6 @@
 namespace Lumora
 {
 class DesignerData;
-}
 
 // The two stand-in ad networks of a desktop or headless run, the stage they show their house ads
 // on and the thread their notifications come from. The host calls Step once a frame, after the
@@ -36,3 +35,5 @@ class HouseAds
     HousePrimaryAdNetwork primary;
     HouseSecondaryAdNetwork secondary;
 };
+
+} // namespace Lumora

@@ -4,6 +4,9 @@
 #include "houseads/AdTrace.h"
 #include "houseads/HouseAdStage.h"
 
+namespace Lumora
+{
+
 namespace
 {
 constexpr const char* Network = "primary";
@@ -243,3 +246,5 @@ void HousePrimaryAdNetwork::ShowRewardedVideo()
             Notify([](Listener& l) { l.OnAdClosed(AdKind::RewardedVideo, SharedRewardedVideo); });
         });
 }
+
+} // namespace Lumora

@@ -10,6 +10,9 @@
 #include <string>
 #include <utility>
 
+namespace Lumora
+{
+
 class HouseAdStage;
 
 // The primary ad network as a desktop or a test run has it: it behaves like the network's SDK
@@ -77,3 +80,5 @@ class HousePrimaryAdNetwork : public Engine::PrimaryAdNetwork
 
     AdListenerSlot<Listener> listener;
 };
+
+} // namespace Lumora

@@ -6,6 +6,9 @@
 
 #include <utility>
 
+namespace Lumora
+{
+
 namespace
 {
 constexpr const char* Network = "secondary";
@@ -159,3 +162,5 @@ void HouseSecondaryAdNetwork::HideBanner(bool destroy)
         placements[names.banner].ready = false;
     }
 }
+
+} // namespace Lumora

@@ -10,6 +10,9 @@
 #include <string>
 #include <utility>
 
+namespace Lumora
+{
+
 class HouseAdStage;
 
 // The second ad network as a desktop or a test run has it: it behaves like that network's SDK
@@ -79,3 +82,5 @@ class HouseSecondaryAdNetwork : public Engine::SecondaryAdNetwork
 
     AdListenerSlot<Listener> listener;
 };
+
+} // namespace Lumora

@@ -16,6 +16,9 @@
 #include <iterator>
 #include <stb_truetype.h>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -1016,3 +1019,5 @@ void FontAtlas::DecodeUtf8(std::string_view utf8, std::u32string& out)
         i += static_cast<std::size_t>(length);
     }
 }
+
+} // namespace Lumora

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+namespace Lumora
+{
+
 // One letter in the atlas. The quad is relative to the pen on the baseline, in em units (multiply
 // by the font size), y up; the texture corners are in 0..1 with v growing downwards, as the
 // bitmap rows are stored.
@@ -170,3 +173,5 @@ class FontAtlas
     bool built = false;
     unsigned int texture = 0;
 };
+
+} // namespace Lumora

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+namespace Lumora
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -216,3 +219,5 @@ bool FontLocator::Locate(FontFiles& out, std::string& message)
 {
     return Locate(std::getenv("LUMORA_FONT"), KnownFiles(), SearchFolders(), out, message);
 }
+
+} // namespace Lumora

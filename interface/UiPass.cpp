@@ -9,6 +9,9 @@
 #include <system_error>
 #include <thread>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -143,3 +146,5 @@ void UiPass::Release()
 }
 
 UiRenderer* UiPass::Renderer() { return renderer; }
+
+} // namespace Lumora

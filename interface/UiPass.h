@@ -5,6 +5,9 @@ namespace Engine
 class World;
 } // namespace Engine
 
+namespace Lumora
+{
+
 class UiRenderer;
 
 // The interface part of a desktop frame, called after the 3D scene is drawn with the game's GL
@@ -26,3 +29,5 @@ class UiPass
     // The renderer, once Draw has made it (null before).
     static UiRenderer* Renderer();
 };
+
+} // namespace Lumora

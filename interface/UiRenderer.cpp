@@ -17,6 +17,9 @@
 #include <cstddef>
 #include <tuple>
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 namespace
@@ -1701,3 +1704,5 @@ void UiRenderer::DrawBatch()
         ++stats.drawCalls;
     }
 }
+
+} // namespace Lumora

@@ -20,6 +20,9 @@ class UiText;
 class World;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // Draws the user interface of a world with OpenGL, over whatever the frame already holds.
 //
 // The whole interface of a frame is one vertex array, drawn in as few calls as its order allows
@@ -215,3 +218,5 @@ class UiRenderer
     std::vector<UiVertex> glyphQuads;
     std::u32string letters;
 };
+
+} // namespace Lumora

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -253,3 +256,5 @@ void UiShapeAtlas::Release()
     }
     Reset();
 }
+
+} // namespace Lumora

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -477,3 +480,5 @@ void GlShaders::Release()
         }
     }
 }
+
+} // namespace Lumora

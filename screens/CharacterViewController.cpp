@@ -18,7 +18,9 @@
 #include <string>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -189,3 +191,5 @@ CharacterItemController* CharacterViewController::ItemOf(const std::string& char
 }
 
 bool CharacterViewController::IsChargeRunning() const { return chargeRunning; }
+
+} // namespace Lumora

@@ -12,6 +12,9 @@ class GameObject;
 class UiText;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // One tile of the daily reward calendar: its day, its coins and whether it has been claimed in
 // the current cycle. The claimed flag and the time the day's 24-hour wait began live in the
 // stored settings under "CLAIMED_DAY_n" and "TIME_DAY_n".
@@ -53,3 +56,5 @@ class DailyRewardItemController : public Engine::Behaviour
     Engine::GameObject* todayMark = nullptr;
     Lumora::DayItem dayItem = Lumora::DayItem::DAY_1;
 };
+
+} // namespace Lumora

@@ -18,7 +18,9 @@
 #include <string>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -223,3 +225,5 @@ void DailyRewardViewController::OnDisable()
             Vector2(PanelHiddenX, ui.dailyRewardPanelTrans->AnchoredPosition().y));
     }
 }
+
+} // namespace Lumora

@@ -21,7 +21,9 @@
 #include <string>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -333,3 +335,5 @@ void EndGameViewController::HomeBtn()
     ViewManager::Instance()->PlayClickButtonSound();
     ViewManager::Instance()->LoadScene("Home", 0.3f);
 }
+
+} // namespace Lumora

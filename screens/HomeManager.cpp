@@ -18,7 +18,9 @@
 #include <vector>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -150,3 +152,5 @@ Routine HomeManager::CRFallingDown()
         co_await WaitForNextFrame();
     }
 }
+
+} // namespace Lumora

@@ -17,7 +17,9 @@
 #include <string>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -282,3 +284,5 @@ void HomeViewController::UpdateMusicButtons()
     SetActive(ui.musicOffBtn, off);
     SetActive(ui.musicOnBtn, !off);
 }
+
+} // namespace Lumora

@@ -3,6 +3,9 @@
 #include "gameplay/IngameState.h"
 #include "screens/ViewController.h"
 
+namespace Lumora
+{
+
 class PlayingViewController;
 class ViewController;
 
@@ -33,3 +36,5 @@ class IngameViewController : public ViewController
     ViewController* reviveViewControl = nullptr;
     ViewController* endGameViewControl = nullptr;
 };
+
+} // namespace Lumora

@@ -16,7 +16,9 @@
 #include <cmath>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -64,7 +66,7 @@ void ViewManager::OnDestroy()
     }
 }
 
-void ViewManager::SetScreens(ViewController* home, ViewController* loading, ::IngameViewController* ingame,
+void ViewManager::SetScreens(ViewController* home, ViewController* loading, Lumora::IngameViewController* ingame,
                              ViewController* character)
 {
     homeViewControl = home;
@@ -192,3 +194,5 @@ Routine ViewManager::CRLoadingScene(std::string sceneName, float delay)
     SceneLoader::SetTargetScene(sceneName);
     World::Current().LoadScene("Loading");
 }
+
+} // namespace Lumora

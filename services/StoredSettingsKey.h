@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+namespace Lumora
+{
+
 // Stored keys that several parts of the game share.
 class StoredSettingsKey
 {
@@ -23,3 +26,5 @@ class StoredSettingsKey
     static constexpr const char* SOUND_PPK = "SOUND_KEY";
     static constexpr const char* MUSIC_PPK = "MUSIC_KEY";
 };
+
+} // namespace Lumora

@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace Lumora;
+
 namespace
 {
 
