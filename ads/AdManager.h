@@ -58,7 +58,7 @@ class AdManager : public Engine::Behaviour
     void OnDisable() override;
 
   private:
-    void GameManager_GameStateChanged(Lumora::IngameState state);
+    void GameManager_GameStateChanged(IngameState state);
     void ShowInterstitialFor(const InterstitialAdConfig& rule);
 
     // The designer's fields: banner network and delay, interstitial rules, rewarded networks,

@@ -14,7 +14,7 @@ namespace Lumora
 // network of the list that has one ready.
 struct InterstitialAdConfig
 {
-    Lumora::IngameState GameStateForShowingAd = Lumora::Ingame_GameOver;
+    IngameState GameStateForShowingAd = Ingame_GameOver;
     std::int32_t GameStateCountForShowingAd = 3;
     float ShowAdDelay = 0.2f;
     std::vector<InterstitialAdType> ListInterstitialAdType;

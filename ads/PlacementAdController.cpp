@@ -114,7 +114,7 @@ void PlacementAdController::OnPlacementFinished(const std::string& placementId, 
     {
         return;
     }
-    if (Lumora::AdManager* manager = adManager.load())
+    if (AdManager* manager = adManager.load())
     {
         manager->OnRewardedVideoClosed(result == SecondaryAdNetwork::ShowResult::Finished);
     }

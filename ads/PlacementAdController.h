@@ -35,7 +35,7 @@ class PlacementAdController : public Engine::Behaviour, public Engine::Secondary
     void SetSettings(const Settings& settings);
     const Settings& GetSettings() const { return settings; }
     // Where a finished rewarded video is reported.
-    void SetAdManager(Lumora::AdManager* manager) { adManager = manager; }
+    void SetAdManager(AdManager* manager) { adManager = manager; }
 
     void ShowBanner(float delay);
     void HideBanner(bool destroyBanner);
@@ -58,7 +58,7 @@ class PlacementAdController : public Engine::Behaviour, public Engine::Secondary
 
     Settings settings;
     Engine::SecondaryAdNetwork* sdk = nullptr;
-    std::atomic<Lumora::AdManager*> adManager{nullptr};
+    std::atomic<AdManager*> adManager{nullptr};
 };
 
 } // namespace Lumora

@@ -42,7 +42,7 @@ void KeepTheHeapSmall()
 
 } // namespace
 
-int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
+int DesktopRunner::Run(const HostOptions& options, std::shared_ptr<const DesignerData> data,
                        std::shared_ptr<const InputRecording> replay)
 {
     KeepTheHeapSmall();
@@ -86,11 +86,11 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
     // Sound outlives the session: the world stops its voices as it closes. The effects are made
     // in the background from the start, so none of them stalls the frame that first plays it;
     // each level's music is made when the level first plays it.
-    Lumora::SdlAudioBackend audio;
-    audio.Prepare(Lumora::SoundSynth::EffectNames());
+    SdlAudioBackend audio;
+    audio.Prepare(SoundSynth::EffectNames());
     GameSession session(options, std::move(data), &audio, std::move(replay));
-    Lumora::DesktopShareSheet shareSheet;
-    Lumora::SdlUrlOpener urlOpener;
+    DesktopShareSheet shareSheet;
+    SdlUrlOpener urlOpener;
     session.Services().shareSheet = &shareSheet;
     session.Services().urlOpener = &urlOpener;
 

@@ -16,7 +16,7 @@ class DesktopRunner
 {
   public:
     // `replay`, when given, is played in the window instead of the player's input.
-    static int Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
+    static int Run(const HostOptions& options, std::shared_ptr<const DesignerData> data,
                    std::shared_ptr<const InputRecording> replay = nullptr);
 };
 

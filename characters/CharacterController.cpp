@@ -24,7 +24,7 @@ void CharacterController::OnSetup()
 void CharacterController::Unlock()
 {
     ServicesManager* services = ServicesManager::Instance();
-    Lumora::SoundManager* sound = services->SoundManager();
+    SoundManager* sound = services->SoundManager();
     sound->PlayOneSound(sound->unlock);
     services->RewardCoinManager()->RemoveTotalCoins(UnlockCoinsDelay, characterPrice);
     StoredSettings& settings = World::Current().Settings();

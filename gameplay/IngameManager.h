@@ -68,10 +68,7 @@ class IngameManager : public Engine::Behaviour
     }
 
     // Read access for the screens, tests and the trace.
-    const std::vector<Lumora::PlatformCreationData>& ListPlatformCreationData() const
-    {
-        return listPlatformCreationData;
-    }
+    const std::vector<PlatformCreationData>& ListPlatformCreationData() const { return listPlatformCreationData; }
     const std::vector<PlatformController*>& ListPlatformControl() const { return listPlatformControl; }
     int TotalPlatform() const { return totalPlatform; }
     int CurrentPassedPlatform() const { return currentPassedPlatform; }
@@ -115,8 +112,8 @@ class IngameManager : public Engine::Behaviour
 
     int currentLevel = 0;
     bool isRevived = false;
-    Lumora::IngameState ingameState = Lumora::Ingame_GameOver;
-    std::vector<Lumora::PlatformCreationData> listPlatformCreationData;
+    Lumora::IngameState ingameState = Ingame_GameOver;
+    std::vector<PlatformCreationData> listPlatformCreationData;
     std::vector<PlatformController*> listPlatformControl;
     const std::vector<Lumora::PlatformColorsConfig>* listPlatformColorsConfig = nullptr;
     Lumora::SoundClip background;

@@ -68,7 +68,7 @@ class PlayerController : public Engine::Behaviour
     Engine::Routine CRJumpUp(float endY);
     Engine::Routine CRFallingDown();
 
-    Lumora::PlayerState playerState = Lumora::Player_Prepare;
+    Lumora::PlayerState playerState = Player_Prepare;
     Settings design;
     Engine::Transform* meshTrans = nullptr;
     Engine::MeshRenderer* meshRenderer = nullptr;

@@ -13,10 +13,10 @@ namespace Lumora
 // the trace of a seeded run is the same every time.
 inline void AdTrace(const char* network, const char* kind, const char* what)
 {
-    if (Lumora::GameTrace::Enabled())
+    if (GameTrace::Enabled())
     {
-        Lumora::GameTrace::Emit(
-            "ad", {{"network", std::string(network)}, {"kind", std::string(kind)}, {"what", std::string(what)}});
+        GameTrace::Emit("ad",
+                        {{"network", std::string(network)}, {"kind", std::string(kind)}, {"what", std::string(what)}});
     }
 }
 

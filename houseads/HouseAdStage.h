@@ -35,8 +35,8 @@ class DesignerData;
 class HouseAdStage
 {
   public:
-    HouseAdStage(const Lumora::DesignerData& data, const Lumora::HouseAdSettings& settings, std::uint64_t seed,
-                 int screenWidth, int screenHeight);
+    HouseAdStage(const DesignerData& data, const HouseAdSettings& settings, std::uint64_t seed, int screenWidth,
+                 int screenHeight);
     HouseAdStage(const HouseAdStage&) = delete;
     HouseAdStage& operator=(const HouseAdStage&) = delete;
     ~HouseAdStage();
@@ -105,7 +105,7 @@ class HouseAdStage
     const Look& PickLook();
     const Character& PickCharacter();
 
-    Lumora::HouseAdSettings settings;
+    HouseAdSettings settings;
     std::unique_ptr<Engine::World> world;
     std::vector<Look> looks;
     std::vector<Character> characters;

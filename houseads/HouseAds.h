@@ -18,7 +18,7 @@ class DesignerData;
 class HouseAds
 {
   public:
-    HouseAds(const Lumora::DesignerData& data, std::uint64_t seed, int screenWidth, int screenHeight);
+    HouseAds(const DesignerData& data, std::uint64_t seed, int screenWidth, int screenHeight);
 
     HousePrimaryAdNetwork& Primary() { return primary; }
     HouseSecondaryAdNetwork& Secondary() { return secondary; }

@@ -27,8 +27,7 @@ const char* KindName(Engine::PrimaryAdNetwork::AdKind kind)
 } // namespace
 
 HousePrimaryAdNetwork::HousePrimaryAdNetwork(HouseAdStage& adStage, AdNotificationThread& thread,
-                                             const Lumora::HouseAdSettings::Network& networkSettings,
-                                             std::uint64_t seed)
+                                             const HouseAdSettings::Network& networkSettings, std::uint64_t seed)
     : stage(adStage), notifications(thread), settings(networkSettings), random(seed)
 {
     Ad video;

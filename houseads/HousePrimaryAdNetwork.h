@@ -23,7 +23,7 @@ class HousePrimaryAdNetwork : public Engine::PrimaryAdNetwork
 {
   public:
     HousePrimaryAdNetwork(HouseAdStage& stage, AdNotificationThread& notifications,
-                          const Lumora::HouseAdSettings::Network& settings, std::uint64_t seed);
+                          const HouseAdSettings::Network& settings, std::uint64_t seed);
 
     // Main thread, once a frame: loads whose time has come end, `step` seconds later than before.
     void Advance(float step);
@@ -69,7 +69,7 @@ class HousePrimaryAdNetwork : public Engine::PrimaryAdNetwork
 
     HouseAdStage& stage;
     AdNotificationThread& notifications;
-    Lumora::HouseAdSettings::Network settings;
+    HouseAdSettings::Network settings;
     Engine::RandomState random;
     double clock = 0.0;
     bool initialized = false;

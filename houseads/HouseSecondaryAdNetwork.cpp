@@ -15,8 +15,8 @@ constexpr const char* Network = "secondary";
 } // namespace
 
 HouseSecondaryAdNetwork::HouseSecondaryAdNetwork(HouseAdStage& adStage, AdNotificationThread& thread,
-                                                 const Lumora::HouseAdSettings::Network& networkSettings,
-                                                 Placements served, std::uint64_t seed)
+                                                 const HouseAdSettings::Network& networkSettings, Placements served,
+                                                 std::uint64_t seed)
     : stage(adStage), notifications(thread), settings(networkSettings), names(std::move(served)), random(seed)
 {
     placements[names.interstitial].kind = "interstitial";

@@ -30,7 +30,7 @@ class DailyRewardItemController : public Engine::Behaviour
         todayMark = today;
     }
 
-    void SetValues(Lumora::DayItem day, int rewardedCoins);
+    void SetValues(DayItem day, int rewardedCoins);
     // The day's wait starts now.
     void SetDayTimeValue();
     void SetClaimReward();
@@ -40,7 +40,7 @@ class DailyRewardItemController : public Engine::Behaviour
     // game cannot read.
     double TimeRemains() const;
 
-    Lumora::DayItem GetDayItem() const { return dayItem; }
+    DayItem GetDayItem() const { return dayItem; }
     std::string IS_CLAIMED_PPK() const;
     std::string SAVED_DAY_TIME_PPK() const;
     bool IsClaimed() const;
@@ -54,7 +54,7 @@ class DailyRewardItemController : public Engine::Behaviour
     Engine::UiText* rewardedCoinTxt = nullptr;
     Engine::GameObject* claimedPanel = nullptr;
     Engine::GameObject* todayMark = nullptr;
-    Lumora::DayItem dayItem = Lumora::DayItem::DAY_1;
+    DayItem dayItem = DayItem::DAY_1;
 };
 
 } // namespace Lumora

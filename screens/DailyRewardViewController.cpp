@@ -153,9 +153,9 @@ void DailyRewardViewController::ClaimBtn()
         return;
     }
     ViewManager::Instance()->PlayClickButtonSound();
-    if (Lumora::GameTrace::Enabled())
+    if (GameTrace::Enabled())
     {
-        Lumora::GameTrace::Emit("reward_claimed", {{"day", currentIndex + 1}, {"coins", CurrentCoins()}});
+        GameTrace::Emit("reward_claimed", {{"day", currentIndex + 1}, {"coins", CurrentCoins()}});
     }
     ServicesManager* services = ServicesManager::Instance();
     if (RewardCoinManager* counter = services->RewardCoinManager())

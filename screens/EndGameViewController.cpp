@@ -295,9 +295,9 @@ void EndGameViewController::ClaimBtn()
         elements.midBarCanvasGroup->GetGameObject().SetActive(false);
     }
     const int claimed = Coins().CollectedCoins();
-    if (Lumora::GameTrace::Enabled())
+    if (GameTrace::Enabled())
     {
-        Lumora::GameTrace::Emit("coins_claimed", {{"coins", claimed}});
+        GameTrace::Emit("coins_claimed", {{"coins", claimed}});
     }
     ServicesManager::Instance()->RewardCoinManager()->RewardTotalCoins(claimed, 0.3f);
 }

@@ -28,7 +28,7 @@ class IngameViewController : public ViewController
     void OnDisable() override;
 
   private:
-    void GameManager_GameStateChanged(Lumora::IngameState state);
+    void GameManager_GameStateChanged(IngameState state);
     Engine::Routine CRShowReviveView();
     Engine::Routine CRShowEndGameView();
 
