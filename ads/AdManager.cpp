@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "gameplay/GameTrace.h"
 #include "gameplay/IngameManager.h"
+#include "screens/SceneName.h"
 #include "services/CoinManager.h"
 #include "services/RewardCoinManager.h"
 #include "services/ServicesManager.h"
@@ -169,7 +170,7 @@ void AdManager::Update()
 
     if (isRewarded.load(std::memory_order_acquire))
     {
-        if (scene == "Home")
+        if (scene == SceneName::Home)
         {
             // The daily reward's free coins: a whole multiple of 5 in the designer's range.
             const int amount = Random::Range(settings.minRewardedCoins, settings.maxRewardedCoins) / 5 * 5;
@@ -206,7 +207,7 @@ void AdManager::Update()
             }
         }
     }
-    else if (scene == "Ingame" && reviveOffer)
+    else if (scene == SceneName::Ingame && reviveOffer)
     {
         // A video left before its end loses the revive offer.
         level->GameOver();

@@ -5,6 +5,7 @@
 #include "interface/FontAtlas.h"
 #include "interface/UiPass.h"
 #include "scenes/DesignerData.h"
+#include "screens/SceneName.h"
 #include "web/IndexedDbFolder.h"
 #include "web/OpenAlAudioBackend.h"
 #include "web/WebHost.h"
@@ -207,7 +208,7 @@ bool WebGame::Step()
     {
         // Back at the title does not quit: a page has nowhere to quit to, and a stopped loop
         // would leave a frozen picture. The browser's own back button leaves the page.
-        if (session->GetWorld().ActiveScene().Name() != "Home")
+        if (session->GetWorld().ActiveScene().Name() != SceneName::Home)
         {
             session->Back();
         }

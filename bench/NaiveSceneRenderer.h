@@ -117,8 +117,8 @@ class NaiveSceneRenderer
             if (renderer->IsVisible() && renderer->SharedMaterial() &&
                 renderer->SharedMaterial()->Shader() == "gradient")
             {
-                top = renderer->SharedMaterial()->GetColor("_TopColor");
-                bottom = renderer->SharedMaterial()->GetColor("_TopBottom");
+                top = renderer->SharedMaterial()->GetColor(Engine::Material::TopColorProperty);
+                bottom = renderer->SharedMaterial()->GetColor(Engine::Material::BottomColorProperty);
             }
         }
         glDisable(GL_DEPTH_TEST);

@@ -152,8 +152,8 @@ void IngameManager::BuildPlan(const LevelConfig& config)
     jumpSteps = config.JumpSteps();
     if (backgroundMaterial)
     {
-        backgroundMaterial->SetColor("_TopColor", config.BackgroundTopColor());
-        backgroundMaterial->SetColor("_TopBottom", config.BackgroundBottomColor());
+        backgroundMaterial->SetColor(Material::TopColorProperty, config.BackgroundTopColor());
+        backgroundMaterial->SetColor(Material::BottomColorProperty, config.BackgroundBottomColor());
     }
     listPlatformColorsConfig = &config.ListPlatformColorsConfig();
     background = config.MusicClip();

@@ -303,8 +303,8 @@ void GlRenderer::Collect(World& world, const Matrix4x4& view)
         const std::string& shader = material ? material->Shader() : noShader;
         if (shader == "gradient")
         {
-            item.color = material->GetColor("_TopColor");
-            item.bottomColor = material->GetColor("_TopBottom");
+            item.color = material->GetColor(Material::TopColorProperty);
+            item.bottomColor = material->GetColor(Material::BottomColorProperty);
             if (!hasBackground)
             {
                 hasBackground = true;

@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "gameplay/GameTrace.h"
 #include "gameplay/IngameManager.h"
+#include "screens/SceneName.h"
 #include "screens/ViewManager.h"
 #include "services/CoinManager.h"
 #include "services/RewardCoinManager.h"
@@ -315,7 +316,7 @@ void EndGameViewController::DoubleCoinsBtn()
 void EndGameViewController::PlayBtn()
 {
     ViewManager::Instance()->PlayClickButtonSound();
-    ViewManager::Instance()->LoadScene("Ingame", 0.3f);
+    ViewManager::Instance()->LoadScene(SceneName::Ingame, 0.3f);
 }
 
 void EndGameViewController::ShareBtn()
@@ -327,13 +328,13 @@ void EndGameViewController::ShareBtn()
 void EndGameViewController::CharacterBtn()
 {
     ViewManager::Instance()->PlayClickButtonSound();
-    ViewManager::Instance()->LoadScene("Character", 0.3f);
+    ViewManager::Instance()->LoadScene(SceneName::Character, 0.3f);
 }
 
 void EndGameViewController::HomeBtn()
 {
     ViewManager::Instance()->PlayClickButtonSound();
-    ViewManager::Instance()->LoadScene("Home", 0.3f);
+    ViewManager::Instance()->LoadScene(SceneName::Home, 0.3f);
 }
 
 } // namespace Lumora

@@ -25,6 +25,7 @@ class StoredSettingsKey
     static constexpr const char* SELECTED_CHARACTER_PPK = "LUMORA_CURRENT_CHARACTER";
     static constexpr const char* SOUND_PPK = "SOUND_KEY";
     static constexpr const char* MUSIC_PPK = "MUSIC_KEY";
+    static constexpr const char* TOTAL_COINS_PPK = "TOTALCOINS";
 };
 
 } // namespace Lumora
