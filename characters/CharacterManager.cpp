@@ -3,6 +3,7 @@
 #include "characters/CharacterContainer.h"
 #include "characters/CharacterController.h"
 #include "engine/GameObject.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "screens/CharacterViewController.h"
@@ -18,7 +19,7 @@ namespace Lumora
 
 namespace
 {
-Ref<CharacterManager> instance;
+SceneSingleton<CharacterManager> instance;
 
 CharacterViewController* Screen()
 {
@@ -29,23 +30,9 @@ CharacterViewController* Screen()
 
 CharacterManager* CharacterManager::Instance() { return instance.Get(); }
 
-void CharacterManager::Awake()
-{
-    // A newer scene manager takes over from an older one that is somehow still around.
-    if (CharacterManager* older = instance.Get(); older != nullptr && older != this)
-    {
-        World::Current().DestroyImmediate(&older->GetGameObject());
-    }
-    instance = RefTo(this);
-}
+void CharacterManager::Awake() { instance.Claim(*this); }
 
-void CharacterManager::OnDestroy()
-{
-    if (instance.Get() == this)
-    {
-        instance.Reset();
-    }
-}
+void CharacterManager::OnDestroy() { instance.Release(*this); }
 
 void CharacterManager::Start()
 {

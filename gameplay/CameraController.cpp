@@ -1,6 +1,7 @@
 #include "gameplay/CameraController.h"
 
 #include "engine/GameObject.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "gameplay/PlayerController.h"
@@ -12,27 +13,14 @@ namespace Lumora
 
 namespace
 {
-Ref<CameraController> instance;
+SceneSingleton<CameraController> instance;
 }
 
 CameraController* CameraController::Instance() { return instance.Get(); }
 
-void CameraController::Awake()
-{
-    if (CameraController* older = instance.Get(); older != nullptr && older != this)
-    {
-        World::Current().DestroyImmediate(&older->GetGameObject());
-    }
-    instance = RefTo(this);
-}
+void CameraController::Awake() { instance.Claim(*this); }
 
-void CameraController::OnDestroy()
-{
-    if (instance.Get() == this)
-    {
-        instance.Reset();
-    }
-}
+void CameraController::OnDestroy() { instance.Release(*this); }
 
 void CameraController::Start()
 {

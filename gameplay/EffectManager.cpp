@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
 #include "engine/RoutineWait.h"
+#include "engine/SceneSingleton.h"
 #include "engine/World.h"
 #include "gameplay/SpriteFader.h"
 
@@ -13,27 +14,14 @@ using namespace Engine;
 
 namespace
 {
-Ref<EffectManager> instance;
+SceneSingleton<EffectManager> instance;
 }
 
 EffectManager* EffectManager::Instance() { return instance.Get(); }
 
-void EffectManager::Awake()
-{
-    if (EffectManager* older = instance.Get(); older != nullptr && older != this)
-    {
-        World::Current().DestroyImmediate(&older->GetGameObject());
-    }
-    instance = RefTo(this);
-}
+void EffectManager::Awake() { instance.Claim(*this); }
 
-void EffectManager::OnDestroy()
-{
-    if (instance.Get() == this)
-    {
-        instance.Reset();
-    }
-}
+void EffectManager::OnDestroy() { instance.Release(*this); }
 
 void EffectManager::PlayColorSplashEffect(const Vector3& position)
 {

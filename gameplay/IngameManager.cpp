@@ -5,6 +5,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/RoutineWait.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "gameplay/GameTrace.h"
@@ -31,7 +32,7 @@ Event<Lumora::IngameState> IngameManager::GameStateChanged;
 
 namespace
 {
-Ref<IngameManager> instance;
+SceneSingleton<IngameManager> instance;
 
 // Heights at or beyond this distance from the reference are never chosen by the searches.
 constexpr float SearchThreshold = 1000.0f;
@@ -67,22 +68,9 @@ PlayingViewController* PlayingScreen()
 
 IngameManager* IngameManager::Instance() { return instance.Get(); }
 
-void IngameManager::Awake()
-{
-    if (IngameManager* older = instance.Get(); older != nullptr && older != this)
-    {
-        World::Current().DestroyImmediate(&older->GetGameObject());
-    }
-    instance = RefTo(this);
-}
+void IngameManager::Awake() { instance.Claim(*this); }
 
-void IngameManager::OnDestroy()
-{
-    if (instance.Get() == this)
-    {
-        instance.Reset();
-    }
-}
+void IngameManager::OnDestroy() { instance.Release(*this); }
 
 void IngameManager::SetSettings(const Settings& settings)
 {

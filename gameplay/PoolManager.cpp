@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/SceneSingleton.h"
 #include "engine/World.h"
 #include "gameplay/ItemController.h"
 #include "gameplay/PlatformController.h"
@@ -16,27 +17,14 @@ namespace Lumora
 
 namespace
 {
-Ref<PoolManager> instance;
+SceneSingleton<PoolManager> instance;
 }
 
 PoolManager* PoolManager::Instance() { return instance.Get(); }
 
-void PoolManager::Awake()
-{
-    if (PoolManager* older = instance.Get(); older != nullptr && older != this)
-    {
-        World::Current().DestroyImmediate(&older->GetGameObject());
-    }
-    instance = RefTo(this);
-}
+void PoolManager::Awake() { instance.Claim(*this); }
 
-void PoolManager::OnDestroy()
-{
-    if (instance.Get() == this)
-    {
-        instance.Reset();
-    }
-}
+void PoolManager::OnDestroy() { instance.Release(*this); }
 
 PlatformController* PoolManager::GetPlatformControl(PlatformType type, PlatformSize size)
 {
