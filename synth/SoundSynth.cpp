@@ -1394,7 +1394,7 @@ const std::vector<std::string>& SoundSynth::EffectNames()
         std::vector<std::string> all;
         for (const NamedEffect& effect : Effects)
         {
-            all.push_back(effect.name);
+            all.emplace_back(effect.name);
         }
         return all;
     }();
