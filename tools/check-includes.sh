@@ -13,8 +13,7 @@ DRAWING="render interface capture synth"
 
 # The layer rules: a folder, and the folders it may include besides its own.
 declare -A MAY_INCLUDE=(
-  [app]="lab desktop web houseads $DRAWING scenes $GAME engine"
-  [lab]="houseads $DRAWING scenes $GAME engine"
+  [app]="desktop web houseads $DRAWING scenes $GAME engine"
   [desktop]="$DRAWING engine"
   [web]="$DRAWING engine"
   [houseads]="$DRAWING engine"
