@@ -61,6 +61,7 @@ allowed() {
   return 1
 }
 
+INCLUDE='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
 failures=0
 for folder in "${!MAY_INCLUDE[@]}"; do
   [ -d "$folder" ] || continue
@@ -68,8 +69,8 @@ for folder in "${!MAY_INCLUDE[@]}"; do
     file="${hit%%:*}"
     rest="${hit#*:}"
     line="${rest%%:*}"
-    included="$(printf '%s' "${rest#*:}" | sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p')"
-    [ -n "$included" ] || continue
+    [[ "${rest#*:}" =~ $INCLUDE ]] || continue
+    included="${BASH_REMATCH[1]}"
     target="${included%%/*}"
     # Only the game's own folders are checked; system and library headers pass.
     [ "$target" != "$included" ] && [ -n "${MAY_INCLUDE[$target]+set}" ] || continue
