@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "gameplay/GameTrace.h"
 #include "gameplay/IngameManager.h"
+#include "screens/SceneName.h"
 #include "services/CoinManager.h"
 #include "services/RewardCoinManager.h"
 #include "services/ServicesManager.h"
@@ -18,7 +19,7 @@ namespace Lumora
 
 void AdManager::SetSettings(const Settings& value) { settings = value; }
 
-void AdManager::SetControllers(AdmobController* admob, ::PlacementAdController* placement)
+void AdManager::SetControllers(AdmobController* admob, PlacementAdController* placement)
 {
     admobController = admob;
     placementAdController = placement;
@@ -142,7 +143,7 @@ void AdManager::ShowRewardedVideoAd()
     // The offer on screen now is what the video pays for: the title screen's free coins, the
     // level's revive offer, else its end screen's double coins.
     IngameManager* level = IngameManager::Instance();
-    if (World::Current().ActiveScene().Name() == "Home")
+    if (World::Current().ActiveScene().Name() == SceneName::Home)
     {
         showingFor = RewardedVideoFor::FreeCoins;
         showingForLevel.Reset();
@@ -175,9 +176,9 @@ bool AdManager::OfferStillOpen(RewardedVideoFor offer, const IngameManager* leve
     const std::string& scene = World::Current().ActiveScene().Name();
     if (offer == RewardedVideoFor::FreeCoins)
     {
-        return scene == "Home";
+        return scene == SceneName::Home;
     }
-    if (offer == RewardedVideoFor::Nothing || scene != "Ingame" || level == nullptr ||
+    if (offer == RewardedVideoFor::Nothing || scene != SceneName::Ingame || level == nullptr ||
         showingForLevel.Get() != &level->GetGameObject())
     {
         return false;

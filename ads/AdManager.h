@@ -11,13 +11,11 @@
 #include <cstdint>
 #include <vector>
 
-class IngameManager;
-class PlacementAdController;
-
 namespace Lumora
 {
 
 class AdmobController;
+class PlacementAdController;
 
 // Decides when the game shows which advertisement and through which network, and turns a
 // watched rewarded video into its reward. It requests the one banner of the run, counts level
@@ -45,7 +43,7 @@ class AdManager : public Engine::Behaviour
     };
 
     void SetSettings(const Settings& settings);
-    void SetControllers(AdmobController* admob, ::PlacementAdController* placement);
+    void SetControllers(AdmobController* admob, PlacementAdController* placement);
 
     // Whether some listed network has a rewarded video ready; remembers the first that has.
     bool IsRewardedVideoAdReady();
@@ -74,17 +72,17 @@ class AdManager : public Engine::Behaviour
     void OnDisable() override;
 
   private:
-    void GameManager_GameStateChanged(Lumora::IngameState state);
+    void GameManager_GameStateChanged(IngameState state);
     void ShowInterstitialFor(const InterstitialAdConfig& rule);
     // The offer a video was asked for is still open: the same level still waits on its revive
     // offer or its end screen, or the title screen is still up.
-    bool OfferStillOpen(RewardedVideoFor offer, const ::IngameManager* level) const;
+    bool OfferStillOpen(RewardedVideoFor offer, const IngameManager* level) const;
 
     // The designer's fields: banner network and delay, interstitial rules, rewarded networks,
     // reward bounds and delay.
     Settings settings;
     AdmobController* admobController = nullptr;
-    ::PlacementAdController* placementAdController = nullptr;
+    PlacementAdController* placementAdController = nullptr;
 
     std::vector<std::int32_t> listShowAdCount;
     RewardedAdType readyAdType = RewardedAdType::PLACEMENT;

@@ -19,7 +19,9 @@
 #include <string>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -393,3 +395,5 @@ void AutoPlayer::SteerBall(World& world)
         framesUntilPress = 1;
     }
 }
+
+} // namespace Lumora

@@ -15,6 +15,9 @@ class GameObject;
 class World;
 } // namespace Engine
 
+namespace Lumora
+{
+
 class HouseAdStage;
 class PlatformController;
 
@@ -82,3 +85,5 @@ class AutoPlayer
     bool watchesVideo = true;
     float adWait = 0.0f;
 };
+
+} // namespace Lumora

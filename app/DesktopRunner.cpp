@@ -23,6 +23,9 @@
 #include <malloc.h>
 #endif
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -72,7 +75,7 @@ void WatchData(GameSession& session, DataWatcher& watcher, DataNotice& notice, f
 
 } // namespace
 
-int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
+int DesktopRunner::Run(const HostOptions& options, std::shared_ptr<const DesignerData> data,
                        std::shared_ptr<const InputRecording> replay)
 {
     KeepTheHeapSmall();
@@ -116,11 +119,11 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
     // Sound outlives the session: the world stops its voices as it closes. The effects are made
     // in the background from the start, so none of them stalls the frame that first plays it;
     // each level's music is made when the level first plays it.
-    Lumora::SdlAudioBackend audio;
-    audio.Prepare(Lumora::SoundSynth::EffectNames());
+    SdlAudioBackend audio;
+    audio.Prepare(SoundSynth::EffectNames());
     GameSession session(options, std::move(data), &audio, std::move(replay));
-    Lumora::DesktopShareSheet shareSheet;
-    Lumora::SdlUrlOpener urlOpener;
+    DesktopShareSheet shareSheet;
+    SdlUrlOpener urlOpener;
     session.Services().shareSheet = &shareSheet;
     session.Services().urlOpener = &urlOpener;
 
@@ -192,3 +195,5 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
     }
     return result;
 }
+
+} // namespace Lumora

@@ -7,7 +7,7 @@
 namespace Lumora
 {
 class DesignerData;
-}
+
 class InputRecording;
 
 // Runs the game in a desktop window: SDL2 window and input, OpenGL drawing of the scene and the
@@ -16,6 +16,8 @@ class DesktopRunner
 {
   public:
     // `replay`, when given, is played in the window instead of the player's input.
-    static int Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
+    static int Run(const HostOptions& options, std::shared_ptr<const DesignerData> data,
                    std::shared_ptr<const InputRecording> replay = nullptr);
 };
+
+} // namespace Lumora

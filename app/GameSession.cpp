@@ -10,6 +10,7 @@
 #include "scenes/DesignerData.h"
 #include "scenes/GameContent.h"
 #include "scenes/SceneCatalog.h"
+#include "screens/SceneName.h"
 #include "screens/ViewManager.h"
 #include "services/CoinManager.h"
 #include "services/ServicesManager.h"
@@ -27,7 +28,9 @@
 #include <unistd.h>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -238,7 +241,7 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
     SceneCatalog::Register(*world, content);
     // The title scene holds the screen manager and the service registry; a build without it
     // goes straight into a level.
-    world->LoadSceneNow(world->HasScene("Home") ? "Home" : "Ingame");
+    world->LoadSceneNow(world->HasScene(SceneName::Home) ? SceneName::Home : SceneName::Ingame);
 }
 
 GameSession::~GameSession()
@@ -427,13 +430,13 @@ void GameSession::Back()
         return;
     }
     const std::string& scene = world->ActiveScene().Name();
-    if (scene == "Home")
+    if (scene == SceneName::Home)
     {
         quitRequested = true;
     }
-    else if ((scene == "Ingame" || scene == "Character") && ViewManager::Instance() != nullptr)
+    else if ((scene == SceneName::Ingame || scene == SceneName::Character) && ViewManager::Instance() != nullptr)
     {
-        ViewManager::Instance()->LoadScene("Home", 0.0f);
+        ViewManager::Instance()->LoadScene(SceneName::Home, 0.0f);
     }
 }
 
@@ -457,7 +460,7 @@ bool GameSession::Finished() const
     }
     // The last run has ended; stay for its end-of-level screen (coins claimed) until the player
     // leaves the level, or a while when nobody is there to tap.
-    return world->ActiveScene().Name() != "Ingame" || secondsSinceLevelEnd > 8.0f;
+    return world->ActiveScene().Name() != SceneName::Ingame || secondsSinceLevelEnd > 8.0f;
 }
 
 std::string GameSession::Summary() const
@@ -466,7 +469,7 @@ std::string GameSession::Summary() const
     const ServicesManager* services = ServicesManager::Instance();
     const int totalCoins = services != nullptr && services->CoinManager() != nullptr
                                ? services->CoinManager()->TotalCoins()
-                               : settings.GetInt("TOTALCOINS", 0);
+                               : settings.GetInt(StoredSettingsKey::TOTAL_COINS_PPK, 0);
     char line[256];
     std::snprintf(line, sizeof line,
                   "{\"frames\":%d,\"levels_completed\":%d,\"levels_failed\":%d,\"saved_level\":%d,\"total_coins\":%d}",
@@ -475,3 +478,5 @@ std::string GameSession::Summary() const
 }
 
 void GameSession::WriteCrashRecording(const std::string& why) { crashRecorder.Write(why.c_str()); }
+
+} // namespace Lumora

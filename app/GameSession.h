@@ -19,7 +19,6 @@ namespace Lumora
 {
 class DesignerData;
 class GameContent;
-} // namespace Lumora
 
 // One run of the game as the host program starts it: the world with its stored settings, the
 // registered scenes, the built-in player and the counting of level runs for --frames and
@@ -30,7 +29,7 @@ class GameSession
     // `audio`, when given, must outlive the session: sounds are stopped as the world closes.
     // `replay`, when given, is played instead of the host's input and the built-in player: its
     // seed, screen size, stored settings, clock and pointer.
-    GameSession(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
+    GameSession(const HostOptions& options, std::shared_ptr<const DesignerData> data,
                 Engine::AudioBackend* audio = nullptr, std::shared_ptr<const InputRecording> replay = nullptr);
     ~GameSession();
 
@@ -70,9 +69,9 @@ class GameSession
 
     // Where settings and the screenshot live: --save-dir, else $XDG_DATA_HOME/lumora, else
     // ~/.local/share/lumora.
-    static std::string SaveFolder(const Lumora::HostOptions& options);
+    static std::string SaveFolder(const HostOptions& options);
     // --data, else the installed data.
-    static std::string DataFolder(const Lumora::HostOptions& options);
+    static std::string DataFolder(const HostOptions& options);
 
     // The input of the run so far, as --record writes it at the end (no frames without --record).
     const InputRecording& Recording() const { return recording; }
@@ -81,12 +80,12 @@ class GameSession
     void WriteCrashRecording(const std::string& why);
 
   private:
-    void OnLevelState(Lumora::IngameState state);
+    void OnLevelState(IngameState state);
     void RunFrame(float step);
     void CheckTrace();
 
-    Lumora::HostOptions options;
-    std::shared_ptr<const Lumora::GameContent> content;
+    HostOptions options;
+    std::shared_ptr<const GameContent> content;
     SystemClock clock;
     RunClock runClock;
     InputRecording recording;
@@ -115,3 +114,5 @@ class GameSession
     float secondsSinceLevelEnd = -1.0f;
     bool gameStepped = false;
 };
+
+} // namespace Lumora

@@ -28,6 +28,9 @@ double HeadlessRunner::PaceFromEnvironment()
     return pace;
 }
 
+namespace Lumora
+{
+
 int HeadlessRunner::Run(GameSession& session)
 {
     constexpr float step = 1.0f / 60.0f;
@@ -51,3 +54,5 @@ int HeadlessRunner::Run(GameSession& session)
     std::printf("%s\n", session.Summary().c_str());
     return 0;
 }
+
+} // namespace Lumora

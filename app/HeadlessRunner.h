@@ -1,5 +1,8 @@
 #pragma once
 
+namespace Lumora
+{
+
 class GameSession;
 
 // Runs a session without a window or audio device: a fixed 1/60 s step, as fast as it goes,
@@ -16,3 +19,5 @@ class HeadlessRunner
     // 1 to 1000000 is reported once and ignored.
     static double PaceFromEnvironment();
 };
+
+} // namespace Lumora

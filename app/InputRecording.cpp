@@ -12,6 +12,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -282,3 +285,5 @@ std::string InputRecording::DataChecksum(const std::string& dataDir)
     }
     return Hex(hash);
 }
+
+} // namespace Lumora

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace Lumora
+{
+
 // Every input of one run, so the run can be played again exactly: the seed, the designer data it
 // ran on (by checksum), the settings it started from, the clock at its start, and for each frame
 // the step and the pointer as the host set it, wherever it went (the game or a full-screen ad).
@@ -74,3 +77,5 @@ class InputRecording
     // False, with the reason, when the folder holds other data than the one recorded on.
     bool MatchesData(const std::string& dataDir, std::string& reason) const;
 };
+
+} // namespace Lumora

@@ -6,6 +6,7 @@
 #include "interface/UiPass.h"
 #include "interface/UiRendererOptions.h"
 #include "scenes/DesignerData.h"
+#include "screens/SceneName.h"
 #include "web/IndexedDbFolder.h"
 #include "web/OpenAlAudioBackend.h"
 #include "web/WebHost.h"
@@ -28,6 +29,9 @@ extern "C"
     void lumora_frame_done(double milliseconds, int drawn);
 }
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -43,12 +47,12 @@ constexpr double FastMillisecondsPerFrame = 12.0;
 // Everything the page's loop needs, alive from the first frame to the last.
 struct WebGame
 {
-    Lumora::HostOptions options;
-    std::shared_ptr<const Lumora::DesignerData> data;
-    std::unique_ptr<Lumora::OpenAlAudioBackend> audio;
+    HostOptions options;
+    std::shared_ptr<const DesignerData> data;
+    std::unique_ptr<OpenAlAudioBackend> audio;
     std::unique_ptr<GameSession> session;
-    Lumora::WebShareSheet shareSheet;
-    Lumora::WebUrlOpener urlOpener;
+    WebShareSheet shareSheet;
+    WebUrlOpener urlOpener;
     WebHost host;
     // The page's ?fast: a seeded built-in player runs as many steps a frame as fit in a few
     // milliseconds (the tests' long runs), drawing only the last.
@@ -74,10 +78,10 @@ WebGame* game = nullptr;
 
 bool WebGame::Start()
 {
-    audio = std::make_unique<Lumora::OpenAlAudioBackend>();
+    audio = std::make_unique<OpenAlAudioBackend>();
     // The effects are made over the first frames (any of them may be heard soon); each level's
     // music is made when the level first plays it, a slice a frame.
-    const std::vector<std::string> clipNames = Lumora::SoundSynth::EffectNames();
+    const std::vector<std::string> clipNames = SoundSynth::EffectNames();
     audio->Prepare(clipNames);
 
     session = std::make_unique<GameSession>(options, data, audio.get());
@@ -208,7 +212,7 @@ bool WebGame::Step()
     {
         // Back at the title does not quit: a page has nowhere to quit to, and a stopped loop
         // would leave a frozen picture. The browser's own back button leaves the page.
-        if (session->GetWorld().ActiveScene().Name() != "Home")
+        if (session->GetWorld().ActiveScene().Name() != SceneName::Home)
         {
             session->Back();
         }
@@ -268,7 +272,7 @@ bool WebGame::Step()
 
 extern "C"
 {
-    EMSCRIPTEN_KEEPALIVE void LumoraResumeSound() { Lumora::OpenAlAudioBackend::Resume(); }
+    EMSCRIPTEN_KEEPALIVE void LumoraResumeSound() { OpenAlAudioBackend::Resume(); }
 
     EMSCRIPTEN_KEEPALIVE void LumoraPageHidden()
     {
@@ -289,7 +293,7 @@ void WebRunner::StartLoadingSettings()
     }
 }
 
-int WebRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data)
+int WebRunner::Run(const HostOptions& options, std::shared_ptr<const DesignerData> data)
 {
     static WebGame web;
     game = &web;
@@ -310,3 +314,5 @@ int WebRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lum
     WebHost::StartLoop([] { game->Tick(); });
     return 0;
 }
+
+} // namespace Lumora

@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     // The page's stored settings come from IndexedDB while the designer data is read.
     if (!options.headless && !options.checkData)
     {
-        WebRunner::StartLoadingSettings();
+        Lumora::WebRunner::StartLoadingSettings();
     }
 #endif
     // Bad designer data stops the program before anything starts or is written.
@@ -91,10 +91,10 @@ int main(int argc, char** argv)
     }
 
     // A recording plays only on the data it was made with, and only whole.
-    std::shared_ptr<const InputRecording> replay;
+    std::shared_ptr<const Lumora::InputRecording> replay;
     if (!options.replayFile.empty())
     {
-        auto recording = std::make_shared<InputRecording>();
+        auto recording = std::make_shared<Lumora::InputRecording>();
         std::string reason;
         if (!recording->Load(options.replayFile, reason) || !recording->MatchesData(dataDir, reason))
         {
@@ -109,13 +109,13 @@ int main(int argc, char** argv)
     {
         if (options.headless)
         {
-            GameSession session(options, data, nullptr, replay);
-            return HeadlessRunner::Run(session);
+            Lumora::GameSession session(options, data, nullptr, replay);
+            return Lumora::HeadlessRunner::Run(session);
         }
 #if LUMORA_HAS_WEB
-        return WebRunner::Run(options, data);
+        return Lumora::WebRunner::Run(options, data);
 #elif LUMORA_HAS_DESKTOP
-        return DesktopRunner::Run(options, data, replay);
+        return Lumora::DesktopRunner::Run(options, data, replay);
 #else
         std::fprintf(stderr, "lumora: this build has no desktop window; run with --headless\n");
         return 1;

@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+namespace Lumora
+{
+
 class NaiveSceneRenderer
 {
   public:
@@ -118,8 +121,8 @@ class NaiveSceneRenderer
             if (renderer->IsVisible() && renderer->SharedMaterial() &&
                 renderer->SharedMaterial()->Shader() == "gradient")
             {
-                top = renderer->SharedMaterial()->GetColor("_TopColor");
-                bottom = renderer->SharedMaterial()->GetColor("_TopBottom");
+                top = renderer->SharedMaterial()->GetColor(Engine::Material::TopColorProperty);
+                bottom = renderer->SharedMaterial()->GetColor(Engine::Material::BottomColorProperty);
             }
         }
         glDisable(GL_DEPTH_TEST);
@@ -252,3 +255,5 @@ class NaiveSceneRenderer
     GlMeshCache meshes;
     long drawn = 0;
 };
+
+} // namespace Lumora

@@ -13,6 +13,9 @@ class InputState;
 class World;
 } // namespace Engine
 
+namespace Lumora
+{
+
 struct DesktopHostConfig
 {
     int width = 540;
@@ -125,3 +128,5 @@ class DesktopHost
     bool redrawWanted = false;
     std::string error;
 };
+
+} // namespace Lumora

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <string>
 
+namespace Lumora
+{
+
 Window::~Window() { Close(); }
 
 namespace
@@ -398,3 +401,5 @@ void Window::ToggleFullscreen()
     SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     UpdateSize();
 }
+
+} // namespace Lumora

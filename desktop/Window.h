@@ -12,6 +12,9 @@ namespace Engine
 class InputState;
 }
 
+namespace Lumora
+{
+
 // What happened to the window since the last poll, for the host loop to act on.
 struct WindowEvents
 {
@@ -100,3 +103,5 @@ class Window
     // The finger that drives the pointer; -1 while no finger is down.
     long long fingerId = -1;
 };
+
+} // namespace Lumora

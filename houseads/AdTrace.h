@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace Lumora
+{
+
 // One line of the trace for what a stand-in ad network did: which network, which kind of ad
 // ("banner", "interstitial", "rewarded") and what happened ("requested", "loaded", "failed",
 // "shown", "closed", "rewarded"). Written on the main thread, where the network decides it, so
@@ -11,11 +14,13 @@
 // still under it: "host_frame" counts them.
 inline void AdTrace(const char* network, const char* kind, const char* what)
 {
-    if (Lumora::GameTrace::Enabled())
+    if (GameTrace::Enabled())
     {
-        Lumora::GameTrace::Emit("ad", {{"network", std::string(network)},
+        GameTrace::Emit("ad", {{"network", std::string(network)},
                                        {"kind", std::string(kind)},
                                        {"what", std::string(what)},
-                                       {"host_frame", static_cast<std::int64_t>(Lumora::GameTrace::HostFrame())}});
+                                       {"host_frame", static_cast<std::int64_t>(GameTrace::HostFrame())}});
     }
 }
+
+} // namespace Lumora

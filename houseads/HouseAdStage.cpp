@@ -15,9 +15,10 @@
 #include <cmath>
 #include <string>
 
+namespace Lumora
+{
+
 using namespace Engine;
-using Lumora::UiFactory;
-namespace Palette = Lumora::Palette;
 
 namespace
 {
@@ -81,16 +82,16 @@ bool Tappable(const GameObject* object)
 }
 } // namespace
 
-HouseAdStage::HouseAdStage(const Lumora::DesignerData& data, const Lumora::HouseAdSettings& adSettings,
-                           std::uint64_t seed, int screenWidth, int screenHeight)
+HouseAdStage::HouseAdStage(const DesignerData& data, const HouseAdSettings& adSettings, std::uint64_t seed,
+                           int screenWidth, int screenHeight)
     : settings(adSettings)
 {
-    for (const Lumora::LevelConfig& level : data.levels)
+    for (const LevelConfig& level : data.levels)
     {
         Look look;
         look.top = level.BackgroundTopColor();
         look.bottom = level.BackgroundBottomColor();
-        for (const Lumora::PlatformColorsConfig& pair : level.ListPlatformColorsConfig())
+        for (const PlatformColorsConfig& pair : level.ListPlatformColorsConfig())
         {
             look.platforms.push_back(pair.PlatformColor());
         }
@@ -105,7 +106,7 @@ HouseAdStage::HouseAdStage(const Lumora::DesignerData& data, const Lumora::House
     {
         looks.push_back({Color(0.55f, 0.78f, 1.0f, 1.0f), Color(1.0f, 0.85f, 0.9f, 1.0f), {Color::White()}, 1});
     }
-    for (const Lumora::CharacterData& character : data.characters)
+    for (const CharacterData& character : data.characters)
     {
         characters.push_back({character.characterName, character.color});
     }
@@ -476,3 +477,5 @@ void HouseAdStage::Close(bool watched)
         closed(watched);
     }
 }
+
+} // namespace Lumora

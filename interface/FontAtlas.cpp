@@ -17,6 +17,9 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -582,3 +585,5 @@ void FontAtlas::DecodeUtf8(std::string_view utf8, std::u32string& out)
         i += static_cast<std::size_t>(length);
     }
 }
+
+} // namespace Lumora

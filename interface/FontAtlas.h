@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+namespace Lumora
+{
+
 struct GlyphBaker;
 
 // One letter in the atlas. The quad is relative to the pen on the baseline, in em units (multiply
@@ -172,3 +175,5 @@ class FontAtlas
     bool built = false;
     unsigned int texture = 0;
 };
+
+} // namespace Lumora

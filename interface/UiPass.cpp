@@ -9,6 +9,9 @@
 #include <system_error>
 #include <thread>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -146,3 +149,5 @@ void UiPass::Release()
 }
 
 UiRenderer* UiPass::Renderer() { return renderer; }
+
+} // namespace Lumora

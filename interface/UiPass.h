@@ -5,6 +5,9 @@ namespace Engine
 class World;
 } // namespace Engine
 
+namespace Lumora
+{
+
 class UiRenderer;
 struct UiRendererOptions;
 
@@ -30,3 +33,5 @@ class UiPass
     // The renderer, once Draw has made it (null before).
     static UiRenderer* Renderer();
 };
+
+} // namespace Lumora

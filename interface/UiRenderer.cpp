@@ -19,6 +19,9 @@
 #include <cstddef>
 #include <tuple>
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 UiRenderer::~UiRenderer() { ReleaseGl(); }
@@ -468,3 +471,5 @@ void UiRenderer::DrawBatch()
         ++stats.drawCalls;
     }
 }
+
+} // namespace Lumora

@@ -22,6 +22,9 @@ class UiText;
 class World;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // Draws the user interface of a world with OpenGL, over whatever the frame already holds.
 //
 // The whole interface of a frame is one vertex array, drawn in as few calls as its order allows
@@ -152,3 +155,5 @@ class UiRenderer
     int viewHeight = 0;
     UiBatchBuilder builder{fonts, shapeAtlas, batch};
 };
+
+} // namespace Lumora

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -257,3 +260,5 @@ void UiShapeAtlas::Release()
     }
     Reset();
 }
+
+} // namespace Lumora

@@ -100,8 +100,8 @@ void GlRenderList::Collect(World& world, const Matrix4x4& view, const Frustum& f
         const std::string& shader = material ? material->Shader() : noShader;
         if (shader == "gradient")
         {
-            item.color = material->GetColor("_TopColor");
-            item.bottomColor = material->GetColor("_TopBottom");
+            item.color = material->GetColor(Material::TopColorProperty);
+            item.bottomColor = material->GetColor(Material::BottomColorProperty);
             if (!hasBackground)
             {
                 hasBackground = true;

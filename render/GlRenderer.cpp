@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 namespace
@@ -645,3 +648,5 @@ void GlRenderer::SetInterfaceState()
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
 }
+
+} // namespace Lumora

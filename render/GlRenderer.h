@@ -19,6 +19,9 @@ class Renderer;
 class World;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // Draws a world's render state with OpenGL: the letterbox, the background gradient, lit meshes
 // in their own material colours with a darker outline, see-through meshes and sprites back to
 // front, then the particles. What is drawn is read from the world's registries each frame;
@@ -173,3 +176,5 @@ class GlRenderer
     std::vector<MeshBatch> transparentBatches;
     Stats stats;
 };
+
+} // namespace Lumora

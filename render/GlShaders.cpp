@@ -6,6 +6,9 @@
 #include <cstring>
 #include <vector>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -242,3 +245,5 @@ void GlShaders::Release()
         }
     }
 }
+
+} // namespace Lumora

@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace Lumora
+{
+
 // The renderer's shader programs. Each program has one GLSL source, a file in render/shaders
 // that the build embeds; the version line is put in front when it is built, "#version 330 core"
 // on the desktop and "#version 300 es" for OpenGL ES 3.0 and WebGL 2 (DesktopHeader.glsl,
@@ -55,3 +58,5 @@ class GlShaders
   private:
     unsigned programs[static_cast<int>(GlProgram::Count)] = {};
 };
+
+} // namespace Lumora

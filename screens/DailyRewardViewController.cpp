@@ -19,7 +19,9 @@
 #include <string>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -152,9 +154,9 @@ void DailyRewardViewController::ClaimBtn()
         return;
     }
     ViewManager::Instance()->PlayClickButtonSound();
-    if (Lumora::GameTrace::Enabled())
+    if (GameTrace::Enabled())
     {
-        Lumora::GameTrace::Emit("reward_claimed", {{"day", currentIndex + 1}, {"coins", CurrentCoins()}});
+        GameTrace::Emit("reward_claimed", {{"day", currentIndex + 1}, {"coins", CurrentCoins()}});
     }
     ServicesManager* services = ServicesManager::Instance();
     if (RewardCoinManager* counter = services->RewardCoinManager())
@@ -227,3 +229,5 @@ void DailyRewardViewController::OnDisable()
             Vector2(PanelHiddenX, ui.dailyRewardPanelTrans->AnchoredPosition().y));
     }
 }
+
+} // namespace Lumora

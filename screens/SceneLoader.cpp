@@ -5,6 +5,9 @@
 #include "screens/LoadingViewController.h"
 #include "screens/ViewManager.h"
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 namespace
@@ -66,3 +69,5 @@ Routine SceneLoader::LoadingScene()
         }
     }
 }
+
+} // namespace Lumora

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <limits>
 
+namespace Lumora
+{
+
 // Stored keys that several parts of the game share.
 class StoredSettingsKey
 {
@@ -30,4 +33,7 @@ class StoredSettingsKey
     static constexpr const char* SELECTED_CHARACTER_PPK = "LUMORA_CURRENT_CHARACTER";
     static constexpr const char* SOUND_PPK = "SOUND_KEY";
     static constexpr const char* MUSIC_PPK = "MUSIC_KEY";
+    static constexpr const char* TOTAL_COINS_PPK = "TOTALCOINS";
 };
+
+} // namespace Lumora

@@ -27,6 +27,7 @@
 #include <stb_image_write.h>
 
 using namespace Engine;
+using namespace Lumora;
 
 namespace
 {
