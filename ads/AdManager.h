@@ -15,6 +15,7 @@ namespace Lumora
 {
 
 class AdmobController;
+class IngameManager;
 class PlacementAdController;
 
 // Decides when the game shows which advertisement and through which network, and turns a

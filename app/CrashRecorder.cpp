@@ -8,6 +8,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -338,3 +341,5 @@ void CrashRecorder::StopCatchingAborts()
         sigaction(SIGABRT, &fallback, nullptr);
     }
 }
+
+} // namespace Lumora

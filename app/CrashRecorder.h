@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+namespace Lumora
+{
+
 // Keeps a run's recording as the text of its file while the run goes on, so that a run that dies
 // can leave the file behind without building anything: the folder's path, the header line and
 // every frame's line are made beforehand, and writing them takes only open, write, rename and
@@ -65,3 +68,5 @@ class CrashRecorder
     std::atomic<bool> full{false};
     std::atomic<bool> written{false};
 };
+
+} // namespace Lumora

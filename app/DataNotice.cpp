@@ -9,6 +9,9 @@
 
 #include <algorithm>
 
+namespace Lumora
+{
+
 using namespace Engine;
 using Lumora::UiFactory;
 
@@ -115,3 +118,5 @@ void DataNotice::Step(float seconds)
         strip->SetActive(false);
     }
 }
+
+} // namespace Lumora

@@ -14,6 +14,9 @@ class UiImage;
 class UiText;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // The small notice of `--watch-data` along the top of the screen: "the new data is used from the
 // next level", or the first problem of a bad edit. It lives in a world of its own, drawn over
 // the game, and goes after a few seconds (a problem stays longer, to be read).
@@ -51,3 +54,5 @@ class DataNotice
     std::vector<std::string> lines;
     float secondsLeft = 0.0f;
 };
+
+} // namespace Lumora

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+namespace Lumora
+{
+
 namespace fs = std::filesystem;
 
 DataWatcher::DataWatcher(std::string dataFolder) : folder(std::move(dataFolder))
@@ -84,3 +87,5 @@ std::optional<DataWatcher::Change> DataWatcher::Poll(float seconds)
     }
     return change;
 }
+
+} // namespace Lumora

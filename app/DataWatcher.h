@@ -7,8 +7,8 @@
 
 namespace Lumora
 {
+
 class DesignerData;
-}
 
 // Keeps an eye on the designer data folder for `--watch-data`: every so often it looks at the
 // names, sizes and times of the files in it (never opening one), and once an edit has settled
@@ -43,3 +43,5 @@ class DataWatcher
     std::string seen;
     float untilLook = LookSeconds;
 };
+
+} // namespace Lumora

@@ -8,6 +8,9 @@
 #include <string>
 #include <thread>
 
+namespace Lumora
+{
+
 double HeadlessRunner::PaceFromEnvironment()
 {
     const char* value = std::getenv("LUMORA_PACE");
@@ -27,9 +30,6 @@ double HeadlessRunner::PaceFromEnvironment()
     }
     return pace;
 }
-
-namespace Lumora
-{
 
 int HeadlessRunner::Run(GameSession& session)
 {

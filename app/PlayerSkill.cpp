@@ -1,5 +1,8 @@
 #include "app/PlayerSkill.h"
 
+namespace Lumora
+{
+
 const std::vector<PlayerSkill>& PlayerSkill::Tiers()
 {
     // A novice reacts in about a quarter of a second and misses the centre by most of a small
@@ -33,3 +36,5 @@ std::string PlayerSkill::TierNames()
     }
     return names;
 }
+
+} // namespace Lumora

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace Lumora
+{
+
 // How well the built-in player steers, modelled on people: how late it sees where the next
 // platform is, how far off its aim wanders, and a habit of pulling too hard or too softly. The
 // strongest tier is the player as it always was, with no error of any kind, so its runs stay the
@@ -29,3 +32,5 @@ struct PlayerSkill
     // "novice, casual, expert", for messages.
     static std::string TierNames();
 };
+
+} // namespace Lumora

@@ -25,9 +25,9 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
 #if LUMORA_HAS_LAB
     // The designers' balance run has a command line of its own.
-    if (Balance::Wanted(args))
+    if (Lumora::Balance::Wanted(args))
     {
-        return Balance::Main(args);
+        return Lumora::Balance::Main(args);
     }
 #endif
     Lumora::HostOptions options;
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     }
 #endif
     // Bad designer data stops the program before anything starts or is written.
-    const std::string dataDir = GameSession::DataFolder(options);
+    const std::string dataDir = Lumora::GameSession::DataFolder(options);
     Lumora::DesignerDataLoader loader(dataDir);
     bool loaded = false;
     try

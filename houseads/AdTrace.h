@@ -17,9 +17,9 @@ inline void AdTrace(const char* network, const char* kind, const char* what)
     if (GameTrace::Enabled())
     {
         GameTrace::Emit("ad", {{"network", std::string(network)},
-                                       {"kind", std::string(kind)},
-                                       {"what", std::string(what)},
-                                       {"host_frame", static_cast<std::int64_t>(GameTrace::HostFrame())}});
+                               {"kind", std::string(kind)},
+                               {"what", std::string(what)},
+                               {"host_frame", static_cast<std::int64_t>(GameTrace::HostFrame())}});
     }
 }
 

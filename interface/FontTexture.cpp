@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace Lumora
+{
+
 unsigned int FontTexture::Create(int width, int height, const std::vector<std::uint8_t>& pixels, const Levels& mips)
 {
     GLuint name = 0;
@@ -75,3 +78,5 @@ void FontTexture::Delete(unsigned int texture)
         glDeleteTextures(1, &name);
     }
 }
+
+} // namespace Lumora

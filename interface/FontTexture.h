@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace Lumora
+{
+
 // The font atlas's GL texture: one red channel of distance field texels with the mip chain the
 // atlas made beside them (glGenerateMipmap costs a software renderer more than the whole bake).
 // Everything here needs the context the texture belongs to to be current.
@@ -21,3 +24,5 @@ class FontTexture
     // Deletes the texture; 0 is no texture and is left alone.
     static void Delete(unsigned int texture);
 };
+
+} // namespace Lumora

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cstddef>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -92,3 +95,5 @@ void GlyphBaker::BakeSlice(std::vector<std::uint8_t>& pixels, Levels& mips, int 
 }
 
 void GlyphBaker::PutOffSlices() { nextSliceAt = NowMilliseconds() + SliceEveryMilliseconds; }
+
+} // namespace Lumora

@@ -7,6 +7,9 @@
 #include <stb_truetype.h>
 #include <vector>
 
+namespace Lumora
+{
+
 // The letters of a font atlas that bakes them when drawn (FontAtlas::Baking::WhenDrawn): the
 // fonts, read in Build and kept while letters wait (the font infos point into the files), where
 // each letter goes, and which still wait. The atlas bakes a letter when it is first asked for,
@@ -49,3 +52,5 @@ struct GlyphBaker
     // The next slice is due a frame or so from now.
     void PutOffSlices();
 };
+
+} // namespace Lumora

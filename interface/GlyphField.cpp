@@ -5,6 +5,9 @@
 #include <cmath>
 #include <stb_truetype.h>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -251,3 +254,5 @@ void GlyphField::Bake(const stbtt_fontinfo& info, int glyphIndex, float scale, c
         }
     }
 }
+
+} // namespace Lumora

@@ -6,6 +6,9 @@
 
 struct stbtt_fontinfo;
 
+namespace Lumora
+{
+
 // The signed distance field of one letter, with the same box, sampling points and value scale
 // as stbtt_GetGlyphSDF. That routine measures every texel against every curve of the letter,
 // which is exact but slow (most of a second for the game's letters); here the outline is
@@ -51,3 +54,5 @@ class GlyphField
     static void Bake(const stbtt_fontinfo& info, int glyphIndex, float scale, const Box& box, Scratch& scratch,
                      std::uint8_t* texels, int stride);
 };
+
+} // namespace Lumora

@@ -24,6 +24,9 @@
 #include <cmath>
 #include <cstddef>
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 namespace
@@ -752,3 +755,5 @@ void UiBatchBuilder::AddText(const UiText& text, const Placement& placement, int
     }
     batch.End();
 }
+
+} // namespace Lumora

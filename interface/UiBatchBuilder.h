@@ -17,6 +17,9 @@ class UiText;
 class World;
 } // namespace Engine
 
+namespace Lumora
+{
+
 class FontAtlas;
 
 // Turns the canvases of a world into one frame's interface batch, on the CPU: every image and
@@ -127,3 +130,5 @@ class UiBatchBuilder
     std::vector<UiVertex> glyphQuads;
     std::u32string letters;
 };
+
+} // namespace Lumora

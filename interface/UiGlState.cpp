@@ -2,6 +2,9 @@
 
 #include "render/GlApi.h"
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -65,3 +68,5 @@ void UiGlState::Restore(bool openGlEs) const
     glBlendFuncSeparate(static_cast<GLenum>(blendSrcRgb), static_cast<GLenum>(blendDstRgb),
                         static_cast<GLenum>(blendSrcAlpha), static_cast<GLenum>(blendDstAlpha));
 }
+
+} // namespace Lumora

@@ -2,6 +2,9 @@
 
 #include "render/GlApi.h"
 
+namespace Lumora
+{
+
 // The GL state the interface pass changes, read before it and put back after it, so the frame
 // around it finds everything as it left it. Only when the platform asks for it
 // (UiRendererOptions::keepsGlState): in a browser each query of GL state waits for the GPU
@@ -31,3 +34,5 @@ class UiGlState
     GLint blendSrcAlpha = GL_ONE;
     GLint blendDstAlpha = GL_ZERO;
 };
+
+} // namespace Lumora

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace Lumora
+{
+
 // What the platform tells the interface renderer about its GL. The defaults are the desktop's
 // (OpenGL 3.3 core); the browser's WebGL 2 passes Browser().
 struct UiRendererOptions
@@ -21,3 +24,5 @@ struct UiRendererOptions
 
     static UiRendererOptions Browser() { return {true, false, false}; }
 };
+
+} // namespace Lumora

@@ -15,7 +15,8 @@
 #include <thread>
 #include <unistd.h>
 
-using namespace Lumora;
+namespace Lumora
+{
 
 namespace
 {
@@ -192,3 +193,5 @@ int Balance::Main(const std::vector<std::string>& args)
                  (out / "index.html").string().c_str());
     return 0;
 }
+
+} // namespace Lumora

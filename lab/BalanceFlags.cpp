@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <map>
 
-using namespace Lumora;
+namespace Lumora
+{
 
 namespace
 {
@@ -162,3 +163,5 @@ std::vector<LevelFlag> BalanceFlags::Find(const std::vector<LevelRow>& rows, con
     }
     return flags;
 }
+
+} // namespace Lumora

@@ -7,8 +7,8 @@
 
 namespace Lumora
 {
+
 class DesignerData;
-}
 
 // A level the report puts at the top: no tier completes it, or it is much harder than the
 // levels beside it for some tier.
@@ -31,3 +31,5 @@ class BalanceFlags
 
     static std::vector<LevelFlag> Find(const std::vector<LevelRow>& rows, const Lumora::DesignerData& data);
 };
+
+} // namespace Lumora

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <limits>
 
+namespace Lumora
+{
+
 namespace
 {
 // Digits only, within [low, high].
@@ -169,3 +172,5 @@ const char* BalanceOptions::Usage()
            "  --threads N      worker threads (default: one per core)\n"
            "  --seed N         seed of every run's draws (default 1; same seed, same table)\n";
 }
+
+} // namespace Lumora

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace Lumora
+{
+
 // The command line of `lumora --balance`.
 struct BalanceOptions
 {
@@ -25,3 +28,5 @@ struct BalanceOptions
     static bool Parse(const std::vector<std::string>& args, BalanceOptions& options, std::vector<std::string>& errors);
     static const char* Usage();
 };
+
+} // namespace Lumora

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+namespace Lumora
+{
+
 namespace
 {
 // The page: flags first, then the curves over the level range, then one level in detail. The
@@ -243,3 +246,5 @@ std::string BalanceReport::Html(const Input& input, const std::string& chartLibr
         Replace(Page, "@DATA@", ScriptSafe(data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
     return Replace(page, "@CHART@", ScriptSafe(library));
 }
+
+} // namespace Lumora

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace Lumora
+{
+
 // The balance report: one HTML file that opens offline in any browser. The charting library is
 // copied into it whole, as is the table, so it makes no request of any kind.
 class BalanceReport
@@ -33,3 +36,5 @@ class BalanceReport
     // The flags as the report lists them, for scripts.
     static std::string FlagsJson(const std::vector<LevelFlag>& flags);
 };
+
+} // namespace Lumora

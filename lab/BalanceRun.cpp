@@ -10,6 +10,9 @@
 #include <mutex>
 #include <thread>
 
+namespace Lumora
+{
+
 namespace
 {
 std::uint64_t Mix(std::uint64_t x)
@@ -176,3 +179,5 @@ std::vector<LevelRow> BalanceRun::Play(std::shared_ptr<const Lumora::DesignerDat
     }
     return rows;
 }
+
+} // namespace Lumora

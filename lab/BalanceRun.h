@@ -13,8 +13,8 @@
 
 namespace Lumora
 {
+
 class DesignerData;
-}
 
 // One row of the balance table: every run of one tier on one level, summed up.
 struct LevelRow
@@ -69,3 +69,5 @@ class BalanceRun
     // The seed of one run.
     static std::uint64_t RunSeed(std::uint64_t seed, int level, int tier, int run);
 };
+
+} // namespace Lumora

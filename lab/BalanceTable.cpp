@@ -5,7 +5,8 @@
 
 #include <cstdio>
 
-using namespace Lumora;
+namespace Lumora
+{
 
 namespace
 {
@@ -92,3 +93,5 @@ nlohmann::json BalanceTable::Json(const std::vector<LevelRow>& rows)
     }
     return out;
 }
+
+} // namespace Lumora

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace Lumora
+{
+
 // The balance table as files: one row per level and tier, as CSV for a spreadsheet and as JSON
 // for scripts and the report. Numbers that have no value (no player won) are empty in the CSV
 // and null in the JSON.
@@ -17,3 +20,5 @@ class BalanceTable
     static std::string Csv(const std::vector<LevelRow>& rows);
     static nlohmann::json Json(const std::vector<LevelRow>& rows);
 };
+
+} // namespace Lumora

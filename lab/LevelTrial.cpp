@@ -17,8 +17,10 @@
 
 #include <string>
 
+namespace Lumora
+{
+
 using namespace Engine;
-using namespace Lumora;
 
 namespace
 {
@@ -171,3 +173,5 @@ LevelTrialResult LevelTrial::Play(const std::shared_ptr<const GameContent>& cont
     GameTrace::SetSink(nullptr);
     return result;
 }
+
+} // namespace Lumora

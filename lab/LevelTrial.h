@@ -10,8 +10,8 @@
 
 namespace Lumora
 {
+
 class GameContent;
-}
 
 // What one player of one skill did on one level: it plays the level from its start, again after
 // every fall, until it completes it or has tried MaxAttempts times. Every attempt is counted.
@@ -52,3 +52,5 @@ class LevelTrial
     static LevelTrialResult Play(const std::shared_ptr<const Lumora::GameContent>& content, int level,
                                  const PlayerSkill& skill, std::uint64_t seed);
 };
+
+} // namespace Lumora

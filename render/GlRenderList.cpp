@@ -11,6 +11,9 @@
 #include <cmath>
 #include <utility>
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 namespace
@@ -226,3 +229,5 @@ void GlRenderList::CollectShadows()
         }
     }
 }
+
+} // namespace Lumora

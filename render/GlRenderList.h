@@ -15,6 +15,9 @@ namespace Engine
 class World;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // What one frame of a world draws, gathered on the CPU from the world's registries: the
 // level's backgrounds, the solid meshes (with their world boxes, out of view too, so the ball's
 // shadow finds the top beneath it), the see-through meshes and sprites in drawing order, and the
@@ -94,3 +97,5 @@ class GlRenderList
     std::vector<DrawItem> transparent;
     std::vector<DrawItem> shadows;
 };
+
+} // namespace Lumora

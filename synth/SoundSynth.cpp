@@ -1,6 +1,6 @@
 #include "synth/SoundSynth.h"
 
-#include "gameplay/SoundClip.h"
+#include "engine/MusicName.h"
 
 #include <algorithm>
 #include <array>
@@ -1405,7 +1405,7 @@ const std::vector<std::string>& SoundSynth::EffectNames()
 
 bool SoundSynth::ParseMusicName(const std::string& clipName, int& number)
 {
-    return Lumora::SoundClip::ParseMusicName(clipName, number);
+    return Engine::ParseMusicName(clipName, number);
 }
 
 SynthSound SoundSynth::Synthesize(const std::string& clipName)

@@ -13,6 +13,7 @@ DRAWING="render interface capture synth"
 
 # The layer rules: a folder, and the folders it may include besides its own.
 declare -A MAY_INCLUDE=(
+  [lab]="app desktop web houseads $DRAWING scenes $GAME engine"
   [app]="desktop web houseads $DRAWING scenes $GAME engine"
   [desktop]="$DRAWING engine"
   [web]="$DRAWING engine"
@@ -20,7 +21,7 @@ declare -A MAY_INCLUDE=(
   [render]="engine"
   [interface]="render engine"
   [capture]="render engine"
-  [synth]=""
+  [synth]="engine"
   [scenes]="$GAME engine"
   [gameplay]="$GAME engine"
   [screens]="$GAME engine"
@@ -37,11 +38,15 @@ EXCEPTIONS=(
   # their notifications to the game's trace.
   "houseads/AdTrace.h -> gameplay/GameTrace.h"
   "houseads/HouseAdStage.cpp -> scenes/DesignerData.h"
+  "houseads/HouseAdStage.cpp -> scenes/Palette.h"
   "houseads/HouseAdStage.cpp -> scenes/UiFactory.h"
   "houseads/HouseAdStage.h -> scenes/HouseAdSettings.h"
   "houseads/HouseAds.cpp -> scenes/DesignerData.h"
   "houseads/HousePrimaryAdNetwork.h -> scenes/HouseAdSettings.h"
   "houseads/HouseSecondaryAdNetwork.h -> scenes/HouseAdSettings.h"
+  # The program starts the designers' balance runs when asked for them; the lab itself plays on
+  # the headless host below it.
+  "app/main.cpp -> lab/Balance.h"
 )
 
 is_exception() {

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace Lumora;
+
 extern char** environ;
 
 namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 using namespace Engine;
+using namespace Lumora;
 
 // The notice of a watched data folder lies over the game's picture: a dark strip near the top
 // with its lines in it, and nothing once it has gone.

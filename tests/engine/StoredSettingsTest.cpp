@@ -452,7 +452,7 @@ TEST(StoredSettings, ACoinTotalBelowZeroIsADamagedEntry)
             {"key": "TOTALCOINS", "int": )") +
                            c.stored + R"(}, {"key": "LUMORA_SAVED_LEVEL", "int": 7}]})");
         StoredSettings settings;
-        StoredSettingsKey::DeclareRanges(settings);
+        Lumora::StoredSettingsKey::DeclareRanges(settings);
         testing::internal::CaptureStderr();
         settings.Open(path);
         const std::string message = testing::internal::GetCapturedStderr();

@@ -16,6 +16,7 @@
 #include <string>
 
 using namespace Engine;
+using namespace Lumora;
 
 namespace
 {

@@ -15,6 +15,7 @@
 #include <string>
 
 using namespace Engine;
+using namespace Lumora;
 
 namespace
 {
