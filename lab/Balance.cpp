@@ -1,5 +1,6 @@
 #include "lab/Balance.h"
 
+#include "app/InstallLayout.h"
 #include "engine/StoredFile.h"
 #include "lab/BalanceFlags.h"
 #include "lab/BalanceOptions.h"
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -21,7 +24,18 @@ namespace Lumora
 namespace
 {
 // The charting library's browser build, as `npm ci` in lab/report puts it.
-const char* const ChartLibraryPath = LUMORA_LAB_REPORT_DIR "/node_modules/chart.js/dist/chart.umd.js";
+// The report's charting library: an installed game keeps it beside its data (share/lumora/lab/),
+// the program in its build folder reads it from the checkout's npm folder.
+const char* const ChartLibraryName = "chart.umd.js";
+const char* const CheckoutChartLibrary = LUMORA_LAB_REPORT_DIR "/node_modules/chart.js/dist/chart.umd.js";
+
+std::string ChartLibraryPath()
+{
+    const std::filesystem::path installed =
+        std::filesystem::path(InstallLayout::DataFolder()).parent_path() / "lab" / ChartLibraryName;
+    std::error_code error;
+    return std::filesystem::is_regular_file(installed, error) ? installed.string() : std::string(CheckoutChartLibrary);
+}
 constexpr std::size_t MaxLibraryBytes = 8u * 1024u * 1024u;
 
 std::shared_ptr<const DesignerData> LoadData(const std::string& folder)
@@ -108,7 +122,7 @@ int Balance::Main(const std::vector<std::string>& args)
     }
 
     // Everything that could refuse the run is asked before the first level is played.
-    const std::string dataDir = options.dataDir.empty() ? std::string(LUMORA_DATA_DIR) : options.dataDir;
+    const std::string dataDir = options.dataDir.empty() ? InstallLayout::DataFolder() : options.dataDir;
     const std::shared_ptr<const DesignerData> data = LoadData(dataDir);
     if (!data)
     {
@@ -125,13 +139,13 @@ int Balance::Main(const std::vector<std::string>& args)
     }
     std::string library;
     std::string reason;
-    if (Engine::StoredFile::Read(ChartLibraryPath, MaxLibraryBytes, library, reason) !=
-        Engine::StoredFile::ReadResult::Read)
+    const std::string libraryPath = ChartLibraryPath();
+    if (Engine::StoredFile::Read(libraryPath, MaxLibraryBytes, library, reason) != Engine::StoredFile::ReadResult::Read)
     {
         std::fprintf(stderr,
                      "lumora: the report's charting library is not installed (%s%s); install it with "
                      "tools/install-lab-deps.sh\n",
-                     ChartLibraryPath, reason.empty() ? "" : (": " + reason).c_str());
+                     libraryPath.c_str(), reason.empty() ? "" : (": " + reason).c_str());
         return 1;
     }
     const std::filesystem::path out(options.outDir);
