@@ -13,7 +13,7 @@ ARGS ?=
 WEB_ENV = NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs
 
 .PHONY: run test deps build build-asan build-tsan build-fuzz fuzz bench check-data format clean web web-deps \
-        web-build serve
+        web-build serve bench-web-deps
 
 run: build
 	./$(BUILD)/lumora $(ARGS)
@@ -71,7 +71,19 @@ web-deps:
 serve: web
 	node web/tools/serve.mjs $(WEB_BUILD)/site $(PORT)
 
-bench: build
+# Lighthouse for the site's audit, exactly as locked, installed only here (never for `make test`),
+# and only when the lock changed. It drives Debian's Chromium and downloads no browser.
+bench-web-deps:
+	@if ! cmp -s bench/web/package-lock.json bench/web/node_modules/.lumora-lock 2>/dev/null; then \
+	  (cd bench/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error) && \
+	  cp bench/web/package-lock.json bench/web/node_modules/.lumora-lock; \
+	fi
+
+bench: build web bench-web-deps
+	@echo "== node bench/web/lighthouse.mjs"; node bench/web/lighthouse.mjs $(WEB_BUILD)/site
+	@echo "== node bench/measure-web.mjs --levels 5, then --cpu-throttle 4"
+	@node bench/measure-web.mjs $(WEB_BUILD)/site --levels 5
+	@node bench/measure-web.mjs $(WEB_BUILD)/site --levels 5 --cpu-throttle 4
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 	@tools/measure-phone-frames.sh $(BUILD)/bench/desktop_frame_bench
 	@echo "== tools/measure-headless.sh"; JOBS=$(JOBS) tools/measure-headless.sh $(BUILD)/lumora
