@@ -22,7 +22,9 @@ namespace
 const Color Ink(0.16f, 0.18f, 0.30f, 1.0f);
 const Color Veil(0.96f, 0.94f, 1.0f, 0.55f);
 const Color Card(1.0f, 1.0f, 1.0f, 0.94f);
-const Color ResultCard(0.20f, 0.21f, 0.34f, 0.90f); // dark, so the pure green and red stand out
+// Near-black and opaque, so the pure green and even the pure red read at 4.5:1 on it, whatever
+// the level's backdrop.
+const Color ResultCard(0.05f, 0.05f, 0.11f, 1.0f);
 const Color Lilac(0.58f, 0.48f, 0.94f, 1.0f);
 const Color PaleLilac(0.88f, 0.85f, 0.98f, 1.0f);
 const Color Mint(0.30f, 0.74f, 0.56f, 1.0f);
