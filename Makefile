@@ -31,6 +31,7 @@ test: build build-asan build-tsan build-fuzz web-build
 	tools/run-fuzz.sh $(FUZZ_BUILD) 60
 	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
 	LUMORA_SITE=$(WEB_BUILD)/site LUMORA_NATIVE=$(BUILD)/lumora node --test web/test/site.test.mjs
+	LUMORA_SITE=$(WEB_BUILD)/site node --test tests/web/loading-screen.test.mjs
 
 deps:
 	@tools/install-deps.sh
