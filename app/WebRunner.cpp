@@ -183,10 +183,12 @@ bool WebGame::Step()
 {
     if (session == nullptr)
     {
-        // The context and shaders are made while IndexedDB loads the settings.
+        // The context and shaders are made while IndexedDB loads the settings, in a task of
+        // their own: the start after them is another, so neither holds the page for long.
         if (!warmed)
         {
             Warm();
+            return false;
         }
         // The settings are read once IndexedDB has handed over its copy of them.
         if (!IndexedDbFolder::Loaded())
@@ -296,8 +298,8 @@ int WebRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lum
     FontAtlas::SetDefaultBaking(FontAtlas::Baking::WhenDrawn);
     StartLoadingSettings();
     lumora_watch_page();
-    // The context and shaders are made now rather than in the first animation frame.
-    web.Warm();
+    // The context and shaders are made in the first animation frame, the game started in the
+    // next: the designer data read before this is work enough for one task.
     WebHost::StartLoop([] { game->Tick(); });
     return 0;
 }
