@@ -184,7 +184,8 @@ bool WebGame::Step()
     if (session == nullptr)
     {
         // The context and shaders are made while IndexedDB loads the settings, in a task of
-        // their own: the start after them is another, so neither holds the page for long.
+        // their own (here only if the first frame came before it): the start after them is
+        // another, so neither holds the page for long.
         if (!warmed)
         {
             Warm();
@@ -298,8 +299,18 @@ int WebRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lum
     FontAtlas::SetDefaultBaking(FontAtlas::Baking::WhenDrawn);
     StartLoadingSettings();
     lumora_watch_page();
-    // The context and shaders are made in the first animation frame, the game started in the
-    // next: the designer data read before this is work enough for one task.
+    // The context and shaders are made in a task of their own straight after this one (the
+    // designer data read before it is work enough for one), the game started in the first
+    // animation frame after that.
+    emscripten_async_call(
+        [](void*)
+        {
+            if (!game->warmed)
+            {
+                game->Warm();
+            }
+        },
+        nullptr, 0);
     WebHost::StartLoop([] { game->Tick(); });
     return 0;
 }
