@@ -13,7 +13,7 @@ ARGS ?=
 WEB_ENV = NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs
 
 .PHONY: run test check format-check include-check deps lab-deps build build-asan build-tsan build-fuzz fuzz \
-        bench check-data format clean web web-deps web-build serve
+        bench bench-web-deps check-data format clean web web-deps web-build serve
 
 run: build
 	./$(BUILD)/lumora $(ARGS)
@@ -31,6 +31,7 @@ test: format-check include-check build build-asan build-tsan build-fuzz web-buil
 	tools/run-fuzz.sh $(FUZZ_BUILD) 60
 	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
 	LUMORA_SITE=$(WEB_BUILD)/site LUMORA_NATIVE=$(BUILD)/lumora node --test web/test/site.test.mjs
+	LUMORA_SITE=$(WEB_BUILD)/site node --test tests/web/loading-screen.test.mjs
 	LUMORA_NATIVE=$(BUILD)/lumora node --test lab/report/report.test.mjs
 
 # The inner loop: build, then the normal test run (no sanitizers, fuzzing or browser).
@@ -90,7 +91,19 @@ web-deps:
 serve: web
 	node web/tools/serve.mjs $(WEB_BUILD)/site $(PORT)
 
-bench: build lab-deps
+# Lighthouse for the site's audit, exactly as locked, installed only here (never for `make test`),
+# and only when the lock changed. It drives Debian's Chromium and downloads no browser.
+bench-web-deps:
+	@if ! cmp -s bench/web/package-lock.json bench/web/node_modules/.lumora-lock 2>/dev/null; then \
+	  (cd bench/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error) && \
+	  cp bench/web/package-lock.json bench/web/node_modules/.lumora-lock; \
+	fi
+
+bench: build lab-deps web bench-web-deps
+	@echo "== node bench/web/lighthouse.mjs"; node bench/web/lighthouse.mjs $(WEB_BUILD)/site
+	@echo "== node bench/measure-web.mjs --levels 5, then --cpu-throttle 4"
+	@node bench/measure-web.mjs $(WEB_BUILD)/site --levels 5
+	@node bench/measure-web.mjs $(WEB_BUILD)/site --levels 5 --cpu-throttle 4
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 	@echo "== tools/measure-balance.sh"; tools/measure-balance.sh $(BUILD)/lumora
 	@tools/measure-phone-frames.sh $(BUILD)/bench/desktop_frame_bench

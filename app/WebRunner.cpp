@@ -191,10 +191,13 @@ bool WebGame::Step()
 {
     if (session == nullptr)
     {
-        // The context and shaders are made while IndexedDB loads the settings.
+        // The context and shaders are made while IndexedDB loads the settings, in a task of
+        // their own (here only if the first frame came before it): the start after them is
+        // another, so neither holds the page for long.
         if (!warmed)
         {
             Warm();
+            return false;
         }
         // The settings are read once IndexedDB has handed over its copy of them.
         if (!IndexedDbFolder::Loaded())
@@ -309,8 +312,18 @@ int WebRunner::Run(const HostOptions& options, std::shared_ptr<const DesignerDat
     UiPass::SetOptions(UiRendererOptions::Browser());
     StartLoadingSettings();
     lumora_watch_page();
-    // The context and shaders are made now rather than in the first animation frame.
-    web.Warm();
+    // The context and shaders are made in a task of their own straight after this one (the
+    // designer data read before it is work enough for one), the game started in the first
+    // animation frame after that.
+    emscripten_async_call(
+        [](void*)
+        {
+            if (!game->warmed)
+            {
+                game->Warm();
+            }
+        },
+        nullptr, 0);
     WebHost::StartLoop([] { game->Tick(); });
     return 0;
 }

@@ -1,6 +1,9 @@
 // The browser build's speed and size, measured in Debian's Chromium (never in a timed test):
 //
-//   make web && node bench/measure-web.mjs [build-web/site] [--levels N]
+//   make web && node bench/measure-web.mjs [build-web/site] [--levels N] [--cpu-throttle N] [--port N]
+//
+// --cpu-throttle N slows every page's main thread N times (Chromium's own CPU throttling, the
+// slow phone of a mobile audit: 4).
 //
 // 1. what a first visit downloads, gzip -9 of every file of the site;
 // 2. page load to the first drawn frame, median of five fresh profiles;
@@ -20,9 +23,16 @@ const require = createRequire(new URL('../web/test/package.json', import.meta.ur
 const { default: puppeteer } = await import(require.resolve('puppeteer-core'));
 
 const args = process.argv.slice(2);
-const levelsAt = args.indexOf('--levels');
-const levels = levelsAt >= 0 ? Number(args[levelsAt + 1]) : 20;
-const site = args.find((a, i) => !a.startsWith('--') && args[i - 1] !== '--levels') || 'build-web/site';
+const option = (name, fallback) => (args.indexOf(name) >= 0 ? Number(args[args.indexOf(name) + 1]) : fallback);
+const levels = option('--levels', 20);
+const throttle = option('--cpu-throttle', 1);
+if (!(levels > 0) || !(throttle >= 1)) {
+  console.error('usage: node bench/measure-web.mjs [SITE] [--levels N > 0] [--cpu-throttle N >= 1]');
+  process.exit(2);
+}
+const site =
+  args.find((a, i) => !a.startsWith('--') && !['--levels', '--cpu-throttle', '--port'].includes(args[i - 1])) ||
+  'build-web/site';
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const round = (value) => Math.round(value * 100) / 100;
@@ -37,14 +47,19 @@ for (const name of readdirSync(site).sort()) {
 }
 console.log(`download, first visit, gzip: ${total} bytes (${round(total / 1024)} KiB)`);
 
-const server = await serve(site);
+const server = await serve(site, option('--port', 0));
 const origin = `http://127.0.0.1:${server.address().port}/`;
 const browser = await launchChromium(puppeteer);
+console.log(`main thread: ${throttle > 1 ? `${throttle}x slower (CPU throttling)` : 'as fast as this machine'}`);
 
 async function freshPage() {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1 });
+  if (throttle > 1) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+  }
   return { context, page };
 }
 

@@ -64,10 +64,6 @@ Engine::Image GlScreenCapture::FromReadBack(const std::uint8_t* rgba, int width,
 
 bool GlScreenCapture::CaptureToPng(const std::string& path)
 {
-#if defined(__EMSCRIPTEN__)
-    // WebGL 2 cannot map a buffer; the page reads back at once and stores the picture later.
-    return ScreenCapture::CaptureToPng(path);
-#else
     if (!background)
     {
         return ScreenCapture::CaptureToPng(path);
@@ -78,11 +74,13 @@ bool GlScreenCapture::CaptureToPng(const std::string& path)
         return false;
     }
     TakePendingRead(true);
+#if !defined(__EMSCRIPTEN__)
     // Errors left by earlier calls would read as this read-back's failing (a few at most: a
     // driver keeps one flag per kind of error).
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i)
     {
     }
+#endif
     pending.width = viewport.width;
     pending.height = viewport.height;
     pending.path = path;
@@ -97,7 +95,13 @@ bool GlScreenCapture::CaptureToPng(const std::string& path)
     glReadPixels(viewport.x, viewport.y, pending.width, pending.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     pending.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    if (glGetError() != GL_NO_ERROR || pending.fence == nullptr)
+#if defined(__EMSCRIPTEN__)
+    // A page's glGetError waits for the GPU process: only a missing fence says it failed.
+    const bool failed = pending.fence == nullptr;
+#else
+    const bool failed = glGetError() != GL_NO_ERROR || pending.fence == nullptr;
+#endif
+    if (failed)
     {
         // A driver that cannot read into a buffer still gives the picture the plain way.
         if (pending.fence != nullptr)
@@ -109,44 +113,59 @@ bool GlScreenCapture::CaptureToPng(const std::string& path)
         return ScreenCapture::CaptureToPng(path);
     }
     return true;
-#endif
 }
 
-void GlScreenCapture::Poll()
+void GlScreenCapture::Poll() { TakePendingRead(false); }
+
+bool GlScreenCapture::ReadBackDone(bool wait)
 {
-#if !defined(__EMSCRIPTEN__)
-    TakePendingRead(false);
+    GLsync fence = static_cast<GLsync>(pending.fence);
+#if defined(__EMSCRIPTEN__)
+    // A page cannot wait on the GPU: the fence's state moves on between the browser's tasks, so
+    // a frame asks and comes back next frame. Asked to wait, it reads the buffer anyway, and the
+    // browser finishes the copy first.
+    GLint status = GL_UNSIGNALED;
+    glGetSynciv(fence, GL_SYNC_STATUS, 1, nullptr, &status);
+    return status == GL_SIGNALED || wait;
+#else
+    const GLenum state = glClientWaitSync(fence, wait ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, wait ? 10'000'000'000ull : 0);
+    return state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED;
 #endif
 }
 
 void GlScreenCapture::TakePendingRead(bool wait)
 {
-#if !defined(__EMSCRIPTEN__)
     if (pending.buffer == 0)
     {
         return;
     }
-    GLsync fence = static_cast<GLsync>(pending.fence);
-    if (fence != nullptr)
+    if (pending.fence != nullptr)
     {
-        const GLenum state =
-            glClientWaitSync(fence, wait ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, wait ? 10'000'000'000ull : 0);
-        const bool done = state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED;
+        const bool done = ReadBackDone(wait);
         if (!done && !wait)
         {
             return;
         }
-        glDeleteSync(fence);
+        glDeleteSync(static_cast<GLsync>(pending.fence));
         if (done)
         {
             glBindBuffer(GL_PIXEL_PACK_BUFFER, pending.buffer);
             const auto size = static_cast<GLsizeiptr>(pending.width) * static_cast<GLsizeiptr>(pending.height) * 4;
+#if defined(__EMSCRIPTEN__)
+            // WebGL 2 has no mapping: the buffer is copied out.
+            std::vector<std::uint8_t> rgba(static_cast<size_t>(size));
+            glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, size, rgba.data());
+            const void* mapped = rgba.data();
+#else
             const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, size, GL_MAP_READ_BIT);
+#endif
             if (mapped != nullptr)
             {
                 Engine::Image image =
                     FromReadBack(static_cast<const std::uint8_t*>(mapped), pending.width, pending.height);
+#if !defined(__EMSCRIPTEN__)
                 glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+#endif
                 writer.Write(std::move(image), pending.path, packing, lastError);
             }
             else
@@ -162,9 +181,6 @@ void GlScreenCapture::TakePendingRead(bool wait)
     }
     glDeleteBuffers(1, &pending.buffer);
     pending = PendingRead{};
-#else
-    (void)wait;
-#endif
 }
 
 bool GlScreenCapture::WritePng(const Engine::Image& image, const std::string& path)

@@ -34,9 +34,10 @@ class GlScreenCapture : public Engine::ScreenCapture
 
     bool Capture(Engine::Image& image) override;
     bool WritePng(const Engine::Image& image, const std::string& path) override;
-    // Writing in the background on the desktop, the screen is read into a pixel buffer and the
-    // frame goes on: waiting for the driver to finish the frame and copy it out took most of
-    // the frame that ends a level. Poll hands the picture to the writer once the driver is done.
+    // Writing in the background, the screen is read into a pixel buffer and the frame goes on:
+    // waiting for the driver to finish the frame and copy it out took most of the frame that
+    // ends a level (in a browser on a slow phone, twice a 60th of a second). Poll hands the
+    // picture to the writer once the driver is done.
     bool CaptureToPng(const std::string& path) override;
     // Called once a frame by the host: takes a finished read-back to the writer.
     void Poll();
@@ -55,6 +56,8 @@ class GlScreenCapture : public Engine::ScreenCapture
     };
     // Waits for the read-back in flight when `wait`, else only takes it if it is done.
     void TakePendingRead(bool wait);
+    // Whether the read-back in flight has reached its buffer (waiting for it when `wait`).
+    bool ReadBackDone(bool wait);
     // Flips the rows of an RGBA read-back into a top-down RGB picture.
     static Engine::Image FromReadBack(const std::uint8_t* rgba, int width, int height);
 

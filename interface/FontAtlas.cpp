@@ -231,12 +231,19 @@ bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPat
         }
 
         face.kerning.assign(static_cast<std::size_t>(KernedCount * KernedCount), 0.0f);
+        // Each letter's glyph is looked up once, not once per pair: the pairs' lookups were
+        // most of the atlas's start on a slow phone.
+        std::vector<int> kernedGlyphs(static_cast<std::size_t>(KernedCount));
+        for (char32_t c = FirstKerned; c <= LastKerned; ++c)
+        {
+            kernedGlyphs[c - FirstKerned] = stbtt_FindGlyphIndex(&info, static_cast<int>(c));
+        }
         for (char32_t a = FirstKerned; a <= LastKerned; ++a)
         {
-            const int ga = stbtt_FindGlyphIndex(&info, static_cast<int>(a));
+            const int ga = kernedGlyphs[a - FirstKerned];
             for (char32_t b = FirstKerned; b <= LastKerned; ++b)
             {
-                const int gb = stbtt_FindGlyphIndex(&info, static_cast<int>(b));
+                const int gb = kernedGlyphs[b - FirstKerned];
                 const int kern = stbtt_GetGlyphKernAdvance(&info, ga, gb);
                 face.kerning[static_cast<std::size_t>((a - FirstKerned) * KernedCount + (b - FirstKerned))] =
                     static_cast<float>(kern) * em;

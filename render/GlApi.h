@@ -9,6 +9,9 @@
 #ifndef GL_MULTISAMPLE
 #define GL_MULTISAMPLE 0x809D
 #endif
+// WebGL 2's getBufferSubData, which the browser's GL library gives under the desktop name; ES 3.0
+// itself maps buffers instead, which WebGL cannot.
+extern "C" void glGetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data);
 #else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

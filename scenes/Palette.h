@@ -22,8 +22,9 @@ inline constexpr Color Coral(0.93f, 0.47f, 0.52f, 1.0f);
 inline constexpr Color Sky(0.40f, 0.66f, 0.93f, 1.0f);
 // The pale veil over the level behind its panels.
 inline constexpr Color Veil(0.96f, 0.94f, 1.0f, 0.55f);
-// The result card is dark, so the pure green and red of the result stand out.
-inline constexpr Color ResultCard(0.20f, 0.21f, 0.34f, 0.90f);
+// The result card is near-black and opaque, so the pure green and even the pure red of the
+// result read at 4.5:1 on it, whatever the level's backdrop.
+inline constexpr Color ResultCard(0.05f, 0.05f, 0.11f, 1.0f);
 // The revive countdown's track, under its lilac fill.
 inline constexpr Color TrackLilac(0.88f, 0.85f, 0.98f, 1.0f);
 

@@ -24,6 +24,9 @@ namespace Lumora
 namespace
 {
 constexpr float ProgressRim = 7.0f;
+// The level label's plate: the bar's ink, nearly opaque, so the white letters read the same on
+// every level's backdrop and over whatever platform passes under them.
+const Color LabelPlate(Palette::Ink.r, Palette::Ink.g, Palette::Ink.b, 0.85f);
 
 template <class T> T* Screen(World& world, GameObject& canvas, const char* name)
 {
@@ -58,9 +61,11 @@ PlayingViewController* BuildPlaying(World& world, GameObject& ingame)
     // The progress bar stands along the left edge; it slides in from x = -60. The level
     // backgrounds are all pale, so the track is dark ink and the white fill runs inside it with
     // a rim of track all round: the bar reads on every background and the fill on the track.
+    // The track is opaque: a platform near the left edge passes cleanly behind it rather than
+    // showing through it, half in the bar.
     RectTransform* leftBar = UiFactory::Rect(world, root, "LeftBar", {0.0f, 0.5f}, {-60.0f, 0.0f}, {40.0f, 1100.0f});
     leftBar->pivot = Vector2(0.0f, 0.5f);
-    UiFactory::Image(*leftBar, Color(Palette::Ink.r, Palette::Ink.g, Palette::Ink.b, 0.8f), 20.0f);
+    UiFactory::Image(*leftBar, Palette::Ink, 20.0f);
     RectTransform* fillRect = UiFactory::Stretch(world, leftBar->GetGameObject(), "Progress");
     fillRect->SetSizeDelta(Vector2(-2.0f * ProgressRim, -2.0f * ProgressRim));
     UiImage* fill = UiFactory::Image(*fillRect, Color::White(), 20.0f - ProgressRim);
@@ -69,7 +74,10 @@ PlayingViewController* BuildPlaying(World& world, GameObject& ingame)
     RectTransform* levelHolder =
         UiFactory::Rect(world, root, "LevelText", {0.5f, 1.0f}, {0.0f, 60.0f}, {700.0f, 150.0f});
     levelHolder->pivot = Vector2(0.5f, 1.0f);
-    RectTransform* levelTextRect = UiFactory::Stretch(world, levelHolder->GetGameObject(), "Label");
+    RectTransform* plate =
+        UiFactory::Rect(world, levelHolder->GetGameObject(), "Plate", {0.5f, 0.5f}, {0.0f, -6.0f}, {560.0f, 118.0f});
+    UiFactory::Image(*plate, LabelPlate, 59.0f)->raycastTarget = false;
+    RectTransform* levelTextRect = UiFactory::Stretch(world, plate->GetGameObject(), "Label");
     UiText* levelText = UiFactory::Text(*levelTextRect, "LEVEL: 1", 72.0f, Color(1.0f, 1.0f, 1.0f, 1.0f), true);
     playing->SetElements(leftBar, fill, levelHolder, levelText);
     return playing;

@@ -70,7 +70,8 @@ bool WebHost::Open(Engine::World& target, const std::string& canvasSelector, std
     world = &target;
     capture.SetReady(true);
     capture.SetPacking(PngWriter::Packing::Stored);
-    // The frame that ends a level reads the screen back; the picture is stored a frame later.
+    // The frame that ends a level starts reading the screen back; the picture is taken from the
+    // GPU once it is there and stored a frame after that.
     capture.SetWriteInBackground(true);
     world->Services().screenCapture = &capture;
     SetDrawing(true);
@@ -176,6 +177,7 @@ void WebHost::SyncScreen()
         world->SetScreenSize(viewport.width, viewport.height);
     }
     capture.SetViewport(viewport);
+    capture.SetDrawableHeight(canvas.DrawableHeight());
 }
 
 void WebHost::BeforeFrame()
@@ -184,7 +186,10 @@ void WebHost::BeforeFrame()
     {
         return;
     }
+    // The picture taken a frame or more ago is stored first, then a finished read-back is
+    // taken from the GPU: each a frame of its own.
     capture.PumpWrites();
+    capture.Poll();
     canvas.UpdateSize();
     SyncScreen();
     canvas.FeedPointer(pointerTarget ? pointerTarget() : world->GetInput());

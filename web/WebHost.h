@@ -1,8 +1,8 @@
 #pragma once
 
-#include "capture/GlScreenCapture.h"
 #include "render/GlRenderer.h"
 #include "web/WebCanvas.h"
+#include "web/WebScreenCapture.h"
 
 #include <functional>
 #include <string>
@@ -92,7 +92,7 @@ class WebHost
 
     WebCanvas canvas;
     GlRenderer renderer;
-    GlScreenCapture capture;
+    WebScreenCapture capture;
     Engine::World* world = nullptr;
     UiDrawer drawUi;
     UiDrawer drawOverlay;

@@ -27,7 +27,7 @@ add_dependencies(lumora lumora_web_fonts)
 
 file(GLOB LUMORA_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.json)
 set_property(TARGET lumora APPEND PROPERTY LINK_DEPENDS ${LUMORA_DATA_FILES} ${LUMORA_FONT_FILES}
-                                             ${CMAKE_SOURCE_DIR}/web/WebPage.js)
+                                             ${CMAKE_SOURCE_DIR}/web/WebPage.js ${CMAKE_SOURCE_DIR}/web/WebCapture.js)
 target_link_options(lumora PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
@@ -35,6 +35,7 @@ target_link_options(lumora PRIVATE
   -sEXPORTED_RUNTIME_METHODS=ccall,FS
   -lopenal -lidbfs.js
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/WebPage.js"
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/WebCapture.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
   "SHELL:--preload-file ${LUMORA_PACK_DIR}/fonts@/fonts")
 

@@ -74,6 +74,9 @@ TEST_F(ProgressBarTest, ReadsOnTheTopAndBottomColourOfEveryShippedLevel)
     EXPECT_LT(inner.XMax(), outer.XMax());
     EXPECT_LT(inner.YMax(), outer.YMax());
 
+    // Nothing behind the track shows through it: a platform near the left edge passes behind.
+    EXPECT_EQ(Over(track, Color::White()), Over(track, Color::Black()));
+
     for (const LevelConfig& level : loader.Data().levels)
     {
         for (const Color& background : {level.BackgroundTopColor(), level.BackgroundBottomColor()})
@@ -84,6 +87,77 @@ TEST_F(ProgressBarTest, ReadsOnTheTopAndBottomColourOfEveryShippedLevel)
         }
     }
 }
+
+class LevelLabelTest : public LevelScreenFixture
+{
+};
+
+TEST_F(LevelLabelTest, ReadsOnEveryShippedLevelAndOverAnyPlatformOnItsPlate)
+{
+    DesignerDataLoader loader(ShippedDataDir().string());
+    ASSERT_TRUE(loader.Load());
+    StartLevel();
+    StepSeconds(0.6f); // slid in from above the screen
+    const GameObject& playing = *IngameScreen().FindChild("PlayingView");
+    const GameObject* plateObject = playing.FindChild("LevelText/Plate");
+    ASSERT_NE(plateObject, nullptr) << "the label has a plate of its own";
+    const Color plate = ColorOf(playing, "LevelText/Plate");
+    const Color label = ColorOf(playing, "LevelText/Plate/Label");
+
+    // The plate, and the letters on it, lie whole on the screen, clear of the progress bar.
+    const UiRect screen = IngameScreen().GetComponent<RectTransform>()->CanvasRect();
+    const UiRect shown = plateObject->GetComponent<RectTransform>()->CanvasRect();
+    const UiRect bar = playing.FindChild("LeftBar")->GetComponent<RectTransform>()->CanvasRect();
+    EXPECT_GE(shown.y, screen.y);
+    EXPECT_LE(shown.YMax(), screen.YMax());
+    EXPECT_GT(shown.x, bar.XMax());
+
+    // Behind the plate lies the level's backdrop, top or bottom colour, or a platform: white is
+    // the brightest one could be, and the worst for white letters.
+    for (const LevelConfig& level : loader.Data().levels)
+    {
+        for (const Color& behind : {level.BackgroundTopColor(), level.BackgroundBottomColor(), Color::White()})
+        {
+            EXPECT_GE(Contrast(label, Over(plate, behind)), 4.5f) << "level " << level.MinLevel();
+        }
+    }
+}
+
+// The end screen's result, won (green) and lost (red), on its card over the screen's veil over
+// every shipped level's backdrop.
+class ResultCardTest : public LevelScreenFixture, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ResultCardTest, TheResultReadsOnItsCardOverEveryShippedLevel)
+{
+    DesignerDataLoader loader(ShippedDataDir().string());
+    ASSERT_TRUE(loader.Load());
+    StartLevel();
+    if (GetParam())
+    {
+        Level().CompletedLevel();
+    }
+    else
+    {
+        Level().GameOver();
+    }
+    StepUntilShown(EndGameScreen());
+    const GameObject& root = EndGameScreen().GetGameObject();
+    const Color veil = root.GetComponent<UiImage>()->color;
+    const Color card = ColorOf(root, "ResultCard");
+    const Color words = ColorOf(root, "ResultCard/LevelResult");
+    EXPECT_EQ(words, GetParam() ? Color(0.0f, 1.0f, 0.0f, 1.0f) : Color(1.0f, 0.0f, 0.0f, 1.0f));
+    for (const LevelConfig& level : loader.Data().levels)
+    {
+        for (const Color& background : {level.BackgroundTopColor(), level.BackgroundBottomColor()})
+        {
+            EXPECT_GE(Contrast(words, Over(card, Over(veil, background))), 4.5f) << "level " << level.MinLevel();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WonAndLost, ResultCardTest, ::testing::Bool());
 
 class DailyRewardLookTest : public HomeSceneFixture
 {

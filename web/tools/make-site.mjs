@@ -33,7 +33,11 @@ hash.update(page).update(worker);
 const version = hash.digest('hex').slice(0, 12);
 
 const cached = ['./', ...files.keys()];
-files.set('index.html', Buffer.from(page.replaceAll('@VERSION@', version)));
+// The loading screen's bar counts the program's bytes against these.
+const shownPage = page.replaceAll('@VERSION@', version)
+  .replaceAll('@WASM_BYTES@', String(files.get('lumora.wasm').length))
+  .replaceAll('@DATA_BYTES@', String(files.get('lumora.data').length));
+files.set('index.html', Buffer.from(shownPage));
 files.set('sw.js', Buffer.from(worker.replaceAll('@VERSION@', version).replace('@FILES@', JSON.stringify(cached))));
 for (const [name, bytes] of files) {
   writeFileSync(join(out, name), bytes);
