@@ -3,6 +3,9 @@
 // In web/WebCapture.js.
 extern "C" int lumora_capture_png(int x, int top, int width, int height, const char* path);
 
+namespace Lumora
+{
+
 bool WebScreenCapture::CaptureToPng(const std::string& path)
 {
     const GameViewport& area = Viewport();
@@ -13,3 +16,5 @@ bool WebScreenCapture::CaptureToPng(const std::string& path)
     }
     return GlScreenCapture::CaptureToPng(path);
 }
+
+} // namespace Lumora

@@ -2,6 +2,9 @@
 
 #include "capture/GlScreenCapture.h"
 
+namespace Lumora
+{
+
 // The page's screenshots: the browser copies the canvas and encodes the PNG itself, away from
 // the game's frame, and the file lands in the save folder a few frames later. Where the browser
 // cannot (no createImageBitmap), the screen is read back through a pixel buffer as anywhere.
@@ -17,3 +20,5 @@ class WebScreenCapture : public GlScreenCapture
   private:
     int drawableHeight = 0;
 };
+
+} // namespace Lumora
