@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EnumNames.h"
+
 #include <cstdint>
 
 // The network that shows the banner, or none. The numbers are stored in designer data.
@@ -11,3 +13,7 @@ enum class BannerAdType : std::int32_t
     // The second network, which addresses its ads by placement.
     PLACEMENT = 2,
 };
+
+// The names designers write in ads.json.
+inline constexpr Engine::EnumName<BannerAdType> BannerAdTypeNames[] = {
+    {"NONE", BannerAdType::NONE}, {"ADMOB", BannerAdType::ADMOB}, {"PLACEMENT", BannerAdType::PLACEMENT}};

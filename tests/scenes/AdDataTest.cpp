@@ -1,3 +1,4 @@
+#include "scenes/AdDataLoader.h"
 #include "scenes/DesignerDataLoader.h"
 
 #include <filesystem>
@@ -39,11 +40,11 @@ TEST(AdData, TheShippedAdsAreABannerOnOneNetworkAGameOverInterstitialAndVideosFr
 
 TEST(AdData, AFileWithoutAdsLeavesEveryAdOff)
 {
-    DesignerDataLoader loader("data");
-    ASSERT_TRUE(loader.LoadAdsText("{}"));
-    EXPECT_EQ(loader.Data().adManager.bannerAdType, BannerAdType::NONE);
-    EXPECT_TRUE(loader.Data().adManager.listRewardedAdType.empty());
-    EXPECT_TRUE(loader.Data().adManager.listShowInterstitialAdConfig.empty());
+    AdDataLoader loader("data");
+    ASSERT_TRUE(loader.LoadText("{}"));
+    EXPECT_EQ(loader.Ads().adManager.bannerAdType, BannerAdType::NONE);
+    EXPECT_TRUE(loader.Ads().adManager.listRewardedAdType.empty());
+    EXPECT_TRUE(loader.Ads().adManager.listShowInterstitialAdConfig.empty());
 }
 
 TEST(AdData, ReportsEachProblemAtItsPlace)
@@ -88,10 +89,10 @@ TEST(AdData, ReportsEachProblemAtItsPlace)
     };
     for (const auto& c : cases)
     {
-        DesignerDataLoader loader("data");
-        EXPECT_FALSE(loader.LoadAdsText(c.text)) << c.text;
+        AdDataLoader loader("data");
+        EXPECT_FALSE(loader.LoadText(c.text)) << c.text;
         EXPECT_EQ(loader.Problems(), c.problems) << c.text;
-        EXPECT_EQ(loader.Data().adManager.bannerAdType, BannerAdType::NONE) << "nothing of a faulty file is taken";
+        EXPECT_EQ(loader.Ads().adManager.bannerAdType, BannerAdType::NONE) << "nothing of a faulty file is taken";
     }
 }
 
