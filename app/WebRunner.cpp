@@ -79,7 +79,11 @@ bool WebGame::Start()
     const std::vector<std::string> clipNames = Lumora::SoundSynth::EffectNames();
     audio->Prepare(clipNames);
 
-    session = std::make_unique<GameSession>(options, data, audio.get());
+    // The page's save folder cannot be locked, and a page has nowhere to keep a crash's recording.
+    GameSession::Platform page;
+    page.locksSaveFolder = false;
+    page.keepsCrashRecordings = false;
+    session = std::make_unique<GameSession>(options, data, audio.get(), nullptr, page);
     session->Services().shareSheet = &shareSheet;
     session->Services().urlOpener = &urlOpener;
     Engine::World& world = session->GetWorld();
