@@ -31,7 +31,7 @@ namespace
 {
 
 // Where IndexedDB's copy of the save folder is mounted.
-constexpr const char* SaveFolder = "/save";
+constexpr const char* PageSaveFolder = "/save";
 // Seconds of each frame given to making sounds: with the game's own few milliseconds a frame
 // stays inside one 60th of a second, and the first music is ready a few seconds into the title
 // screen.
@@ -288,7 +288,7 @@ void WebRunner::StartLoadingSettings()
     if (!started)
     {
         started = true;
-        IndexedDbFolder::Mount(SaveFolder);
+        IndexedDbFolder::Mount(PageSaveFolder);
     }
 }
 
@@ -297,7 +297,7 @@ int WebRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lum
     static WebGame web;
     game = &web;
     web.options = options;
-    web.options.saveDir = SaveFolder;
+    web.options.saveDir = PageSaveFolder;
     web.data = std::move(data);
     // The fonts are packed beside the program, cut to the letters the interface bakes.
     setenv("LUMORA_FONT", "/fonts/DejaVuSans.ttf", 1);
