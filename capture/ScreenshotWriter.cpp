@@ -2,20 +2,13 @@
 
 #include <utility>
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define LUMORA_SCREENSHOTS_INLINE 1
-#else
-#define LUMORA_SCREENSHOTS_INLINE 0
-#endif
-
-bool ScreenshotWriter::HasThread() { return !LUMORA_SCREENSHOTS_INLINE; }
-
 ScreenshotWriter::~ScreenshotWriter()
 {
-#if LUMORA_SCREENSHOTS_INLINE
-    std::string error;
-    Drain(error);
-#endif
+    if (!ownThread)
+    {
+        std::string error;
+        Drain(error);
+    }
     {
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
@@ -31,12 +24,10 @@ bool ScreenshotWriter::Write(Engine::Image image, const std::string& path, PngWr
                              std::string& error)
 {
     std::lock_guard<std::mutex> lock(mutex);
-#if !LUMORA_SCREENSHOTS_INLINE
-    if (!thread.joinable())
+    if (ownThread && !thread.joinable())
     {
         thread = std::thread([this] { Run(); });
     }
-#endif
     jobs.push_back(Job{std::move(image), path, packing});
     wake.notify_one();
     if (!failure.empty())
@@ -50,12 +41,13 @@ bool ScreenshotWriter::Write(Engine::Image image, const std::string& path, PngWr
 
 bool ScreenshotWriter::Drain(std::string& error)
 {
-#if LUMORA_SCREENSHOTS_INLINE
-    while (!jobs.empty())
+    if (!ownThread)
     {
-        Pump();
+        while (!jobs.empty())
+        {
+            Pump();
+        }
     }
-#endif
     std::unique_lock<std::mutex> lock(mutex);
     idle.wait(lock, [this] { return jobs.empty() && !busy; });
     if (!failure.empty())
@@ -69,8 +61,7 @@ bool ScreenshotWriter::Drain(std::string& error)
 
 void ScreenshotWriter::Pump()
 {
-#if LUMORA_SCREENSHOTS_INLINE
-    if (jobs.empty())
+    if (ownThread || jobs.empty())
     {
         return;
     }
@@ -81,7 +72,6 @@ void ScreenshotWriter::Pump()
     {
         failure = error;
     }
-#endif
 }
 
 void ScreenshotWriter::Run()

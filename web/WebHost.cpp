@@ -67,6 +67,10 @@ bool WebHost::Open(Engine::World& target, const std::string& canvasSelector, std
     world = &target;
     capture.SetReady(true);
     capture.SetPacking(PngWriter::Packing::Stored);
+#if !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page built without threads writes its pictures at the start of later frames.
+    capture.SetWriterThread(false);
+#endif
     // The frame that ends a level reads the screen back; the picture is stored a frame later.
     capture.SetWriteInBackground(true);
     world->Services().screenCapture = &capture;
