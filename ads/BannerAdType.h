@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EnumNames.h"
+
 #include <cstdint>
 
 namespace Lumora
@@ -14,5 +16,9 @@ enum class BannerAdType : std::int32_t
     // The second network, which addresses its ads by placement.
     PLACEMENT = 2,
 };
+
+// The names designers write in ads.json.
+inline constexpr Engine::EnumName<BannerAdType> BannerAdTypeNames[] = {
+    {"NONE", BannerAdType::NONE}, {"ADMOB", BannerAdType::ADMOB}, {"PLACEMENT", BannerAdType::PLACEMENT}};
 
 } // namespace Lumora

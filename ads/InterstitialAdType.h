@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EnumNames.h"
+
 #include <cstdint>
 
 namespace Lumora
@@ -11,5 +13,9 @@ enum class InterstitialAdType : std::int32_t
     PLACEMENT = 0,
     ADMOB = 1,
 };
+
+// The names designers write in ads.json.
+inline constexpr Engine::EnumName<InterstitialAdType> InterstitialAdTypeNames[] = {
+    {"PLACEMENT", InterstitialAdType::PLACEMENT}, {"ADMOB", InterstitialAdType::ADMOB}};
 
 } // namespace Lumora

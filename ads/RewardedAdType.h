@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EnumNames.h"
+
 #include <cstdint>
 
 namespace Lumora
@@ -11,5 +13,9 @@ enum class RewardedAdType : std::int32_t
     PLACEMENT = 0,
     ADMOB = 1,
 };
+
+// The names designers write in ads.json.
+inline constexpr Engine::EnumName<RewardedAdType> RewardedAdTypeNames[] = {{"PLACEMENT", RewardedAdType::PLACEMENT},
+                                                                           {"ADMOB", RewardedAdType::ADMOB}};
 
 } // namespace Lumora

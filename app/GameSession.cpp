@@ -4,7 +4,6 @@
 #include "engine/AudioBackend.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
-#include "engine/StoredFile.h"
 #include "gameplay/GameTrace.h"
 #include "gameplay/IngameManager.h"
 #include "scenes/DesignerData.h"
@@ -16,16 +15,9 @@
 #include "services/ServicesManager.h"
 #include "services/StoredSettingsKey.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Engine;
 
@@ -34,31 +26,6 @@ namespace Lumora
 
 namespace
 {
-// A trace goes to a file, or to the program's own output. A named pipe would hold the game at
-// its start until something read it, and a device is no place to keep one. Empty when fine.
-std::string TraceTargetProblem(const std::string& path)
-{
-    if (path == "/dev/stdout" || path == "/dev/stderr")
-    {
-        return std::string();
-    }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    struct stat info
-    {
-    };
-    const bool known = fd >= 0 ? ::fstat(fd, &info) == 0 : ::stat(path.c_str(), &info) == 0;
-    if (fd >= 0)
-    {
-        ::close(fd);
-    }
-    // What cannot be opened at all is said when the trace is opened.
-    if (!known || S_ISREG(info.st_mode))
-    {
-        return std::string();
-    }
-    return std::string("is ") + StoredFile::KindOf(info.st_mode) + ", not a file";
-}
-
 std::uint64_t ChooseSeed(const HostOptions& options)
 {
     if (options.hasSeed)
@@ -69,20 +36,6 @@ std::uint64_t ChooseSeed(const HostOptions& options)
 }
 } // namespace
 
-std::string GameSession::SaveFolder(const HostOptions& options)
-{
-    if (!options.saveDir.empty())
-    {
-        return options.saveDir;
-    }
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] != '\0')
-    {
-        return (std::filesystem::path(xdg) / "lumora").string();
-    }
-    const char* home = std::getenv("HOME");
-    return (std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share" / "lumora").string();
-}
-
 std::string GameSession::DataFolder(const HostOptions& options)
 {
     return options.dataDir.empty() ? InstallLayout::DataFolder() : options.dataDir;
@@ -90,6 +43,13 @@ std::string GameSession::DataFolder(const HostOptions& options)
 
 GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const DesignerData> data,
                          Engine::AudioBackend* audio, std::shared_ptr<const InputRecording> recordingToReplay)
+    : GameSession(hostOptions, std::move(data), audio, std::move(recordingToReplay), Platform{})
+{
+}
+
+GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const DesignerData> data,
+                         Engine::AudioBackend* audio, std::shared_ptr<const InputRecording> recordingToReplay,
+                         Platform platform)
     : options(hostOptions), content(std::make_shared<GameContent>(std::move(data))),
       replay(std::move(recordingToReplay))
 {
@@ -113,112 +73,11 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
         autoPlayer.SetSkill(PlayerSkill::Named(options.skill).value_or(PlayerSkill{}), worldOptions.seed);
     }
 
-    const std::string saveFolder = SaveFolder(options);
-    std::error_code error;
-    std::filesystem::create_directories(saveFolder, error);
-    // Two games writing one folder would damage each other's files: the second one plays from
-    // what the first has saved and saves nothing. A folder the game cannot lock (read-only, or
-    // something other than a lock file at the lock's path) is never written unlocked either.
-    std::string lockProblem;
-    StoredSettings::Access access = StoredSettings::Access::ReadWrite;
-#ifdef __EMSCRIPTEN__
-    // The page's folder lives in its own memory and IndexedDB: nothing else can stand at the
-    // lock's path, and the browser may not lock files at all.
-    const bool locks = false;
-#else
-    const bool locks = !replay;
-#endif
-    if (locks)
-    {
-        switch (saveLock.Acquire(saveFolder, lockProblem))
-        {
-        case FolderLock::Result::Locked:
-            break;
-        case FolderLock::Result::Taken:
-            access = StoredSettings::Access::ReadOnly;
-            std::fprintf(stderr,
-                         "lumora: another Lumora is using the save folder %s; this one plays from the progress saved "
-                         "there and saves nothing (close the other one, or give this one its own --save-dir)\n",
-                         saveFolder.c_str());
-            break;
-        case FolderLock::Result::Unavailable:
-            access = StoredSettings::Access::ReadOnly;
-            std::fprintf(stderr,
-                         "lumora: cannot lock the save folder %s (%s); this one plays from the progress saved there "
-                         "and saves nothing\n",
-                         saveFolder.c_str(), lockProblem.c_str());
-            break;
-        }
-    }
-    StoredSettingsKey::DeclareRanges(world->Settings());
-    // A replay starts from the settings its run found and keeps them in memory: the folder's
-    // own progress is neither read nor touched.
-    if (replay)
-    {
-        world->Settings().Restore(replay->settings);
-    }
-    else
-    {
-        world->Settings().Open((std::filesystem::path(saveFolder) / "settings.json").string(), access);
-    }
-    world->Services().persistentDataPath = saveFolder;
-
-    // Every run keeps its input, so a crash leaves a file that plays it again. A recorded or
-    // replayed run reads its own clock, moved on by its steps, so both see the same times.
-    recording.seed = worldOptions.seed;
-    recording.dataChecksum = InputRecording::DataChecksum(DataFolder(options));
-    recording.clockStart = replay ? replay->clockStart : clock.Now();
-    recording.settings = world->Settings().Serialized();
-    if (!options.recordFile.empty())
-    {
-        recording.frames.reserve(60 * 60 * 10);
-    }
-    runClock.Start(recording.clockStart);
-    const bool ownClock = replay != nullptr || !options.recordFile.empty();
-    world->Services().clock = ownClock ? static_cast<LocalClock*>(&runClock) : &clock;
-#ifndef __EMSCRIPTEN__
-    // A crash, even inside the allocator, leaves a file that plays the run again: everything it
-    // needs is made now. (A page has no signals, and nowhere a player could find the file.)
-    if (!replay)
-    {
-        crashRecorder.Prepare(saveFolder, recording, MaxKeptFrames);
-        crashRecorder.CatchAborts();
-    }
-#endif
-
+    OpenSaveFolder(platform);
+    StartRecording(platform, worldOptions.seed);
     if (!options.traceFile.empty())
     {
-        const std::string problem = TraceTargetProblem(options.traceFile);
-        if (problem.empty())
-        {
-            trace.open(options.traceFile, std::ios::out | std::ios::trunc);
-        }
-        if (!problem.empty())
-        {
-            std::fprintf(stderr, "lumora: the trace file %s %s; running without a trace\n", options.traceFile.c_str(),
-                         problem.c_str());
-        }
-        else if (!trace)
-        {
-            std::fprintf(stderr, "lumora: cannot write the trace file %s; running without a trace\n",
-                         options.traceFile.c_str());
-        }
-        else
-        {
-            // One clock for every line: the game's stepped frame, whichever world is current
-            // when a line is written (the ads' stage has one of its own).
-            GameTrace::SetFrameSources([this] { return world->GetTime().FrameCount(); },
-                                       [this] { return static_cast<std::uint64_t>(hostFrame); });
-            GameTrace::SetSink(
-                [this](const std::string& line)
-                {
-                    // Line by line: a game killed at any moment leaves every event up to it, and
-                    // a reader following the file sees each one as it happens.
-                    trace << line << '\n';
-                    trace.flush();
-                    CheckTrace();
-                });
-        }
+        OpenTrace();
     }
     IngameManager::GameStateChanged.Subscribe(this, [this](IngameState state) { OnLevelState(state); });
     if (GameTrace::Enabled())
@@ -244,28 +103,62 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
     world->LoadSceneNow(world->HasScene(SceneName::Home) ? SceneName::Home : SceneName::Ingame);
 }
 
+// The stored settings come from the save folder, or, for a replay, from the recording: a replay
+// keeps them in memory, and the folder's own progress is neither read nor touched (nor locked).
+void GameSession::OpenSaveFolder(const Platform& platform)
+{
+    saveFolder.Open(SaveFolder::PathFor(options), platform.locksSaveFolder && !replay);
+    StoredSettingsKey::DeclareRanges(world->Settings());
+    if (replay)
+    {
+        world->Settings().Restore(replay->settings);
+    }
+    else
+    {
+        world->Settings().Open((std::filesystem::path(saveFolder.Path()) / "settings.json").string(),
+                               saveFolder.Access());
+    }
+    world->Services().persistentDataPath = saveFolder.Path();
+}
+
+// Every run keeps its input, so a crash leaves a file that plays it again. A recorded or
+// replayed run reads its own clock, moved on by its steps, so both see the same times.
+void GameSession::StartRecording(const Platform& platform, std::uint64_t seed)
+{
+    InputRecording start;
+    start.seed = seed;
+    start.dataChecksum = InputRecording::DataChecksum(DataFolder(options));
+    start.clockStart = replay ? replay->clockStart : clock.Now();
+    start.settings = world->Settings().Serialized();
+    runClock.Start(start.clockStart);
+    const bool ownClock = replay != nullptr || !options.recordFile.empty();
+    world->Services().clock = ownClock ? static_cast<LocalClock*>(&runClock) : &clock;
+    recorder.Start(std::move(start), options.recordFile, saveFolder.Path(), platform.keepsCrashRecordings && !replay);
+}
+
+void GameSession::OpenTrace()
+{
+    if (!trace.Open(options.traceFile))
+    {
+        return;
+    }
+    // One clock for every line: the game's stepped frame, whichever world is current when a line
+    // is written (the ads' stage has one of its own).
+    GameTrace::SetFrameSources([this] { return world->GetTime().FrameCount(); },
+                               [this] { return static_cast<std::uint64_t>(hostFrame); });
+    GameTrace::SetSink([this](const std::string& line) { trace.WriteLine(line); });
+}
+
 GameSession::~GameSession()
 {
-    crashRecorder.StopCatchingAborts();
-    if (!options.recordFile.empty())
-    {
-        std::string error;
-        if (!recording.Save(options.recordFile, error))
-        {
-            std::fprintf(stderr, "lumora: cannot write the recording: %s\n", error.c_str());
-        }
-    }
+    recorder.Finish();
     IngameManager::GameStateChanged.Unsubscribe(this);
     Button::SetClickObserver(nullptr);
     // A line written as the world closes reads the frame of the world still current.
     GameTrace::SetFrameSources(nullptr, nullptr);
     world.reset(); // settings are written as the world closes
     GameTrace::SetSink(nullptr);
-    if (trace.is_open())
-    {
-        trace.flush();
-        CheckTrace();
-    }
+    trace.Close();
 }
 
 void GameSession::UseData(std::shared_ptr<const DesignerData> data)
@@ -280,19 +173,8 @@ bool GameSession::RestartLevel()
     {
         return false;
     }
-    world->LoadScene("Ingame");
+    world->LoadScene(SceneName::Ingame);
     return true;
-}
-
-void GameSession::CheckTrace()
-{
-    // A full disk shows on the line that did not fit; it is said once.
-    if (!trace && !traceFailureReported)
-    {
-        traceFailureReported = true;
-        std::fprintf(stderr, "lumora: cannot write the trace file %s (%s); the trace is incomplete\n",
-                     options.traceFile.c_str(), std::strerror(errno));
-    }
 }
 
 void GameSession::OnLevelState(IngameState state)
@@ -371,11 +253,7 @@ void GameSession::RunFrame(float step)
         frame.held = pointer.PendingHeld();
         frame.x = pointer.PendingPosition().x;
         frame.y = pointer.PendingPosition().y;
-        crashRecorder.Begin(frame);
-        if (!options.recordFile.empty())
-        {
-            recording.frames.push_back(frame);
-        }
+        recorder.BeginFrame(frame);
     }
     runClock.Advance(step);
     if (!adUp)
@@ -396,11 +274,7 @@ void GameSession::RunFrame(float step)
         frame.held = pointer.Held();
         frame.x = pointer.Position().x;
         frame.y = pointer.Position().y;
-        crashRecorder.End(frame);
-        if (!options.recordFile.empty())
-        {
-            recording.frames.back() = frame;
-        }
+        recorder.EndFrame(frame);
     }
     if (houseAds->FullScreenUp() != adUp)
     {
@@ -476,7 +350,5 @@ std::string GameSession::Summary() const
                   framesRun, levelsCompleted, levelsFailed, StoredSettingsKey::SavedLevel(settings), totalCoins);
     return line;
 }
-
-void GameSession::WriteCrashRecording(const std::string& why) { crashRecorder.Write(why.c_str()); }
 
 } // namespace Lumora

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "app/AutoPlayer.h"
-#include "app/CrashRecorder.h"
 #include "app/HostOptions.h"
 #include "app/InputRecording.h"
 #include "app/RunClock.h"
+#include "app/RunRecorder.h"
+#include "app/SaveFolder.h"
 #include "app/SystemClock.h"
-#include "engine/FolderLock.h"
+#include "app/TraceFile.h"
 #include "engine/World.h"
 #include "gameplay/IngameState.h"
 #include "houseads/HouseAds.h"
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -26,11 +26,25 @@ class GameContent;
 class GameSession
 {
   public:
+    // What the platform under the session offers; the desktop has both.
+    struct Platform
+    {
+        // Whether the save folder can be locked against a second game. A page's folder lives in
+        // its own memory and IndexedDB: nothing else can stand at the lock's path, and the
+        // browser may not lock files at all.
+        bool locksSaveFolder = true;
+        // Whether an abort or an unexpected error can leave a crash recording in the save folder
+        // (a page has no signals, and nowhere a player could find the file).
+        bool keepsCrashRecordings = true;
+    };
+
     // `audio`, when given, must outlive the session: sounds are stopped as the world closes.
     // `replay`, when given, is played instead of the host's input and the built-in player: its
     // seed, screen size, stored settings, clock and pointer.
     GameSession(const HostOptions& options, std::shared_ptr<const DesignerData> data,
                 Engine::AudioBackend* audio = nullptr, std::shared_ptr<const InputRecording> replay = nullptr);
+    GameSession(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
+                Engine::AudioBackend* audio, std::shared_ptr<const InputRecording> replay, Platform platform);
     ~GameSession();
 
     Engine::World& GetWorld() { return *world; }
@@ -65,44 +79,39 @@ class GameSession
     bool RestartLevel();
 
     // Hands the trace lines written so far on (the browser's console takes whole lines only).
-    void FlushTrace() { trace.flush(); }
+    void FlushTrace() { trace.Flush(); }
 
-    // Where settings and the screenshot live: --save-dir, else $XDG_DATA_HOME/lumora, else
-    // ~/.local/share/lumora.
-    static std::string SaveFolder(const HostOptions& options);
     // --data, else the installed data.
     static std::string DataFolder(const HostOptions& options);
 
     // The input of the run so far, as --record writes it at the end (no frames without --record).
-    const InputRecording& Recording() const { return recording; }
+    const InputRecording& Recording() const { return recorder.Recording(); }
     // Writes the recording next to the settings as crash-<time>.recording and says where on
     // standard error (once): "the run stopped on <why>; ...".
-    void WriteCrashRecording(const std::string& why);
+    void WriteCrashRecording(const std::string& why) { recorder.WriteCrashRecording(why); }
 
   private:
     void OnLevelState(IngameState state);
     void RunFrame(float step);
-    void CheckTrace();
+    void OpenSaveFolder(const Platform& platform);
+    void StartRecording(const Platform& platform, std::uint64_t seed);
+    void OpenTrace();
 
     HostOptions options;
     std::shared_ptr<const GameContent> content;
     SystemClock clock;
     RunClock runClock;
-    InputRecording recording;
     std::shared_ptr<const InputRecording> replay;
     bool backBeforeFrame = false;
-    // A crash recording keeps four hours of play at 60 frames a second; --record keeps all.
-    static constexpr std::size_t MaxKeptFrames = 60u * 60u * 60u * 4u;
-    CrashRecorder crashRecorder;
-    // Held for the whole run, the settings' last write at close included.
-    Engine::FolderLock saveLock;
+    RunRecorder recorder;
+    // Its lock is held for the whole run, the settings' last write at close included.
+    SaveFolder saveFolder;
     // Made before the world and taken down after it: the game's ad controllers hold on to the
     // networks until the world closes.
     std::unique_ptr<HouseAds> houseAds;
     std::unique_ptr<Engine::World> world;
     AutoPlayer autoPlayer;
-    std::ofstream trace;
-    bool traceFailureReported = false;
+    TraceFile trace;
     int framesRun = 0;
     // The host's frame under way, for the trace: framesRun + 1 while a frame runs.
     int hostFrame = 0;

@@ -36,7 +36,7 @@ namespace
 {
 
 // Where IndexedDB's copy of the save folder is mounted.
-constexpr const char* SaveFolder = "/save";
+constexpr const char* PageSaveFolder = "/save";
 // Seconds of each frame given to making sounds: with the game's own few milliseconds a frame
 // stays inside one 60th of a second, and the first music is ready a few seconds into the title
 // screen.
@@ -84,7 +84,11 @@ bool WebGame::Start()
     const std::vector<std::string> clipNames = SoundSynth::EffectNames();
     audio->Prepare(clipNames);
 
-    session = std::make_unique<GameSession>(options, data, audio.get());
+    // The page's save folder cannot be locked, and a page has nowhere to keep a crash's recording.
+    GameSession::Platform page;
+    page.locksSaveFolder = false;
+    page.keepsCrashRecordings = false;
+    session = std::make_unique<GameSession>(options, data, audio.get(), nullptr, page);
     session->Services().shareSheet = &shareSheet;
     session->Services().urlOpener = &urlOpener;
     Engine::World& world = session->GetWorld();
@@ -292,7 +296,7 @@ void WebRunner::StartLoadingSettings()
     if (!started)
     {
         started = true;
-        IndexedDbFolder::Mount(SaveFolder);
+        IndexedDbFolder::Mount(PageSaveFolder);
     }
 }
 
@@ -301,7 +305,7 @@ int WebRunner::Run(const HostOptions& options, std::shared_ptr<const DesignerDat
     static WebGame web;
     game = &web;
     web.options = options;
-    web.options.saveDir = SaveFolder;
+    web.options.saveDir = PageSaveFolder;
     web.data = std::move(data);
     // The fonts are packed beside the program, cut to the letters the interface bakes.
     setenv("LUMORA_FONT", "/fonts/DejaVuSans.ttf", 1);

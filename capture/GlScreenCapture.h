@@ -28,6 +28,8 @@ class GlScreenCapture : public Engine::ScreenCapture
     void SetWriteInBackground(bool value) { background = value; }
     // Waits for the pictures handed to the writer; false (with LastError) when one failed.
     bool FinishWrites();
+    // Off for a platform without threads: the pictures then wait for PumpWrites.
+    void SetWriterThread(bool value) { writer.SetOwnThread(value); }
     // Where the writer has no thread (a browser): writes the oldest picture waiting. The host
     // calls it at the start of each frame.
     void PumpWrites() { writer.Pump(); }

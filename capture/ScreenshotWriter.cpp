@@ -2,23 +2,16 @@
 
 #include <utility>
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define LUMORA_SCREENSHOTS_INLINE 1
-#else
-#define LUMORA_SCREENSHOTS_INLINE 0
-#endif
-
 namespace Lumora
 {
 
-bool ScreenshotWriter::HasThread() { return !LUMORA_SCREENSHOTS_INLINE; }
-
 ScreenshotWriter::~ScreenshotWriter()
 {
-#if LUMORA_SCREENSHOTS_INLINE
-    std::string error;
-    Drain(error);
-#endif
+    if (!ownThread)
+    {
+        std::string error;
+        Drain(error);
+    }
     {
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
@@ -34,12 +27,10 @@ bool ScreenshotWriter::Write(Engine::Image image, const std::string& path, PngWr
                              std::string& error)
 {
     std::lock_guard<std::mutex> lock(mutex);
-#if !LUMORA_SCREENSHOTS_INLINE
-    if (!thread.joinable())
+    if (ownThread && !thread.joinable())
     {
         thread = std::thread([this] { Run(); });
     }
-#endif
     jobs.push_back(Job{std::move(image), path, packing});
     wake.notify_one();
     if (!failure.empty())
@@ -53,12 +44,13 @@ bool ScreenshotWriter::Write(Engine::Image image, const std::string& path, PngWr
 
 bool ScreenshotWriter::Drain(std::string& error)
 {
-#if LUMORA_SCREENSHOTS_INLINE
-    while (!jobs.empty())
+    if (!ownThread)
     {
-        Pump();
+        while (!jobs.empty())
+        {
+            Pump();
+        }
     }
-#endif
     std::unique_lock<std::mutex> lock(mutex);
     idle.wait(lock, [this] { return jobs.empty() && !busy; });
     if (!failure.empty())
@@ -72,8 +64,7 @@ bool ScreenshotWriter::Drain(std::string& error)
 
 void ScreenshotWriter::Pump()
 {
-#if LUMORA_SCREENSHOTS_INLINE
-    if (jobs.empty())
+    if (ownThread || jobs.empty())
     {
         return;
     }
@@ -84,7 +75,6 @@ void ScreenshotWriter::Pump()
     {
         failure = error;
     }
-#endif
 }
 
 void ScreenshotWriter::Run()

@@ -15,9 +15,9 @@ namespace Lumora
 // Encodes and writes screenshots on a thread of its own: deflating a screen and syncing the
 // file to disk took a frame of its own at the end of every level (about thirty milliseconds,
 // ten frames' worth). The pictures are written in the order given; the destructor writes what
-// is still waiting. A browser build has no threads: there the pictures wait for Pump, which the
-// page calls at the start of a later frame, so the frame that ends a level pays only for
-// reading the screen back.
+// is still waiting. A platform without threads (the page) turns the thread off: there the
+// pictures wait for Pump, which the page calls at the start of a later frame, so the frame that
+// ends a level pays only for reading the screen back.
 class ScreenshotWriter
 {
   public:
@@ -33,8 +33,10 @@ class ScreenshotWriter
     bool Drain(std::string& error);
     // Without a thread of its own: writes the oldest waiting picture. With one: nothing to do.
     void Pump();
-    // Whether pictures are written on a thread of their own (not in a browser).
-    static bool HasThread();
+    // Whether pictures are written on a thread of their own (the default). Set before the first
+    // Write.
+    void SetOwnThread(bool value) { ownThread = value; }
+    bool HasThread() const { return ownThread; }
 
   private:
     struct Job
@@ -49,6 +51,7 @@ class ScreenshotWriter
     std::condition_variable wake;
     std::condition_variable idle;
     std::deque<Job> jobs;
+    bool ownThread = true;
     bool busy = false;
     bool stopping = false;
     std::string failure;

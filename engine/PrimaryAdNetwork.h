@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EnumNames.h"
+
 #include <string>
 
 namespace Engine
@@ -46,6 +48,14 @@ class PrimaryAdNetwork
         BottomRight,
         Center,
     };
+    // The names the game's data writes them with.
+    static constexpr EnumName<BannerPosition> BannerPositionNames[] = {{"Top", BannerPosition::Top},
+                                                                       {"Bottom", BannerPosition::Bottom},
+                                                                       {"TopLeft", BannerPosition::TopLeft},
+                                                                       {"TopRight", BannerPosition::TopRight},
+                                                                       {"BottomLeft", BannerPosition::BottomLeft},
+                                                                       {"BottomRight", BannerPosition::BottomRight},
+                                                                       {"Center", BannerPosition::Center}};
 
     // Hears the SDK, on the SDK's thread. Each notification names the ad; one about an ad that
     // the game has destroyed or replaced meanwhile is stale and is to be ignored.

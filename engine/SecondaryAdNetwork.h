@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EnumNames.h"
+
 #include <string>
 
 namespace Engine
@@ -33,6 +35,14 @@ class SecondaryAdNetwork
         BottomRight,
         Center,
     };
+    // The names the game's data writes them with.
+    static constexpr EnumName<BannerPosition> BannerPositionNames[] = {{"TopLeft", BannerPosition::TopLeft},
+                                                                       {"TopCenter", BannerPosition::TopCenter},
+                                                                       {"TopRight", BannerPosition::TopRight},
+                                                                       {"BottomLeft", BannerPosition::BottomLeft},
+                                                                       {"BottomCenter", BannerPosition::BottomCenter},
+                                                                       {"BottomRight", BannerPosition::BottomRight},
+                                                                       {"Center", BannerPosition::Center}};
 
     // Hears the SDK's ad events, on the SDK's thread.
     class Listener

@@ -37,21 +37,7 @@ thread_local SceneSingleton<IngameManager> instance;
 // Heights at or beyond this distance from the reference are never chosen by the searches.
 constexpr float SearchThreshold = 1000.0f;
 
-const char* IngameStateName(Lumora::IngameState state)
-{
-    switch (state)
-    {
-    case Ingame_Playing:
-        return "Ingame_Playing";
-    case Ingame_Revive:
-        return "Ingame_Revive";
-    case Ingame_GameOver:
-        return "Ingame_GameOver";
-    case Ingame_CompletedLevel:
-        return "Ingame_CompletedLevel";
-    }
-    return "unknown";
-}
+const char* IngameStateName(Lumora::IngameState state) { return NameOf(IngameStateNames, state, "unknown"); }
 
 float HeightOf(const PlatformController* platform) { return platform->GetTransform().Position().y; }
 
@@ -226,8 +212,8 @@ void IngameManager::CreateNextPlatform()
     if (GameTrace::Enabled())
     {
         GameTrace::Emit("platform_placed", {{"index", dataIndex},
-                                            {"shape", std::string(PlatformTypeName(r.PlatformType()))},
-                                            {"size", std::string(PlatformSizeName(r.PlatformSize()))},
+                                            {"shape", std::string(NameOf(PlatformTypeNames, r.PlatformType()))},
+                                            {"size", std::string(NameOf(PlatformSizeNames, r.PlatformSize()))},
                                             {"x", static_cast<double>(x)},
                                             {"y", static_cast<double>(y)},
                                             {"moving", p->IsMoving()}});

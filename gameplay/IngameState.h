@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EnumNames.h"
+
 #include <cstdint>
 
 namespace Lumora
@@ -13,5 +15,11 @@ enum IngameState : std::int32_t
     Ingame_GameOver = 2,
     Ingame_CompletedLevel = 3,
 };
+
+// The names the trace and ads.json use.
+inline constexpr Engine::EnumName<IngameState> IngameStateNames[] = {{"Ingame_Playing", Ingame_Playing},
+                                                                     {"Ingame_Revive", Ingame_Revive},
+                                                                     {"Ingame_GameOver", Ingame_GameOver},
+                                                                     {"Ingame_CompletedLevel", Ingame_CompletedLevel}};
 
 } // namespace Lumora

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/EnumNames.h"
+
 #include <cstdint>
-#include <string>
 
 namespace Lumora
 {
@@ -16,33 +17,11 @@ enum class PlatformSize : std::int32_t
 
 inline constexpr int PlatformSizeCount = 3;
 
-// The name designers write in the data files, or nullptr for a value outside the enumeration.
-inline const char* PlatformSizeName(PlatformSize size)
-{
-    switch (size)
-    {
-    case PlatformSize::SMALL:
-        return "SMALL";
-    case PlatformSize::NORMAL:
-        return "NORMAL";
-    case PlatformSize::BIG:
-        return "BIG";
-    }
-    return nullptr;
-}
-
-// Names match exactly (upper case), as they appear in the data files.
-inline bool PlatformSizeFromName(const std::string& name, PlatformSize& size)
-{
-    for (int i = 0; i < PlatformSizeCount; ++i)
-    {
-        if (name == PlatformSizeName(static_cast<PlatformSize>(i)))
-        {
-            size = static_cast<PlatformSize>(i);
-            return true;
-        }
-    }
-    return false;
-}
+// The names designers write in the data files, exactly (upper case).
+inline constexpr Engine::EnumName<PlatformSize> PlatformSizeNames[] = {
+    {"SMALL", PlatformSize::SMALL},
+    {"NORMAL", PlatformSize::NORMAL},
+    {"BIG", PlatformSize::BIG},
+};
 
 } // namespace Lumora

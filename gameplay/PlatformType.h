@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/EnumNames.h"
+
 #include <cstdint>
-#include <string>
 
 namespace Lumora
 {
@@ -18,37 +19,10 @@ enum class PlatformType : std::int32_t
 
 inline constexpr int PlatformTypeCount = 5;
 
-// The name designers write in the data files, or nullptr for a value outside the enumeration.
-inline const char* PlatformTypeName(PlatformType type)
-{
-    switch (type)
-    {
-    case PlatformType::SQUARE:
-        return "SQUARE";
-    case PlatformType::HEXAGON:
-        return "HEXAGON";
-    case PlatformType::HEPTAGON:
-        return "HEPTAGON";
-    case PlatformType::OCTAGON:
-        return "OCTAGON";
-    case PlatformType::CIRCLE:
-        return "CIRCLE";
-    }
-    return nullptr;
-}
-
-// Names match exactly (upper case), as they appear in the data files.
-inline bool PlatformTypeFromName(const std::string& name, PlatformType& type)
-{
-    for (int i = 0; i < PlatformTypeCount; ++i)
-    {
-        if (name == PlatformTypeName(static_cast<PlatformType>(i)))
-        {
-            type = static_cast<PlatformType>(i);
-            return true;
-        }
-    }
-    return false;
-}
+// The names designers write in the data files, exactly (upper case).
+inline constexpr Engine::EnumName<PlatformType> PlatformTypeNames[] = {
+    {"SQUARE", PlatformType::SQUARE},   {"HEXAGON", PlatformType::HEXAGON}, {"HEPTAGON", PlatformType::HEPTAGON},
+    {"OCTAGON", PlatformType::OCTAGON}, {"CIRCLE", PlatformType::CIRCLE},
+};
 
 } // namespace Lumora

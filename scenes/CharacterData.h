@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Color.h"
+#include "engine/EnumNames.h"
 
 #include <cstdint>
 #include <string>
@@ -20,6 +21,9 @@ struct CharacterData
         Faceted,
         Ringed,
     };
+    // The names characters.json writes them with.
+    static constexpr Engine::EnumName<MeshKind> MeshKindNames[] = {
+        {"sphere", MeshKind::Sphere}, {"faceted", MeshKind::Faceted}, {"ringed", MeshKind::Ringed}};
 
     // Unique in the catalogue: it is the stored key of the unlock flag and the picture's name.
     std::string characterName;

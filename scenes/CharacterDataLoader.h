@@ -9,6 +9,7 @@ namespace Lumora
 {
 
 class JsonDocument;
+class RecordReader;
 
 // Loads the character catalogue (characters.json of the designer data folder) and checks it,
 // reporting every problem in one pass, one line each, the way the rest of the designer data is
@@ -32,14 +33,13 @@ class CharacterDataLoader
     const std::vector<CharacterData>& Characters() const { return characters; }
     const std::vector<std::string>& Problems() const { return problems; }
 
-    static bool MeshKindFromName(const std::string& name, CharacterData::MeshKind& out);
-    static const char* MeshKindName(CharacterData::MeshKind kind);
     // Whether a character of this name would share its unlock flag's key with another stored
     // value of the game (the coin balance, the saved level, the daily reward days...).
     static bool IsReservedName(const std::string& name);
 
   private:
     void Check(JsonDocument& document);
+    static void ReadName(RecordReader& reader, std::vector<std::string>& names, std::string& out);
     bool Finish(const JsonDocument& document);
 
     std::string dataDir;

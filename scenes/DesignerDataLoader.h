@@ -11,7 +11,7 @@ namespace Lumora
 class JsonDocument;
 
 // Loads the designer data folder (levels.json, platforms.json, ingame.json, and through their own
-// loaders characters.json, rewards.json and share.json, and ads.json) into typed records and checks every field
+// loaders characters.json, rewards.json, share.json and ads.json) into typed records and checks every field
 // on the way. All problems are collected in one pass, one line each, such as
 //   data/levels.json: /levels/3/listPlatformConfig/0/platformType: "PENTAGON" is not a platform type
 // where "data" is the name of the folder, the middle part a JSON pointer to the field and the end
@@ -25,8 +25,6 @@ class DesignerDataLoader
     bool Load();
     // Checks the given texts as if they were the three files of the folder.
     bool LoadTexts(const std::string& levelsText, const std::string& platformsText, const std::string& ingameText);
-    // Checks the given text as if it were the folder's ads.json, and takes its settings when clean.
-    bool LoadAdsText(const std::string& text);
 
     // The records read; complete only when loading found no problem.
     const DesignerData& Data() const { return data; }
@@ -38,7 +36,6 @@ class DesignerDataLoader
   private:
     bool Check(JsonDocument& levels, JsonDocument& platforms, JsonDocument& ingame);
     void CheckStartColumn(JsonDocument& ingame) const;
-    void CheckAds(JsonDocument& ads);
     std::string Path(const char* fileName) const;
 
     std::string dataDir;

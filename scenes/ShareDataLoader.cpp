@@ -2,6 +2,7 @@
 
 #include "scenes/DesignerDataLoader.h"
 #include "scenes/JsonDocument.h"
+#include "scenes/RecordReader.h"
 
 #include <cctype>
 #include <filesystem>
@@ -170,9 +171,8 @@ bool ShareDataLoader::Finish(const JsonDocument& document)
 void ShareDataLoader::Check(JsonDocument& document)
 {
     const json& root = document.Root();
-    if (!root.is_object())
+    if (!RecordReader::IsRecord(document, root, ""))
     {
-        document.AddProblem("", JsonDocument::Shown(root) + " is not an object");
         return;
     }
     const Field fields[] = {
@@ -188,38 +188,23 @@ void ShareDataLoader::Check(JsonDocument& document)
         {"pictureUrl", &settings.pictureUrl, FieldKind::AddressOrEmpty},
         {"description", &settings.description, FieldKind::Text},
     };
-    for (const auto& item : root.items())
+    RecordReader reader(document, root, "");
+    for (const Field& field : fields)
     {
-        const std::string pointer = "/" + JsonDocument::PointerStep(item.key());
-        const Field* field = nullptr;
-        for (const Field& candidate : fields)
+        std::string text;
+        if (!reader.Text(field.key, text) || !reader.Has(field.key))
         {
-            if (item.key() == candidate.key)
-            {
-                field = &candidate;
-                break;
-            }
-        }
-        if (field == nullptr)
-        {
-            document.AddProblem(pointer, "unknown field");
             continue;
         }
-        if (!item.value().is_string())
-        {
-            document.AddProblem(pointer,
-                                JsonDocument::Shown(item.value()) + " is not text (write it in double quotes)");
-            continue;
-        }
-        const std::string& text = item.value().get_ref<const std::string&>();
-        const std::string mismatch = Mismatch(text, field->kind);
+        const std::string mismatch = Mismatch(text, field.kind);
         if (!mismatch.empty())
         {
-            document.AddProblem(pointer, mismatch);
+            reader.Fail(field.key, mismatch);
             continue;
         }
-        *field->target = text;
+        *field.target = text;
     }
+    reader.Finish();
 }
 
 } // namespace Lumora

@@ -11,9 +11,15 @@ using namespace Engine;
 namespace Lumora
 {
 
-std::string DailyRewardItemController::IS_CLAIMED_PPK() const { return "CLAIMED_" + DayItemName(dayItem); }
+std::string DailyRewardItemController::IS_CLAIMED_PPK() const
+{
+    return std::string("CLAIMED_") + NameOf(DayItemNames, dayItem, "");
+}
 
-std::string DailyRewardItemController::SAVED_DAY_TIME_PPK() const { return "TIME_" + DayItemName(dayItem); }
+std::string DailyRewardItemController::SAVED_DAY_TIME_PPK() const
+{
+    return std::string("TIME_") + NameOf(DayItemNames, dayItem, "");
+}
 
 bool DailyRewardItemController::IsClaimed() const
 {
@@ -31,7 +37,7 @@ void DailyRewardItemController::SetToday(bool value)
 void DailyRewardItemController::SetValues(DayItem day, int rewardedCoins)
 {
     dayItem = day;
-    const std::string name = DayItemName(day);
+    const std::string name = NameOf(DayItemNames, day, "");
     std::string label = "DAY " + name.substr(name.find('_') + 1);
     for (char& c : label)
     {

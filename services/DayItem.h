@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/EnumNames.h"
+
 #include <cstdint>
-#include <string>
 
 namespace Lumora
 {
@@ -23,7 +24,11 @@ enum class DayItem : std::int32_t
 
 constexpr int DayItemCount = 9;
 
-// The day's name as the stored keys and the tile label use it: "DAY_1" for DAY_1.
-inline std::string DayItemName(DayItem day) { return "DAY_" + std::to_string(static_cast<int>(day) + 1); }
+// The days' names as rewards.json, the stored keys and the tile labels spell them.
+inline constexpr Engine::EnumName<DayItem> DayItemNames[] = {
+    {"DAY_1", DayItem::DAY_1}, {"DAY_2", DayItem::DAY_2}, {"DAY_3", DayItem::DAY_3},
+    {"DAY_4", DayItem::DAY_4}, {"DAY_5", DayItem::DAY_5}, {"DAY_6", DayItem::DAY_6},
+    {"DAY_7", DayItem::DAY_7}, {"DAY_8", DayItem::DAY_8}, {"DAY_9", DayItem::DAY_9},
+};
 
 } // namespace Lumora

@@ -70,6 +70,8 @@ bool WebHost::Open(Engine::World& target, const std::string& canvasSelector, std
     world = &target;
     capture.SetReady(true);
     capture.SetPacking(PngWriter::Packing::Stored);
+    // A page built without threads writes its pictures at the start of later frames.
+    capture.SetWriterThread(false);
     // The frame that ends a level starts reading the screen back; the picture is taken from the
     // GPU once it is there and stored a frame after that.
     capture.SetWriteInBackground(true);

@@ -64,20 +64,25 @@ TEST(ScreenshotWriter, WritesInOrderAndReportsAFailureAtTheDrain)
 // picture is on disk after the drain.
 TEST(ScreenshotWriter, APictureWaitsForAPumpWhenThereIsNoThread)
 {
-    TempFolder folder;
-    const std::string path = folder.File("shot.png");
-    std::string error;
-    ScreenshotWriter writer;
-    ASSERT_TRUE(writer.Write(Filled(32, 16, 7), path, PngWriter::Packing::Stored, error)) << error;
-    ASSERT_TRUE(writer.Write(Filled(32, 16, 8), path, PngWriter::Packing::Stored, error)) << error;
-    if (!ScreenshotWriter::HasThread())
+    for (const bool ownThread : {true, false})
     {
-        EXPECT_FALSE(std::filesystem::exists(path)) << "written inside the frame that took it";
+        SCOPED_TRACE(ownThread ? "with a thread" : "without a thread");
+        TempFolder folder;
+        const std::string path = folder.File("shot.png");
+        std::string error;
+        ScreenshotWriter writer;
+        writer.SetOwnThread(ownThread);
+        ASSERT_TRUE(writer.Write(Filled(32, 16, 7), path, PngWriter::Packing::Stored, error)) << error;
+        ASSERT_TRUE(writer.Write(Filled(32, 16, 8), path, PngWriter::Packing::Stored, error)) << error;
+        if (!ownThread)
+        {
+            EXPECT_FALSE(std::filesystem::exists(path)) << "written inside the frame that took it";
+            writer.Pump();
+            EXPECT_EQ(FileBytes(path), PngWriter::Encode(Filled(32, 16, 7), PngWriter::Packing::Stored))
+                << "one picture a pump, the oldest first";
+        }
         writer.Pump();
-        EXPECT_EQ(FileBytes(path), PngWriter::Encode(Filled(32, 16, 7), PngWriter::Packing::Stored))
-            << "one picture a pump, the oldest first";
+        EXPECT_TRUE(writer.Drain(error)) << error;
+        EXPECT_EQ(FileBytes(path), PngWriter::Encode(Filled(32, 16, 8), PngWriter::Packing::Stored));
     }
-    writer.Pump();
-    EXPECT_TRUE(writer.Drain(error)) << error;
-    EXPECT_EQ(FileBytes(path), PngWriter::Encode(Filled(32, 16, 8), PngWriter::Packing::Stored));
 }

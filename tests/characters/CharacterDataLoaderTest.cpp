@@ -109,9 +109,10 @@ TEST(CharacterDataLoader, ReportsEachProblemOnItsOwnLine)
         {R"({"characters": [{"characterName": "A", "characterPrice": -1}]})",
          {"data/characters.json: /characters/0/characterPrice: -1 is outside 0 to 1000000"}},
         {R"({"characters": [{"characterName": "A", "characterPrice": 2.5}]})",
-         {"data/characters.json: /characters/0/characterPrice: 2.5 is not a whole number from 0 to 2147483647"}},
+         {"data/characters.json: /characters/0/characterPrice: 2.5 is not a whole number"}},
         {R"({"characters": [{"characterName": "A", "characterPrice": 3000000000}]})",
-         {"data/characters.json: /characters/0/characterPrice: 3000000000 is not a whole number from 0 to 2147483647"}},
+         {"data/characters.json: /characters/0/characterPrice: 3000000000 is out of range for a whole number "
+          "(-2147483648 to 2147483647)"}},
         {R"({"characters": [{"characterName": "A", "color": "blue"}]})",
          {R"(data/characters.json: /characters/0/color: "blue" is not a colour (write "#RRGGBB" or "#RRGGBBAA"))"}},
         {R"({"characters": [{"characterName": "A", "mesh": "cube"}]})",

@@ -38,7 +38,7 @@ const Curve curves[] = {
 
 std::string NameOf(LerpType type)
 {
-    const char* name = Lumora::LerpTypeName(type);
+    const char* name = Engine::NameOf(Lumora::LerpTypeNames, type);
     return name != nullptr ? name : "?";
 }
 } // namespace
@@ -169,23 +169,23 @@ TEST(LerpTypeNames, NamesRoundTrip)
 {
     for (const Curve& c : curves)
     {
-        const char* name = Lumora::LerpTypeName(c.type);
+        const char* name = Engine::NameOf(Lumora::LerpTypeNames, c.type);
         ASSERT_NE(name, nullptr);
         LerpType parsed = LerpType::EaseInOutElastic;
-        ASSERT_TRUE(Lumora::LerpTypeFromName(name, parsed)) << name;
+        ASSERT_TRUE(Engine::FromName(Lumora::LerpTypeNames, name, parsed)) << name;
         EXPECT_EQ(parsed, c.type);
     }
-    EXPECT_STREQ(Lumora::LerpTypeName(LerpType::Liner), "Liner");
-    EXPECT_STREQ(Lumora::LerpTypeName(LerpType::EaseInOutElastic), "EaseInOutElastic");
+    EXPECT_STREQ(Engine::NameOf(Lumora::LerpTypeNames, LerpType::Liner), "Liner");
+    EXPECT_STREQ(Engine::NameOf(Lumora::LerpTypeNames, LerpType::EaseInOutElastic), "EaseInOutElastic");
 }
 
 TEST(LerpTypeNames, UnknownNamesAndValues)
 {
     LerpType kept = LerpType::EaseOutCubic;
-    EXPECT_FALSE(Lumora::LerpTypeFromName("Linear", kept));
-    EXPECT_FALSE(Lumora::LerpTypeFromName("easeoutquad", kept));
-    EXPECT_FALSE(Lumora::LerpTypeFromName("", kept));
+    EXPECT_FALSE(Engine::FromName(Lumora::LerpTypeNames, "Linear", kept));
+    EXPECT_FALSE(Engine::FromName(Lumora::LerpTypeNames, "easeoutquad", kept));
+    EXPECT_FALSE(Engine::FromName(Lumora::LerpTypeNames, "", kept));
     EXPECT_EQ(kept, LerpType::EaseOutCubic);
-    EXPECT_EQ(Lumora::LerpTypeName(static_cast<LerpType>(16)), nullptr);
-    EXPECT_EQ(Lumora::LerpTypeName(static_cast<LerpType>(-1)), nullptr);
+    EXPECT_EQ(Engine::NameOf(Lumora::LerpTypeNames, static_cast<LerpType>(16)), nullptr);
+    EXPECT_EQ(Engine::NameOf(Lumora::LerpTypeNames, static_cast<LerpType>(-1)), nullptr);
 }

@@ -30,28 +30,28 @@ TEST(LevelRecords, ShapeAndSizeNamesRoundTrip)
     for (int i = 0; i < PlatformTypeCount; ++i)
     {
         PlatformType type = PlatformType::SQUARE;
-        ASSERT_TRUE(PlatformTypeFromName(shapes[i], type)) << shapes[i];
+        ASSERT_TRUE(Engine::FromName(PlatformTypeNames, shapes[i], type)) << shapes[i];
         EXPECT_EQ(static_cast<int>(type), i);
-        EXPECT_STREQ(PlatformTypeName(type), shapes[i]);
+        EXPECT_STREQ(Engine::NameOf(PlatformTypeNames, type), shapes[i]);
     }
     const char* sizes[] = {"SMALL", "NORMAL", "BIG"};
     for (int i = 0; i < PlatformSizeCount; ++i)
     {
         PlatformSize size = PlatformSize::SMALL;
-        ASSERT_TRUE(PlatformSizeFromName(sizes[i], size)) << sizes[i];
+        ASSERT_TRUE(Engine::FromName(PlatformSizeNames, sizes[i], size)) << sizes[i];
         EXPECT_EQ(static_cast<int>(size), i);
-        EXPECT_STREQ(PlatformSizeName(size), sizes[i]);
+        EXPECT_STREQ(Engine::NameOf(PlatformSizeNames, size), sizes[i]);
     }
 
     PlatformType type = PlatformType::HEXAGON;
-    EXPECT_FALSE(PlatformTypeFromName("square", type));
-    EXPECT_FALSE(PlatformTypeFromName("PENTAGON", type));
+    EXPECT_FALSE(Engine::FromName(PlatformTypeNames, "square", type));
+    EXPECT_FALSE(Engine::FromName(PlatformTypeNames, "PENTAGON", type));
     EXPECT_EQ(type, PlatformType::HEXAGON);
     PlatformSize size = PlatformSize::BIG;
-    EXPECT_FALSE(PlatformSizeFromName("", size));
+    EXPECT_FALSE(Engine::FromName(PlatformSizeNames, "", size));
     EXPECT_EQ(size, PlatformSize::BIG);
-    EXPECT_EQ(PlatformTypeName(static_cast<PlatformType>(7)), nullptr);
-    EXPECT_EQ(PlatformSizeName(static_cast<PlatformSize>(-1)), nullptr);
+    EXPECT_EQ(Engine::NameOf(PlatformTypeNames, static_cast<PlatformType>(7)), nullptr);
+    EXPECT_EQ(Engine::NameOf(PlatformSizeNames, static_cast<PlatformSize>(-1)), nullptr);
 }
 
 TEST(LevelRecords, DesignerRecordsStartAtTheirDefaults)

@@ -1,9 +1,12 @@
+#include "scenes/AdDataLoader.h"
 #include "scenes/DesignerDataLoader.h"
 #include "tests/support/ShippedData.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace Lumora;
@@ -34,11 +37,40 @@ TEST(AdData, TheShippedAdsAreABannerOnOneNetworkAGameOverInterstitialAndVideosFr
 
 TEST(AdData, AFileWithoutAdsLeavesEveryAdOff)
 {
-    DesignerDataLoader loader("data");
-    ASSERT_TRUE(loader.LoadAdsText("{}"));
-    EXPECT_EQ(loader.Data().adManager.bannerAdType, BannerAdType::NONE);
-    EXPECT_TRUE(loader.Data().adManager.listRewardedAdType.empty());
-    EXPECT_TRUE(loader.Data().adManager.listShowInterstitialAdConfig.empty());
+    AdDataLoader loader("data");
+    ASSERT_TRUE(loader.LoadText("{}"));
+    EXPECT_EQ(loader.Ads().adManager.bannerAdType, BannerAdType::NONE);
+    EXPECT_TRUE(loader.Ads().adManager.listRewardedAdType.empty());
+    EXPECT_TRUE(loader.Ads().adManager.listShowInterstitialAdConfig.empty());
+}
+
+// The folder's ads.json is optional, but one that is there and faulty stops the whole folder.
+TEST(AdData, AFolderWithoutAdsJsonPlaysWithoutAdsAndAFaultyOneIsReportedThroughTheFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("lumora-ad-data-" + std::to_string(::getpid())) / "data";
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(ShippedDataDir()))
+    {
+        if (entry.path().filename() != AdDataLoader::FileName)
+        {
+            fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
+        }
+    }
+    DesignerDataLoader without(folder.string());
+    EXPECT_TRUE(without.Load()) << (without.Problems().empty() ? "" : without.Problems().front());
+    EXPECT_EQ(without.Data().adManager.bannerAdType, BannerAdType::NONE);
+    EXPECT_TRUE(without.Data().adManager.listRewardedAdType.empty());
+
+    {
+        std::ofstream(folder / AdDataLoader::FileName)
+            << R"({"adManager": {"bannerAdType": "ADMOB", "rewardDelay": -1}})";
+    }
+    DesignerDataLoader faulty(folder.string());
+    EXPECT_FALSE(faulty.Load());
+    EXPECT_EQ(faulty.Problems(), Lines{"data/ads.json: /adManager/rewardDelay: -1 is outside 0 to 60 seconds"});
+    EXPECT_EQ(faulty.Data().adManager.bannerAdType, BannerAdType::NONE) << "nothing of a faulty file is taken";
+    fs::remove_all(folder.parent_path());
 }
 
 TEST(AdData, ReportsEachProblemAtItsPlace)
@@ -83,10 +115,10 @@ TEST(AdData, ReportsEachProblemAtItsPlace)
     };
     for (const auto& c : cases)
     {
-        DesignerDataLoader loader("data");
-        EXPECT_FALSE(loader.LoadAdsText(c.text)) << c.text;
+        AdDataLoader loader("data");
+        EXPECT_FALSE(loader.LoadText(c.text)) << c.text;
         EXPECT_EQ(loader.Problems(), c.problems) << c.text;
-        EXPECT_EQ(loader.Data().adManager.bannerAdType, BannerAdType::NONE) << "nothing of a faulty file is taken";
+        EXPECT_EQ(loader.Ads().adManager.bannerAdType, BannerAdType::NONE) << "nothing of a faulty file is taken";
     }
 }
 

@@ -66,8 +66,8 @@ TEST(RewardDataLoader, ReportsEachProblemOnItsOwnLine)
          "data/rewards.json: /days: unknown field\n"},
         {R"({"dailyRewardItems": [3]})", "data/rewards.json: /dailyRewardItems/0: 3 is not an object\n"},
         {R"({"dailyRewardItems": [{"rewardedCoins": 5, "coins": 1}]})",
-         "data/rewards.json: /dailyRewardItems/0/coins: unknown field\n"
-         "data/rewards.json: /dailyRewardItems/0/dayItem: missing\n"},
+         "data/rewards.json: /dailyRewardItems/0/dayItem: missing\n"
+         "data/rewards.json: /dailyRewardItems/0/coins: unknown field\n"},
         {R"({"dailyRewardItems": [{"dayItem": "DAY_1"}]})",
          "data/rewards.json: /dailyRewardItems/0/rewardedCoins: missing\n"},
         {R"({"dailyRewardItems": [{"dayItem": "DAY_10", "rewardedCoins": 5}]})",
@@ -82,7 +82,8 @@ TEST(RewardDataLoader, ReportsEachProblemOnItsOwnLine)
         {R"({"dailyRewardItems": [{"dayItem": "DAY_1", "rewardedCoins": "50"}]})",
          "data/rewards.json: /dailyRewardItems/0/rewardedCoins: \"50\" is not a whole number\n"},
         {R"({"dailyRewardItems": [{"dayItem": "DAY_1", "rewardedCoins": 3000000000}]})",
-         "data/rewards.json: /dailyRewardItems/0/rewardedCoins: 3000000000 is outside 0 to 100000\n"},
+         "data/rewards.json: /dailyRewardItems/0/rewardedCoins: 3000000000 is out of range for a whole number "
+         "(-2147483648 to 2147483647)\n"},
         {R"({"dailyRewardItems": [{"dayItem": "DAY_1", "rewardedCoins": 5, "rewardedCoins": 6}]})",
          "data/rewards.json: /dailyRewardItems/0/rewardedCoins: given twice; only one value may be given\n"},
         {"{\"dailyRewardItems\": [\n  {\"dayItem\": \"DAY_1\",}\n]}",

@@ -113,8 +113,8 @@ TEST(ShareDataLoader, ReportsEachProblemOnItsOwnLine)
         // Every problem in one pass; a good field beside them is not kept either.
         {R"({"titterAddress": "https://twitter.com/intent/tweet", "appUrl": 3, "fbAppID": "x", "extra": 1})",
          {"data/share.json: /appUrl: 3 is not text (write it in double quotes)",
-          "data/share.json: /extra: unknown field",
-          "data/share.json: /fbAppID: \"x\" is not an application id (digits only)"}},
+          "data/share.json: /fbAppID: \"x\" is not an application id (digits only)",
+          "data/share.json: /extra: unknown field"}},
         {"{\n  \"shareText\": \"a\",\n}",
          {"data/share.json: line 3, column 1: malformed JSON (syntax error while parsing object key - unexpected '}'; "
           "expected string literal)"}},
