@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <utility>
 
+namespace Lumora
+{
+
 void RunRecorder::Start(InputRecording start, const std::string& file, const std::string& saveFolder,
                         bool keepCrashRecording)
 {
@@ -51,3 +54,5 @@ void RunRecorder::Finish()
         }
     }
 }
+
+} // namespace Lumora

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <string>
 
+namespace Lumora
+{
+
 // The input of one run as it goes: every frame kept for --record, and the text of a crash's
 // recording kept ready (CrashRecorder), so a run that dies leaves a file that plays it again.
 class RunRecorder
@@ -39,3 +42,5 @@ class RunRecorder
     std::string recordFile;
     CrashRecorder crashRecorder;
 };
+
+} // namespace Lumora

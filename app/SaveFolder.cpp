@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace Lumora
+{
+
 using namespace Engine;
-using namespace Lumora;
 
 std::string SaveFolder::PathFor(const HostOptions& options)
 {
@@ -54,3 +56,5 @@ void SaveFolder::Open(const std::string& folder, bool lock)
         break;
     }
 }
+
+} // namespace Lumora

@@ -6,6 +6,9 @@
 
 #include <string>
 
+namespace Lumora
+{
+
 // The folder where a run keeps its stored settings, its screenshot and a crash's recording, and
 // the lock that keeps two games from writing it at once. The lock is held from Open until the
 // folder is destroyed, so it outlives the settings' last write at close when it is made first.
@@ -28,3 +31,5 @@ class SaveFolder
     Engine::FolderLock folderLock;
     Engine::StoredSettings::Access access = Engine::StoredSettings::Access::ReadWrite;
 };
+
+} // namespace Lumora

@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace Lumora
+{
+
 namespace
 {
 // A trace goes to a file, or to the program's own output. A named pipe would hold the game at
@@ -81,3 +84,5 @@ void TraceFile::Check()
                      std::strerror(errno));
     }
 }
+
+} // namespace Lumora

@@ -3,6 +3,9 @@
 #include <fstream>
 #include <string>
 
+namespace Lumora
+{
+
 // The file that --trace names: one JSON line per game event. A regular file (made if missing) or
 // the program's own output as /dev/stdout or /dev/stderr; anything else at the path, and a file
 // that cannot be written, leaves the run without a trace, said once on standard error.
@@ -28,3 +31,5 @@ class TraceFile
     std::ofstream out;
     bool failureReported = false;
 };
+
+} // namespace Lumora

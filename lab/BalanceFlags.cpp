@@ -59,7 +59,7 @@ std::vector<std::string> HardTraits(const DesignerData& data, int level)
             }
             if (group.MovingPlatformFrequency() > 0.0f && Elastic(group.LerpType()))
             {
-                hard.push_back(std::string("lerpType ") + LerpTypeName(group.LerpType()));
+                hard.push_back(std::string("lerpType ") + Engine::NameOf(LerpTypeNames, group.LerpType(), "?"));
             }
             if (group.PlatformSize() == PlatformSize::SMALL)
             {

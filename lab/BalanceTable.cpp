@@ -32,7 +32,8 @@ std::string BalanceTable::ShapeSizeName(int index)
 {
     const auto type = static_cast<PlatformType>(index / PlatformSizeCount);
     const auto size = static_cast<PlatformSize>(index % PlatformSizeCount);
-    return std::string(PlatformTypeName(type)) + "_" + PlatformSizeName(size);
+    return std::string(Engine::NameOf(PlatformTypeNames, type, "?")) + "_" +
+           Engine::NameOf(PlatformSizeNames, size, "?");
 }
 
 std::string BalanceTable::Csv(const std::vector<LevelRow>& rows)
