@@ -31,6 +31,8 @@ mergeInto(LibraryManager.library, {
   // the database (`versionchange`) gets the connection closed at once too.
   $lumoraStoreFolder__deps: ['$FS', '$IDBFS'],
   $lumoraStoreFolder: {
+    // The folder kept in IndexedDB.
+    path: '',
     // How long the game waits for the stored settings before it starts without them.
     patience: 5000,
     // The transactions under way (made on first use: the library keeps plain values only).
@@ -74,11 +76,16 @@ mergeInto(LibraryManager.library, {
         db.transaction = function () {
           var transaction = begin.apply(db, arguments);
           var open = lumoraStoreFolder.live();
+          var copy = lumoraStoreFolder.copy;
           open.add(transaction);
-          var finished = function () { open.delete(transaction); };
-          transaction.addEventListener('complete', finished);
-          transaction.addEventListener('abort', finished);
-          transaction.addEventListener('error', finished);
+          transaction.addEventListener('complete', function () { open.delete(transaction); });
+          // IDBFS never hears of an aborted transaction: the copy it belongs to ends here.
+          transaction.addEventListener('abort', function () {
+            open.delete(transaction);
+            if (copy) {
+              copy.finish(transaction.error || new Error('the copy was cut short'));
+            }
+          });
           return transaction;
         };
         IDBFS.dbs[name] = db;
@@ -90,9 +97,65 @@ mergeInto(LibraryManager.library, {
       };
     },
 
+    // One copy between the folder and IndexedDB (`populate`: from IndexedDB), as FS.syncfs
+    // makes it but with every way it can end reaching `callback` exactly once: IDBFS's own
+    // reading of the stored list loses its errors, and an aborted transaction is never reported.
+    copy: null,
+    sync: function (populate, callback) {
+      var mount = FS.lookupPath(lumoraStoreFolder.path).node.mount;
+      var copy = { done: false };
+      copy.finish = function (error) {
+        if (copy.done) {
+          return;
+        }
+        copy.done = true;
+        if (lumoraStoreFolder.copy === copy) {
+          lumoraStoreFolder.copy = null;
+        }
+        callback(error || null);
+      };
+      lumoraStoreFolder.copy = copy;
+      IDBFS.getLocalSet(mount, function (error, local) {
+        if (error) {
+          return copy.finish(error);
+        }
+        lumoraStoreFolder.connect(mount.mountpoint, function (error, db) {
+          if (error || copy.done) {
+            return copy.finish(error);
+          }
+          var entries = {};
+          try {
+            var list = db.transaction([IDBFS.DB_STORE_NAME], 'readonly').objectStore(IDBFS.DB_STORE_NAME)
+              .index('timestamp').openKeyCursor();
+            list.onerror = function (event) {
+              event.preventDefault();
+              copy.finish(list.error);
+            };
+            list.onsuccess = function () {
+              var at = list.result;
+              if (at) {
+                entries[at.primaryKey] = { 'timestamp': at.key };
+                at.continue();
+                return;
+              }
+              if (copy.done) {
+                return;
+              }
+              var remote = { type: 'remote', db: db, entries: entries };
+              lumoraStoreFolder.copy = copy;
+              IDBFS.reconcile(populate ? remote : local, populate ? local : remote, copy.finish);
+            };
+          } catch (e) {
+            copy.finish(e);
+          }
+        });
+      });
+    },
+
     // Lets go of IndexedDB: the transactions still open are aborted when `abort` is set (a
     // frozen page could never finish them), and the connections are closed.
     disconnect: function (abort) {
+      var copy = lumoraStoreFolder.copy;
       if (abort) {
         lumoraStoreFolder.live().forEach(function (transaction) {
           try {
@@ -103,6 +166,10 @@ mergeInto(LibraryManager.library, {
         });
       }
       lumoraStoreFolder.live().clear();
+      // Not every engine reports the abort of a page being frozen: the copy ends now.
+      if (abort && copy) {
+        copy.finish(new Error('the copy was cut short'));
+      }
       Object.keys(IDBFS.dbs).forEach(function (name) {
         IDBFS.dbs[name].close();
         delete IDBFS.dbs[name];
@@ -121,7 +188,7 @@ mergeInto(LibraryManager.library, {
       }
       store.busy = true;
       store.again = false;
-      FS.syncfs(false, function (error) {
+      lumoraStoreFolder.sync(false, function (error) {
         store.busy = false;
         // A copy cut short by the page going away is made again once it is back.
         if (error && store.cut) {
@@ -140,14 +207,17 @@ mergeInto(LibraryManager.library, {
     // starts again when it is back.
     load: function () {
       var store = Module.lumoraStore;
-      FS.syncfs(true, function (error) {
+      lumoraStoreFolder.sync(true, function (error) {
         if (store.loaded) {
           // Too late: the game started without it.
           return;
         }
         if (error && store.cut) {
           store.cut = false;
-          lumoraStoreFolder.load();
+          store.reload = true;
+          if (!store.asleep) {
+            lumoraStoreFolder.back();
+          }
           return;
         }
         clearTimeout(store.late);
@@ -173,11 +243,14 @@ mergeInto(LibraryManager.library, {
 
     back: function () {
       var store = Module.lumoraStore;
-      if (!store || !store.asleep) {
+      if (!store || (!store.asleep && !store.reload)) {
         return;
       }
       store.asleep = false;
-      if (store.again && !store.busy) {
+      if (store.reload) {
+        store.reload = false;
+        lumoraStoreFolder.load();
+      } else if (store.again && !store.busy) {
         lumoraStoreFolder.flush();
       }
     },
@@ -206,17 +279,18 @@ mergeInto(LibraryManager.library, {
       // already there
     }
     IDBFS.getDB = lumoraStoreFolder.connect;
+    lumoraStoreFolder.path = folder;
     FS.mount(IDBFS, {}, folder);
-    var store = { loaded: false, busy: true, again: false, asleep: false, cut: false, unread: false };
+    var store = { loaded: false, busy: true, again: false, asleep: false, cut: false, reload: false, unread: false };
     Module.lumoraStore = store;
     store.late = setTimeout(function () {
       if (store.loaded) {
         return;
       }
       store.unread = true;
-      lumoraStoreFolder.disconnect(true);
       store.loaded = true;
       store.busy = false;
+      lumoraStoreFolder.disconnect(true);
       console.warn('Lumora: the stored settings did not load in time; this visit leaves them as they are');
       lumoraStoreFolder.say('Your saved progress could not be read just now. ' +
         'You can play, but this visit will not change it: reload the page to pick it up again.');
