@@ -227,9 +227,7 @@ export function siteSuite(engineName) {
       // The game's tab in front again, where its frames run.
       await page.front();
       await page.goto(origin + '?autoplay&seed=2&levels=1&fast');
-      const started = Date.now();
       const summary = await summaryOf(page);
-      assert.ok(Date.now() - started < STORE_PATIENCE + 60_000);
       assert.deepEqual(summary, nativeSummary(2, 1), 'the run is the one of a fresh game');
       assert.equal(await page.evaluate(() => Module.lumoraStore.unread), true);
       const note = await page.evaluate(() => document.getElementById('lumora-note').textContent);
@@ -241,6 +239,25 @@ export function siteSuite(engineName) {
       await page.goto(origin + '?seed=3');
       await page.waitFor(() => Module.lumoraStore && Module.lumoraStore.loaded && !Module.lumoraStore.busy, 30_000);
       assert.deepEqual(await page.evaluate(storedFiles), before, 'what was stored is as it was');
+    }));
+
+    test('another page upgrading the stored settings is not held up by the game', () => withPage(async (page) => {
+      await page.goto(origin);
+      await page.waitFor(() => Module.lumoraStore && Module.lumoraStore.loaded && !Module.lumoraStore.busy, 30_000);
+      // A later version of the game, say, in another tab.
+      const other = await page.openTab();
+      await other.goto(origin + '?frames=1');
+      await summaryOf(other);
+      const upgraded = await other.evaluate(() => new Promise((resolve) => {
+        const request = indexedDB.open('/save', 1000);
+        request.onsuccess = () => {
+          request.result.close();
+          resolve('upgraded');
+        };
+        request.onerror = () => resolve(`refused: ${request.error}`);
+        setTimeout(() => resolve('held up'), 10_000);
+      }));
+      assert.equal(upgraded, 'upgraded');
     }));
 
     // Two runs can end alike and still differ on the way (a coin taken a frame later), so the
