@@ -22,6 +22,8 @@ import { Builder } from 'selenium-webdriver';
 import { launchChromium } from '../tools/chromium.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// How long WebKitWebDriver may take to start a browser.
+const SESSION_TIMEOUT = 60_000;
 
 function onPath(name, hint) {
   for (const folder of (process.env.PATH || '').split(delimiter)) {
@@ -67,23 +69,29 @@ async function poll(page, fn, timeout, args) {
   }
 }
 
-// A virtual X display: the first free one from :20.
+// A virtual X display: the first free one from :20. Xvfb itself says when it is ready, on the
+// pipe given as -displayfd: a socket on disk may be another run's server that won the number.
 async function startDisplay() {
   for (let number = 20; number < 100; number++) {
-    if (existsSync(`/tmp/.X${number}-lock`) || existsSync(`/tmp/.X11-unix/X${number}`)) {
+    if (existsSync(`/tmp/.X${number}-lock`)) {
       continue;
     }
-    const server = spawn(onPath('Xvfb', 'apt-get install xvfb'), [`:${number}`, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
-      { stdio: 'ignore' });
-    let exited = false;
-    server.on('exit', () => {
-      exited = true;
+    const server = spawn(onPath('Xvfb', 'apt-get install xvfb'),
+      [`:${number}`, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-displayfd', '3'],
+      { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+    const ready = await new Promise((resolve) => {
+      const timer = setTimeout(() => resolve(false), 10_000);
+      server.stdio[3].on('data', () => {
+        clearTimeout(timer);
+        resolve(true);
+      });
+      server.on('exit', () => {
+        clearTimeout(timer);
+        resolve(false);
+      });
     });
-    for (let i = 0; i < 100 && !exited; i++) {
-      if (existsSync(`/tmp/.X11-unix/X${number}`)) {
-        return { display: `:${number}`, stop: () => server.kill() };
-      }
-      await sleep(50);
+    if (ready) {
+      return { display: `:${number}`, stop: () => server.kill() };
     }
     server.kill();
   }
@@ -292,12 +300,30 @@ class WebDriverEngine {
     this.problems = [];
   }
 
-  // A session of its own is a browser of its own, with a fresh profile.
+  output() {
+    return this.driverProcess.said();
+  }
+
+  // A session of its own is a browser of its own, with a fresh profile. A browser that does not
+  // come up in time is tried once more.
   async openPage() {
-    const driver = await new Builder().usingServer(`http://127.0.0.1:${this.port}`).withCapabilities({
-      browserName: 'MiniBrowser',
-      'webkitgtk:browserOptions': { args: ['--automation'] },
-    }).build();
+    let driver;
+    for (let attempt = 1; !driver; attempt++) {
+      const starting = new Builder().usingServer(`http://127.0.0.1:${this.port}`).withCapabilities({
+        browserName: 'MiniBrowser',
+        'webkitgtk:browserOptions': { args: ['--automation'] },
+      }).build();
+      try {
+        driver = await Promise.race([starting, sleep(SESSION_TIMEOUT).then(() => {
+          throw new Error(`WebKitWebDriver started no browser in ${SESSION_TIMEOUT} ms`);
+        })]);
+      } catch (error) {
+        starting.then((late) => late.quit(), () => {});
+        if (attempt === 2) {
+          throw new Error(`${error.message}; the driver said: ${this.output().slice(-2000)}`);
+        }
+      }
+    }
     // A phone's 9:16: the window is sized until the page inside it is 360x640.
     let width = 360;
     let height = 640;
@@ -344,7 +370,15 @@ export async function launchEngine(name) {
     const display = await startDisplay();
     const port = await freePort();
     const driver = spawn(process.env.WEBKIT_WEBDRIVER || onPath('WebKitWebDriver', 'apt-get install webkit2gtk-driver'),
-      [`--port=${port}`], { stdio: 'ignore', env: { ...process.env, DISPLAY: display.display } });
+      [`--port=${port}`], { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, DISPLAY: display.display } });
+    // What it and its browsers say, the last of it kept for a failure's message.
+    let said = '';
+    const keep = (chunk) => {
+      said = (said + chunk).slice(-20_000);
+    };
+    driver.stdout.on('data', keep);
+    driver.stderr.on('data', keep);
+    driver.said = () => said;
     // Ready once it answers its status.
     for (let i = 0; i < 100; i++) {
       try {

@@ -21,6 +21,8 @@ assert.ok(site && native, 'LUMORA_SITE and LUMORA_NATIVE must name the site fold
 
 // Long runs use ?fast; a slow machine still gets room.
 const RUN_TIMEOUT = 240_000;
+// No test waits longer than this, whatever a driver does.
+const TEST_TIMEOUT = 360_000;
 // How long the page waits for its stored settings before it starts without them (web/WebPage.js).
 const STORE_PATIENCE = 5_000;
 
@@ -44,7 +46,15 @@ async function waitForEvent(page, matches, timeout = 30_000) {
 async function summaryOf(page) {
   // A start held up by its settings fails here, not at the end of a long run's wait.
   await page.waitFor(() => window.Module && Module.lumoraStore && Module.lumoraStore.loaded, STORE_PATIENCE + 25_000);
-  await page.waitFor(() => document.getElementById('lumora-summary').textContent !== '', RUN_TIMEOUT);
+  try {
+    await page.waitFor(() => document.getElementById('lumora-summary').textContent !== '', RUN_TIMEOUT);
+  } catch (error) {
+    // Where the page stands says more than the wait.
+    const state = await page.evaluate(() => JSON.stringify({
+      address: location.search, hidden: document.hidden, store: Module.lumoraStore, frames: Module.lumoraFrames,
+    })).catch((failure) => `not readable: ${failure.message}`);
+    throw new Error(`${error.message}; the page: ${state}`);
+  }
   const text = await page.evaluate(() => document.getElementById('lumora-summary').textContent);
   // Whatever the run changed is in IndexedDB before the test goes on.
   await page.waitFor(() => Module.lumoraStore && !Module.lumoraStore.busy && !Module.lumoraStore.again, 30_000);
@@ -127,7 +137,7 @@ export function siteSuite(engineName) {
       server?.close();
     });
 
-    test('the title screen is drawn, and a tap on play starts a level', () => withPage(async (page) => {
+    test('the title screen is drawn, and a tap on play starts a level', { timeout: TEST_TIMEOUT }, () => withPage(async (page) => {
       await page.goto(origin + '?trace');
       await waitForEvent(page, (e) => e.event === 'screen_shown' && e.scene === 'Home');
       // The screen's own slide-in settles.
@@ -163,7 +173,7 @@ export function siteSuite(engineName) {
 
     // The move to another address in the same tab is the one a page kept in the back/forward
     // cache could block: the next page's load must still read what the first one stored.
-    test('the built-in player ends as the headless run does, and the saved level survives a move and a reload', () => withPage(async (page) => {
+    test('the built-in player ends as the headless run does, and the saved level survives a move and a reload', { timeout: TEST_TIMEOUT }, () => withPage(async (page) => {
       await page.goto(origin + '?autoplay&seed=1&levels=5&fast');
       const first = await summaryOf(page);
       assert.deepEqual(first, nativeSummary(1, 5));
@@ -177,7 +187,7 @@ export function siteSuite(engineName) {
       assert.equal(third.saved_level, second.saved_level + third.levels_completed, 'the reload went on from the second run');
     }));
 
-    test('a page left for another address neither holds up the next one nor forgets how to store', () => withPage(async (page) => {
+    test('a page left for another address neither holds up the next one nor forgets how to store', { timeout: TEST_TIMEOUT }, () => withPage(async (page) => {
       await page.goto(origin);
       await page.waitFor(() => Module.lumoraStore && Module.lumoraStore.loaded && !Module.lumoraStore.busy, 30_000);
       await page.goto(origin + '?seed=1');
@@ -198,7 +208,7 @@ export function siteSuite(engineName) {
       assert.equal(stored['/save/came-back.txt'], 'stored after coming back');
     }));
 
-    test('a settings load that never answers does not hold up the start, and leaves the stored copy alone', () => withPage(async (page) => {
+    test('a settings load that never answers does not hold up the start, and leaves the stored copy alone', { timeout: TEST_TIMEOUT }, () => withPage(async (page) => {
       await page.goto(origin + '?autoplay&seed=1&levels=1&fast');
       await summaryOf(page);
       const before = await page.evaluate(storedFiles);
@@ -241,7 +251,7 @@ export function siteSuite(engineName) {
       assert.deepEqual(await page.evaluate(storedFiles), before, 'what was stored is as it was');
     }));
 
-    test('another page upgrading the stored settings is not held up by the game', () => withPage(async (page) => {
+    test('another page upgrading the stored settings is not held up by the game', { timeout: TEST_TIMEOUT }, () => withPage(async (page) => {
       await page.goto(origin);
       await page.waitFor(() => Module.lumoraStore && Module.lumoraStore.loaded && !Module.lumoraStore.busy, 30_000);
       // A later version of the game, say, in another tab.
@@ -262,7 +272,7 @@ export function siteSuite(engineName) {
 
     // Two runs can end alike and still differ on the way (a coin taken a frame later), so the
     // page's trace is compared event for event, over runs long enough for a small drift to show.
-    test('long runs of the built-in player are the headless runs, event for event', async () => {
+    test('long runs of the built-in player are the headless runs, event for event', { timeout: TEST_TIMEOUT }, async () => {
       for (const seed of [1, 2]) {
         await withPage(async (page) => {
           await page.goto(origin + `?autoplay&seed=${seed}&levels=20&fast&trace`);
@@ -277,7 +287,7 @@ export function siteSuite(engineName) {
       }
     });
 
-    test('a damaged settings file starts the game from defaults and is kept aside', () => withPage(async (page) => {
+    test('a damaged settings file starts the game from defaults and is kept aside', { timeout: TEST_TIMEOUT }, () => withPage(async (page) => {
       await page.goto(origin);
       await page.waitFor(() => Module.lumoraStore && Module.lumoraStore.loaded && !Module.lumoraStore.busy, 30_000);
       await page.evaluate(async () => {
@@ -296,7 +306,7 @@ export function siteSuite(engineName) {
     }));
 
     // Offline is the server gone: every engine's driver can do that.
-    test('after one visit the game starts with no network, and the page can be installed', async () => {
+    test('after one visit the game starts with no network, and the page can be installed', { timeout: TEST_TIMEOUT }, async () => {
       const own = await serve(site);
       const address = `http://127.0.0.1:${own.address().port}/`;
       try {
@@ -326,7 +336,7 @@ export function siteSuite(engineName) {
       }
     });
 
-    test('no page wrote an error to the console', () => {
+    test('no page wrote an error to the console', { timeout: TEST_TIMEOUT }, () => {
       assert.deepEqual(engine.problems, []);
     });
   });
