@@ -29,7 +29,7 @@ mergeInto(LibraryManager.library, {
   // `pagehide` every transaction still open is aborted and the connection closed; the next copy
   // opens a new one, and `pageshow` runs again whatever was cut short. Another page upgrading
   // the database (`versionchange`) gets the connection closed at once too.
-  $lumoraStoreFolder__deps: ['$FS', '$IDBFS'],
+  $lumoraStoreFolder__deps: ['$FS', '$IDBFS', '$lumoraNote'],
   $lumoraStoreFolder: {
     // The folder kept in IndexedDB.
     path: '',
@@ -255,15 +255,6 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    say: function (text) {
-      var box = document.getElementById('lumora-note');
-      if (box) {
-        box.textContent = text;
-        box.hidden = false;
-        clearTimeout(box.lumoraTimer);
-        box.lumoraTimer = setTimeout(function () { box.hidden = true; }, 10000);
-      }
-    },
   },
 
   // Mounts IndexedDB's copy of a folder and starts loading it; lumora_store_loaded says when
@@ -292,8 +283,8 @@ mergeInto(LibraryManager.library, {
       store.busy = false;
       lumoraStoreFolder.disconnect(true);
       console.warn('Lumora: the stored settings did not load in time; this visit leaves them as they are');
-      lumoraStoreFolder.say('Your saved progress could not be read just now. ' +
-        'You can play, but this visit will not change it: reload the page to pick it up again.');
+      lumoraNote('Your saved progress could not be read just now. ' +
+        'You can play, but this visit will not change it: reload the page to pick it up again.', 10);
     }, lumoraStoreFolder.patience);
     lumoraStoreFolder.load();
   },
@@ -310,12 +301,17 @@ mergeInto(LibraryManager.library, {
   },
 
   // A short note over the game (what a share did), or a lasting one when `seconds` is 0.
+  lumora_show_note__deps: ['$lumoraNote'],
   lumora_show_note: function (text, seconds) {
+    lumoraNote(UTF8ToString(text), seconds);
+  },
+
+  $lumoraNote: function (text, seconds) {
     var box = document.getElementById('lumora-note');
     if (!box) {
       return;
     }
-    box.textContent = UTF8ToString(text);
+    box.textContent = text;
     box.hidden = false;
     clearTimeout(box.lumoraTimer);
     if (seconds > 0) {
