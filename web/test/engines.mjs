@@ -313,15 +313,20 @@ class WebDriverEngine {
         browserName: 'MiniBrowser',
         'webkitgtk:browserOptions': { args: ['--automation'] },
       }).build();
+      let timer;
+      const late = new Promise((resolve, reject) => {
+        timer = setTimeout(() => reject(new Error(`WebKitWebDriver started no browser in ${SESSION_TIMEOUT} ms`)),
+          SESSION_TIMEOUT);
+      });
       try {
-        driver = await Promise.race([starting, sleep(SESSION_TIMEOUT).then(() => {
-          throw new Error(`WebKitWebDriver started no browser in ${SESSION_TIMEOUT} ms`);
-        })]);
+        driver = await Promise.race([starting, late]);
       } catch (error) {
         starting.then((late) => late.quit(), () => {});
         if (attempt === 2) {
           throw new Error(`${error.message}; the driver said: ${this.output().slice(-2000)}`);
         }
+      } finally {
+        clearTimeout(timer);
       }
     }
     // A phone's 9:16: the window is sized until the page inside it is 360x640.
