@@ -1,7 +1,7 @@
 // The browser test: the built site, served on 127.0.0.1, in one browser engine (engines.mjs).
 // Each engine's file (chromium.test.mjs, firefox.test.mjs, webkit.test.mjs) runs this suite:
 //
-//   LUMORA_SITE=build-web/site LUMORA_NATIVE=build/lumora node --test web/test/
+//   LUMORA_SITE=build-web/site LUMORA_NATIVE=build/lumora node --test web/test/*.test.mjs
 //
 // LUMORA_NATIVE is the desktop build of the game: its headless run is the reference the page's
 // run must match.
