@@ -9,6 +9,10 @@ FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs: a short budget inside `make test`, a longer one for `make fuzz`.
 FUZZ_SECONDS ?= 600
 ARGS ?=
+# The browser test, one file per engine (Chromium, Firefox ESR, WebKitGTK), the three side by
+# side where this Node.js can say so (the number of files at once otherwise follows the cores).
+WEB_ENGINE_TESTS = web/test/chromium.test.mjs web/test/firefox.test.mjs web/test/webkit.test.mjs
+WEB_TEST_CONCURRENCY = $(shell node --test-concurrency=3 -e '' >/dev/null 2>&1 && echo --test-concurrency=3)
 # Debian's Emscripten finds the acorn module there.
 WEB_ENV = NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs
 
@@ -30,7 +34,7 @@ test: format-check include-check build build-asan build-tsan build-fuzz web-buil
 	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
 	tools/run-fuzz.sh $(FUZZ_BUILD) 60
 	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
-	LUMORA_SITE=$(WEB_BUILD)/site LUMORA_NATIVE=$(BUILD)/lumora node --test web/test/site.test.mjs
+	LUMORA_SITE=$(WEB_BUILD)/site LUMORA_NATIVE=$(BUILD)/lumora node --test $(WEB_TEST_CONCURRENCY) $(WEB_ENGINE_TESTS)
 	LUMORA_SITE=$(WEB_BUILD)/site node --test tests/web/loading-screen.test.mjs
 	LUMORA_NATIVE=$(BUILD)/lumora node --test lab/report/report.test.mjs
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its tests need, when missing: Debian's Emscripten (with
-# the acorn module its optimiser loads), fonttools to cut the fonts, Chromium for the browser
-# test, Node.js and npm, and the test's npm packages, pinned in web/test/package-lock.json.
+# the acorn module its optimiser loads), fonttools to cut the fonts, the three browser engines of
+# the browser test (Chromium; Firefox ESR and WebKitGTK's WebDriver, both drawn in a virtual X
+# display), Node.js and npm, and the test's npm packages, pinned in web/test/package-lock.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(emscripten node-acorn fonttools chromium fonts-dejavu-core googletest)
+packages=(emscripten node-acorn fonttools chromium firefox-esr webkit2gtk-driver xvfb xauth fonts-dejavu-core
+  googletest)
 # A Node.js from elsewhere (with its own npm) is used as it is.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)

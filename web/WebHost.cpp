@@ -18,6 +18,9 @@ namespace
 constexpr float MaxStep = 1.0f / 3.0f;
 constexpr float FirstStep = 1.0f / 60.0f;
 
+// Set once the loop is stopped for good: a page shown again then has no loop to resume.
+bool loopStopped = false;
+
 std::function<void()>& LoopTick()
 {
     static std::function<void()> tick;
@@ -85,7 +88,11 @@ bool WebHost::Open(Engine::World& target, const std::string& canvasSelector, std
         {
             WebHost& host = *static_cast<WebHost*>(user);
             const bool visible = event->hidden == EM_FALSE;
-            if (visible)
+            if (loopStopped)
+            {
+                // The run has ended: nothing to pause or resume.
+            }
+            else if (visible)
             {
                 host.first = true;
                 emscripten_resume_main_loop();
@@ -229,6 +236,7 @@ void WebHost::DrawWorld()
 void WebHost::StartLoop(std::function<void()> tick)
 {
     LoopTick() = std::move(tick);
+    loopStopped = false;
     // 0: the browser's own rate (requestAnimationFrame); true: main() does not return here,
     // so whatever it holds on its stack stays alive for the loop.
     emscripten_set_main_loop(RunTick, 0, EM_TRUE);
@@ -238,6 +246,7 @@ void WebHost::StopLoop()
 {
     // The tick may be the caller: it is left in place, the browser just stops calling it.
     emscripten_cancel_main_loop();
+    loopStopped = true;
 }
 
 } // namespace Lumora
