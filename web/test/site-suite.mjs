@@ -211,6 +211,11 @@ export function siteSuite(engineName) {
     test('a settings load that never answers does not hold up the start, and leaves the stored copy alone', { timeout: TEST_TIMEOUT }, () => withPage(async (page) => {
       await page.goto(origin + '?autoplay&seed=1&levels=1&fast');
       await summaryOf(page);
+      // The level's screenshot lands a few frames after its end, encoded by the browser: the
+      // stored copy is taken once it is in and copied, or it would seem to appear later.
+      await page.waitFor(() => Module.FS.analyzePath('/save/screenshot.png').exists, 30_000);
+      await page.evaluate(() => Module.ccall('LumoraPageHidden', null, [], []));
+      await page.waitFor(() => !Module.lumoraStore.busy && !Module.lumoraStore.again, 30_000);
       const before = await page.evaluate(storedFiles);
       assert.ok(Object.keys(before).some((name) => name.endsWith('settings.json')), 'the run stored its settings');
 
