@@ -50,8 +50,8 @@ Engine::Image GlScreenCapture::FromReadBack(const std::uint8_t* rgba, int width,
     // OpenGL's rows run from the bottom; pictures run from the top.
     for (int row = 0; row < height; ++row)
     {
-        const std::uint8_t* source = rgba + static_cast<size_t>(height - 1 - row) * width * 4u;
-        std::uint8_t* target = image.rgb.data() + static_cast<size_t>(row) * width * 3u;
+        const std::uint8_t* source = rgba + static_cast<size_t>(height - 1 - row) * static_cast<size_t>(width) * 4u;
+        std::uint8_t* target = image.rgb.data() + static_cast<size_t>(row) * static_cast<size_t>(width) * 3u;
         for (int x = 0; x < width; ++x)
         {
             target[x * 3 + 0] = source[x * 4 + 0];

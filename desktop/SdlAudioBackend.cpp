@@ -318,7 +318,7 @@ void SdlAudioBackend::Poll()
     JoinWorkers(true);
     for (int c = 0; c < LoopChannels; ++c)
     {
-        if (channels[c].fadingIn)
+        if (StateOf(c).fadingIn)
         {
             ApplyVolume(c);
         }
@@ -338,21 +338,21 @@ void SdlAudioBackend::Poll()
         {
             continue;
         }
-        channels[channel].voice = voice.voice;
-        channels[channel].volume = voice.volume;
-        channels[channel].suspended = false;
-        channels[channel].fadingIn = true;
-        channels[channel].fadeStart = std::chrono::steady_clock::now();
+        StateOf(channel).voice = voice.voice;
+        StateOf(channel).volume = voice.volume;
+        StateOf(channel).suspended = false;
+        StateOf(channel).fadingIn = true;
+        StateOf(channel).fadeStart = std::chrono::steady_clock::now();
         ApplyVolume(channel);
         if (Mix_PlayChannel(channel, chunk, -1) < 0)
         {
-            channels[channel].voice = 0;
+            StateOf(channel).voice = 0;
             continue;
         }
         if (voice.paused || voice.suspended)
         {
             Mix_Pause(channel);
-            channels[channel].suspended = voice.suspended && !voice.paused;
+            StateOf(channel).suspended = voice.suspended && !voice.paused;
         }
     }
 }
@@ -366,7 +366,7 @@ int SdlAudioBackend::ChannelOf(VoiceId voice) const
     for (int c = 0; c < ChannelCount; ++c)
     {
         // A paused channel still counts as playing for SDL_mixer, as a paused voice does here.
-        if (channels[c].voice == voice && Mix_Playing(c) != 0)
+        if (StateOf(c).voice == voice && Mix_Playing(c) != 0)
         {
             return c;
         }
@@ -398,7 +398,7 @@ int SdlAudioBackend::FreeChannel(bool loop) const
 
 void SdlAudioBackend::ApplyVolume(int channel)
 {
-    Channel& state = channels[channel];
+    Channel& state = StateOf(channel);
     float volume = masterMute ? 0.0f : state.volume;
     if (state.fadingIn)
     {
@@ -443,14 +443,14 @@ Engine::AudioBackend::VoiceId SdlAudioBackend::Play(const Engine::AudioClip& cli
     {
         return 0; // every channel is busy: this one-shot is dropped
     }
-    channels[channel].voice = NextVoice();
-    channels[channel].fadingIn = false;
-    channels[channel].volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    StateOf(channel).voice = NextVoice();
+    StateOf(channel).fadingIn = false;
+    StateOf(channel).volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     // The volume is set before the first sample is mixed, so a quiet voice never starts loud.
     ApplyVolume(channel);
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0)
     {
-        channels[channel].voice = 0;
+        StateOf(channel).voice = 0;
         return 0;
     }
     return lastVoice;
@@ -473,7 +473,7 @@ void SdlAudioBackend::Stop(VoiceId voice)
     if (channel >= 0)
     {
         Mix_HaltChannel(channel);
-        channels[channel].voice = 0;
+        StateOf(channel).voice = 0;
     }
 }
 
@@ -533,7 +533,7 @@ void SdlAudioBackend::SetVolume(VoiceId voice, float volume)
     const int channel = ChannelOf(voice);
     if (channel >= 0)
     {
-        channels[channel].volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+        StateOf(channel).volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
         ApplyVolume(channel);
     }
 }
@@ -575,7 +575,7 @@ void SdlAudioBackend::SetSuspended(bool suspended)
     }
     for (int c = 0; c < ChannelCount; ++c)
     {
-        Channel& channel = channels[static_cast<std::size_t>(c)];
+        Channel& channel = StateOf(c);
         if (suspended && Mix_Playing(c) != 0 && Mix_Paused(c) == 0)
         {
             Mix_Pause(c);

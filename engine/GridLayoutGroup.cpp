@@ -73,8 +73,10 @@ void GridLayoutGroup::ApplyLayout()
 
     if (resizeToFit)
     {
-        const float width = paddingLeft + paddingRight + columns * cellSize.x + std::max(0, columns - 1) * spacing.x;
-        const float height = paddingTop + paddingBottom + rows * cellSize.y + std::max(0, rows - 1) * spacing.y;
+        const float width = paddingLeft + paddingRight + static_cast<float>(columns) * cellSize.x +
+                            static_cast<float>(std::max(0, columns - 1)) * spacing.x;
+        const float height = paddingTop + paddingBottom + static_cast<float>(rows) * cellSize.y +
+                             static_cast<float>(std::max(0, rows - 1)) * spacing.y;
         own->SetSize({width, height});
     }
 
@@ -87,8 +89,10 @@ void GridLayoutGroup::ApplyLayout()
         const int column = startAxis == Axis::Horizontal ? index % columns : index / rows;
         const int row = startAxis == Axis::Horizontal ? index / columns : index % rows;
         // Distance of the cell's near edges from the start corner, inside the padding.
-        const float across = (fromRight ? paddingRight : paddingLeft) + column * (cellSize.x + spacing.x);
-        const float down = (fromBottom ? paddingBottom : paddingTop) + row * (cellSize.y + spacing.y);
+        const float across =
+            (fromRight ? paddingRight : paddingLeft) + static_cast<float>(column) * (cellSize.x + spacing.x);
+        const float down =
+            (fromBottom ? paddingBottom : paddingTop) + static_cast<float>(row) * (cellSize.y + spacing.y);
 
         RectTransform& cell = *cells[i];
         cell.SetAnchors(corner);

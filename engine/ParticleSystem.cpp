@@ -17,8 +17,9 @@ class ParticleRandom
 {
   public:
     ParticleRandom(unsigned seed, int cycle, int index)
-        : state((static_cast<std::uint64_t>(seed) << 32) ^ (static_cast<std::uint64_t>(cycle) * 0x9E3779B97F4A7C15ull) ^
-                (static_cast<std::uint64_t>(index) * 0xD1B54A32D192ED03ull))
+        : state((static_cast<std::uint64_t>(seed) << 32) ^
+                (static_cast<std::uint64_t>(cycle) * std::uint64_t{0x9E3779B97F4A7C15}) ^
+                (static_cast<std::uint64_t>(index) * std::uint64_t{0xD1B54A32D192ED03}))
     {
     }
 

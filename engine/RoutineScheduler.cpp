@@ -201,7 +201,7 @@ std::size_t RoutineScheduler::RunningCount() const
     std::size_t n = 0;
     for (const Entry& entry : entries)
     {
-        n += entry.handle ? 1 : 0;
+        n += entry.handle ? 1u : 0u;
     }
     return n;
 }

@@ -170,7 +170,7 @@ std::size_t World::ObjectCount() const
     std::size_t n = 0;
     for (const auto& object : objects)
     {
-        n += object->IsDestroyed() ? 0 : 1;
+        n += object->IsDestroyed() ? 0u : 1u;
     }
     return n;
 }
@@ -269,8 +269,8 @@ void World::BehaviourChanged(const Behaviour& behaviour)
 
 void World::SetBehaviourState(size_t slot, unsigned char state)
 {
-    dueToStart -= (behaviourStates[slot] & DueToStart) != 0 ? 1 : 0;
-    dueToStart += (state & DueToStart) != 0 ? 1 : 0;
+    dueToStart -= (behaviourStates[slot] & DueToStart) != 0 ? 1u : 0u;
+    dueToStart += (state & DueToStart) != 0 ? 1u : 0u;
     behaviourStates[slot] = state;
     const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
     std::uint64_t& word = updatingWords[slot / 64];

@@ -118,16 +118,16 @@ void PoolManager::Prepare(const std::vector<PlatformCreationData>& plan, int win
         for (size_t k = i >= span ? i - span + 1 : 0; k < i; ++k)
         {
             kindInPlay +=
-                plan[k].PlatformType() == record.PlatformType() && plan[k].PlatformSize() == record.PlatformSize() ? 1
-                                                                                                                   : 0;
+                plan[k].PlatformType() == record.PlatformType() && plan[k].PlatformSize() == record.PlatformSize() ? 1u
+                                                                                                                   : 0u;
         }
         size_t kindInPool = 0;
         for (const PlatformController* platform : listPlatformControl)
         {
             kindInPool +=
                 platform->PlatformType() == record.PlatformType() && platform->PlatformSize() == record.PlatformSize()
-                    ? 1
-                    : 0;
+                    ? 1u
+                    : 0u;
         }
         for (; kindInPool < kindInPlay; ++kindInPool)
         {

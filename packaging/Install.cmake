@@ -64,6 +64,7 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${LUMORA_APP_ID}.metainfo.xml DESTIN
 # The icon at the hicolor theme's usual sizes, each drawn at its own size.
 add_executable(lumora_make_icon ${CMAKE_CURRENT_LIST_DIR}/make_icon.cpp)
 target_include_directories(lumora_make_icon SYSTEM PRIVATE ${LUMORA_STB_INCLUDE})
+target_compile_options(lumora_make_icon PRIVATE ${LUMORA_CONVERSION_WARNINGS})
 set(LUMORA_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 set(LUMORA_ICONS)
 foreach(size ${LUMORA_ICON_SIZES})

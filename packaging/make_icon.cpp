@@ -33,7 +33,7 @@ struct Disc
 
 std::vector<unsigned char> DrawIcon(int size)
 {
-    std::vector<unsigned char> rgba(static_cast<std::size_t>(size) * size * 4);
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
     const Rgb top = {0x3b, 0x3f, 0x8c};
     const Rgb bottom = {0xf2, 0x8c, 0x7a};
     const Disc platforms[] = {
@@ -71,10 +71,12 @@ std::vector<unsigned char> DrawIcon(int size)
             const double light = std::max(0.0, 1 - std::hypot(bx + ballR * 0.35, by + ballR * 0.35) / (ballR * 1.6));
             const Rgb ball = Mix({0xe8, 0xea, 0xf6}, {255, 255, 255}, light);
             c = Mix(c, ball, Smooth(edge, bd));
-            unsigned char* o = &rgba[(static_cast<std::size_t>(py) * size + px) * 4];
+            unsigned char* o =
+                &rgba[(static_cast<std::size_t>(py) * static_cast<std::size_t>(size) + static_cast<std::size_t>(px)) *
+                      4];
             for (int i = 0; i < 3; ++i)
             {
-                o[i] = static_cast<unsigned char>(std::lround(c[i]));
+                o[i] = static_cast<unsigned char>(std::lround(c[static_cast<std::size_t>(i)]));
             }
             o[3] = 255;
         }

@@ -27,6 +27,9 @@ namespace Lumora
 namespace
 {
 
+// Frame, sample and table numbers are ints in the arithmetic here; the buffers count in size_t.
+constexpr std::size_t Index(int i) { return static_cast<std::size_t>(i); }
+
 constexpr int Rate = SoundSynth::SampleRate;
 constexpr double Pi = 3.14159265358979323846;
 
@@ -59,7 +62,7 @@ class SineTable
     {
         for (int i = 0; i <= Size; ++i)
         {
-            values[i] = static_cast<float>(std::sin(2.0 * Pi * i / Size));
+            values[Index(i)] = static_cast<float>(std::sin(2.0 * Pi * i / Size));
         }
     }
 
@@ -107,7 +110,7 @@ struct Canvas
     std::vector<float> right;
     bool wrap = false;
 
-    Canvas(int frames, bool looping) : left(frames, 0.0f), right(frames, 0.0f), wrap(looping) {}
+    Canvas(int frames, bool looping) : left(Index(frames), 0.0f), right(Index(frames), 0.0f), wrap(looping) {}
 
     int Frames() const { return static_cast<int>(left.size()); }
 
@@ -125,8 +128,8 @@ struct Canvas
         {
             return;
         }
-        left[frame] += l;
-        right[frame] += r;
+        left[Index(frame)] += l;
+        right[Index(frame)] += r;
     }
 };
 
@@ -194,7 +197,7 @@ void AddTone(Canvas& canvas, double start, const Tone& tone)
 
     // The loudness over time, worked out first: it also says when the note has become inaudible.
     // The buffers are walked through raw pointers, which keeps unoptimised builds bearable.
-    std::vector<float> envelopeBuffer(frames);
+    std::vector<float> envelopeBuffer(Index(frames));
     float* envelope = envelopeBuffer.data();
     const double decayFall = std::exp(-1.0 / (std::max(tone.decay, 0.001f) * Rate));
     const double releaseFall = std::exp(-1.0 / (std::max(tone.release, 0.001f) * Rate));
@@ -239,7 +242,7 @@ void AddTone(Canvas& canvas, double start, const Tone& tone)
     // The pitch, frame by frame, for notes that bend or waver; the rest hold one pitch.
     const double turnsPerHz = 4294967296.0 / Rate;
     const bool steady = tone.pitchStart == tone.pitchEnd && tone.vibratoDepth <= 0.0f;
-    std::vector<double> pitchBuffer(steady ? 0 : audible);
+    std::vector<double> pitchBuffer(steady ? 0 : Index(audible));
     double* pitch = pitchBuffer.data();
     if (!steady)
     {
@@ -253,14 +256,14 @@ void AddTone(Canvas& canvas, double start, const Tone& tone)
             {
                 // The vibrato eases in, as a singer's does.
                 const double depth = tone.vibratoDepth * std::min(1.0, i / (0.25 * Rate));
-                frequency *= 1.0 + depth * SineAt(table, Turns(tone.vibratoRate * i / Rate));
+                frequency *= 1.0 + depth * SineAt(table, Turns(tone.vibratoRate * static_cast<float>(i) / Rate));
             }
             pitch[i] = frequency;
         }
     }
 
     // The partials, one at a time over the whole note.
-    std::vector<float> waveBuffer(audible, 0.0f);
+    std::vector<float> waveBuffer(Index(audible), 0.0f);
     float* wave = waveBuffer.data();
     const double nyquist = Rate * 0.45;
     for (const Partial& partial : *tone.timbre)
@@ -392,13 +395,13 @@ class Room
             const bool kept = pass == passes - 1;
             for (int i = at; i < end; ++i)
             {
-                const float in = (canvas.left[i] + canvas.right[i]) * 0.5f;
+                const float in = (canvas.left[Index(i)] + canvas.right[Index(i)]) * 0.5f;
                 const float outL = leftSide.Run(in, feedback);
                 const float outR = rightSide.Run(in, feedback);
                 if (kept)
                 {
-                    canvas.left[i] += outL * wet;
-                    canvas.right[i] += outR * wet;
+                    canvas.left[Index(i)] += outL * wet;
+                    canvas.right[Index(i)] += outR * wet;
                 }
             }
             at = end;
@@ -419,9 +422,9 @@ class Room
         float store = 0.0f;
         float Run(float in, float feedback, float damp)
         {
-            const float out = line[at];
+            const float out = line[Index(at)];
             store = out * (1.0f - damp) + store * damp;
-            line[at] = in + store * feedback;
+            line[Index(at)] = in + store * feedback;
             if (++at == static_cast<int>(line.size()))
             {
                 at = 0;
@@ -435,8 +438,8 @@ class Room
         int at = 0;
         float Run(float in)
         {
-            const float held = line[at];
-            line[at] = in + held * 0.5f;
+            const float held = line[Index(at)];
+            line[Index(at)] = in + held * 0.5f;
             if (++at == static_cast<int>(line.size()))
             {
                 at = 0;
@@ -454,11 +457,11 @@ class Room
             const int allpassLengths[2] = {556, 441};
             for (int i = 0; i < 4; ++i)
             {
-                combs[i].line.assign(combLengths[i] + spread, 0.0f);
+                combs[Index(i)].line.assign(Index(combLengths[i] + spread), 0.0f);
             }
             for (int i = 0; i < 2; ++i)
             {
-                allpasses[i].line.assign(allpassLengths[i] + spread, 0.0f);
+                allpasses[Index(i)].line.assign(Index(allpassLengths[i] + spread), 0.0f);
             }
         }
         float Run(float in, float feedback)
@@ -492,10 +495,10 @@ void ToSamples(const Canvas& canvas, float gain, int from, int to, std::vector<s
 {
     for (int i = from; i < to; ++i)
     {
-        samples[2 * i] =
-            static_cast<std::int16_t>(std::lround(std::clamp(canvas.left[i] * gain, -1.0f, 1.0f) * 32767.0f));
-        samples[2 * i + 1] =
-            static_cast<std::int16_t>(std::lround(std::clamp(canvas.right[i] * gain, -1.0f, 1.0f) * 32767.0f));
+        samples[Index(2 * i)] =
+            static_cast<std::int16_t>(std::lround(std::clamp(canvas.left[Index(i)] * gain, -1.0f, 1.0f) * 32767.0f));
+        samples[Index(2 * i + 1)] =
+            static_cast<std::int16_t>(std::lround(std::clamp(canvas.right[Index(i)] * gain, -1.0f, 1.0f) * 32767.0f));
     }
 }
 
@@ -509,8 +512,8 @@ void ToSamplesInPlace(Canvas& canvas, float gain, int from, int to)
     for (int i = from; i < to; ++i)
     {
         const std::int16_t pair[2] = {
-            static_cast<std::int16_t>(std::lround(std::clamp(canvas.left[i] * gain, -1.0f, 1.0f) * 32767.0f)),
-            static_cast<std::int16_t>(std::lround(std::clamp(canvas.right[i] * gain, -1.0f, 1.0f) * 32767.0f)),
+            static_cast<std::int16_t>(std::lround(std::clamp(canvas.left[Index(i)] * gain, -1.0f, 1.0f) * 32767.0f)),
+            static_cast<std::int16_t>(std::lround(std::clamp(canvas.right[Index(i)] * gain, -1.0f, 1.0f) * 32767.0f)),
         };
         std::memcpy(bytes + static_cast<std::size_t>(i) * sizeof(float), pair, sizeof(pair));
     }
@@ -526,7 +529,7 @@ SynthSound Finish(Canvas& canvas, float peak)
     float loudest = 0.0f;
     for (int i = 0; i < frames; ++i)
     {
-        loudest = std::max({loudest, std::fabs(canvas.left[i]), std::fabs(canvas.right[i])});
+        loudest = std::max({loudest, std::fabs(canvas.left[Index(i)]), std::fabs(canvas.right[Index(i)])});
     }
     SynthSound sound;
     sound.loops = canvas.wrap;
@@ -540,7 +543,8 @@ SynthSound Finish(Canvas& canvas, float peak)
     if (!canvas.wrap)
     {
         const float quiet = loudest * 0.0015f;
-        while (kept > 1 && std::fabs(canvas.left[kept - 1]) < quiet && std::fabs(canvas.right[kept - 1]) < quiet)
+        while (kept > 1 && std::fabs(canvas.left[Index(kept - 1)]) < quiet &&
+               std::fabs(canvas.right[Index(kept - 1)]) < quiet)
         {
             --kept;
         }
@@ -548,9 +552,9 @@ SynthSound Finish(Canvas& canvas, float peak)
         const int fade = std::min(kept, FramesFor(0.012));
         for (int i = 0; i < fade; ++i)
         {
-            const float g = static_cast<float>(i) / fade;
-            canvas.left[kept - 1 - i] *= g;
-            canvas.right[kept - 1 - i] *= g;
+            const float g = static_cast<float>(i) / static_cast<float>(fade);
+            canvas.left[Index(kept - 1 - i)] *= g;
+            canvas.right[Index(kept - 1 - i)] *= g;
         }
     }
 
@@ -665,9 +669,9 @@ Score Make(const EffectDesign& design)
         for (int i = 0; i < static_cast<int>(run.frequencies.size()); ++i)
         {
             Tone note = run.shape;
-            note.frequency = run.frequencies[i];
-            note.amplitude = run.shape.amplitude + run.amplitudeStep * i;
-            note.pan = run.shape.pan + run.panStep * i;
+            note.frequency = run.frequencies[Index(i)];
+            note.amplitude = run.shape.amplitude + run.amplitudeStep * static_cast<float>(i);
+            note.pan = run.shape.pan + run.panStep * static_cast<float>(i);
             const double at = run.start + run.spacing * i;
             score.AddTone(at, note);
             if (run.octaveBelow > 0.0f)
@@ -876,10 +880,10 @@ Score Bounce(int step)
         for (int index = 0; index < 6; ++index)
         {
             const float brightness = static_cast<float>(index) / 5.0f;
-            made[index] = {{1.0f, 1.0f, 0.0f},
-                           {2.0f, 0.18f + 0.22f * brightness, 0.07f},
-                           {3.0f, 0.04f + 0.12f * brightness, 0.04f},
-                           {4.0f, 0.02f + 0.06f * brightness, 0.025f}};
+            made[Index(index)] = {{1.0f, 1.0f, 0.0f},
+                                  {2.0f, 0.18f + 0.22f * brightness, 0.07f},
+                                  {3.0f, 0.04f + 0.12f * brightness, 0.04f},
+                                  {4.0f, 0.02f + 0.06f * brightness, 0.025f}};
         }
         return made;
     }();
@@ -894,7 +898,7 @@ Score Bounce(int step)
                             .release = 0.05f,
                             .pitchStart = 0.84f,
                             .pitchTime = 0.014f,
-                            .timbre = &plucks[index]}},
+                            .timbre = &plucks[Index(index)]}},
                  {.frequencies = {95.0},
                   .shape = {.amplitude = 0.3f,
                             .attack = 0.002f,
@@ -1141,7 +1145,7 @@ Score MusicScore(int number)
 {
     const std::vector<MusicStyle>& styles = Styles();
     const int count = static_cast<int>(styles.size());
-    const MusicStyle& style = styles[(number - 1) % count];
+    const MusicStyle& style = styles[Index((number - 1) % count)];
     // Later numbers reuse the tunes a whole tone or two higher, so no two levels in a row share one.
     const int transpose = 2 * (((number - 1) / count) % 3);
 
@@ -1566,7 +1570,8 @@ bool SoundSynth::Job::Advance(double seconds)
             const int end = std::min(frames, job.scanned + RoomSlice * 4);
             for (int i = job.scanned; i < end; ++i)
             {
-                job.loudest = std::max({job.loudest, std::fabs(canvas.left[i]), std::fabs(canvas.right[i])});
+                job.loudest =
+                    std::max({job.loudest, std::fabs(canvas.left[Index(i)]), std::fabs(canvas.right[Index(i)])});
             }
             job.scanned = end;
             continue;

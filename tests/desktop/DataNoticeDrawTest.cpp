@@ -58,7 +58,7 @@ TEST(DataNoticeDraw, TheNoticeIsADarkStripWithItsTextOverTheGameAndGoesAway)
         const int top = viewport.y + viewport.height * 96 / 100;
         const int left = viewport.x + viewport.width / 10;
         const int width = viewport.width * 8 / 10;
-        std::vector<unsigned char> p(static_cast<size_t>(width) * (top - bottom) * 4);
+        std::vector<unsigned char> p(static_cast<size_t>(width) * static_cast<size_t>(top - bottom) * 4);
         glReadPixels(left, bottom, width, top - bottom, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
         Counts counts;
         for (size_t i = 0; i < p.size(); i += 4)

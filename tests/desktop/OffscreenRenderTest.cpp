@@ -54,7 +54,10 @@ struct Picture
     int height = 0;
     std::vector<unsigned char> rgb;
 
-    const unsigned char* At(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
+    const unsigned char* At(int x, int y) const
+    {
+        return rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    }
 
     // The mean colour of a rectangle, 0-255 per channel.
     Color Mean(int x0, int y0, int w, int h) const
@@ -82,7 +85,7 @@ Picture LoadPng(const std::string& path)
     unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
     if (data != nullptr)
     {
-        picture.rgb.assign(data, data + static_cast<size_t>(picture.width) * picture.height * 3);
+        picture.rgb.assign(data, data + static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 3);
         stbi_image_free(data);
     }
     return picture;
@@ -350,7 +353,9 @@ TEST(OffscreenRender, TheSkyCoversTheViewOrTheCamerasColourShowsAroundIt)
         ASSERT_EQ(image.width, viewport.width);
         auto at = [&](int x, int y)
         {
-            const std::uint8_t* p = image.rgb.data() + (static_cast<size_t>(y) * image.width + x) * 3;
+            const std::uint8_t* p =
+                image.rgb.data() +
+                (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 3;
             return Color(p[0], p[1], p[2]);
         };
         const Color topLeft = at(1, 1);
@@ -501,7 +506,8 @@ TEST(OffscreenRender, ParticlesAreSoftDotsInTheirColour)
     ASSERT_TRUE(host.Capture().Capture(image));
     auto at = [&](int x, int y)
     {
-        const std::uint8_t* p = image.rgb.data() + (static_cast<size_t>(y) * image.width + x) * 3;
+        const std::uint8_t* p =
+            image.rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 3;
         return Color(p[0], p[1], p[2]);
     };
     const int cx = image.width / 2;

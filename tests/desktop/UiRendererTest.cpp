@@ -363,11 +363,11 @@ TEST_F(UiRendererTest, TextIsDrawnWhereItsAlignmentAndMeasurePutIt)
     EXPECT_NEAR(l.maxX - l.minX, pixels - 8, 6);
     // Capitals 0.73 em tall, centred on the row's middle (750).
     EXPECT_NEAR(l.maxY - l.minY, 0.73f * 50.0f, 4);
-    EXPECT_NEAR((l.maxY + l.minY) * 0.5f, 750.0f, 5.0f);
+    EXPECT_NEAR((l.maxY + l.minY) * 0.5, 750.0, 5.0);
 
     const Ink c = InkIn(image, 0, 500, Width, 600);
     ASSERT_GT(c.count, 200);
-    EXPECT_NEAR((c.minX + c.maxX) * 0.5f, 250.0f, 4.0f);
+    EXPECT_NEAR((c.minX + c.maxX) * 0.5, 250.0, 4.0);
     EXPECT_GT(c.maxX - c.minX, l.maxX - l.minX) << "bold is wider";
 
     const Ink r = InkIn(image, 0, 300, Width, 400);

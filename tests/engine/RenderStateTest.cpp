@@ -212,7 +212,7 @@ TEST(RenderState, FactoryMeshesAreWellFormedAndFaceTheirNormals)
             const Vector3& cc = mesh.positions[mesh.indices[3 * t + 2]];
             const Vector3 front = Vector3::Cross(b - a, cc - a);
             ASSERT_GT(front.Magnitude(), 1e-7f) << "triangle " << t << " has no area";
-            for (int v = 0; v < 3; ++v)
+            for (size_t v = 0; v < 3; ++v)
             {
                 ASSERT_GT(Vector3::Dot(front, mesh.normals[mesh.indices[3 * t + v]]), 0.0f)
                     << "triangle " << t << " winds against its normals";

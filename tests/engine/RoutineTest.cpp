@@ -172,7 +172,7 @@ class RoutineTest : public ::testing::Test
         std::size_t n = 0;
         for (const std::string& s : r.log)
         {
-            n += s == what ? 1 : 0;
+            n += s == what ? 1u : 0u;
         }
         return n;
     }

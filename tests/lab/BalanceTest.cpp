@@ -73,7 +73,8 @@ TEST(Balance, FlagsTheLevelNoTierCompletesAndNotThePlainOne)
         // Every player tries the most times, and every try ends in a fall from a small square.
         EXPECT_EQ(wild.attempts, 8 * LevelTrial::MaxAttempts) << tier;
         EXPECT_EQ(wild.fallsTotal, wild.attempts) << tier;
-        EXPECT_EQ(wild.falls[LevelTrialResult::ShapeSizeIndex(PlatformType::SQUARE, PlatformSize::SMALL)],
+        EXPECT_EQ(wild.falls[static_cast<std::size_t>(
+                      LevelTrialResult::ShapeSizeIndex(PlatformType::SQUARE, PlatformSize::SMALL))],
                   wild.fallsTotal);
         EXPECT_FALSE(wild.attemptsMean.has_value());
     }

@@ -196,7 +196,7 @@ TEST_P(EndGameSceneButtonTest, LeavesThroughTheLoadingSceneAfterAShortPause)
         ++frames;
     }
     EXPECT_EQ(world.ActiveScene().Name(), "Loading");
-    EXPECT_NEAR(frames * FixedStep, 0.3f, 0.05f);
+    EXPECT_NEAR(static_cast<float>(frames) * FixedStep, 0.3f, 0.05f);
     EXPECT_EQ(SceneLoader::TargetScene(), GetParam().scene);
 }
 

@@ -73,9 +73,9 @@ TEST_P(ReviveCountdownTest, CountsDownOnceASecondAndLosesTheLevelOneSecondAfterT
     for (int k = 1; k <= steps; ++k)
     {
         StepTo(0.55f + static_cast<float>(k - 1));
-        EXPECT_EQ(Count(), c.texts[k]) << "step " << k;
+        EXPECT_EQ(Count(), c.texts[static_cast<std::size_t>(k)]) << "step " << k;
         StepTo(0.45f + static_cast<float>(k));
-        EXPECT_EQ(Count(), c.texts[k]) << "step " << k;
+        EXPECT_EQ(Count(), c.texts[static_cast<std::size_t>(k)]) << "step " << k;
     }
     // The level is lost one second after the last step; with no step at all, when the count starts.
     EXPECT_EQ(Level().IngameState(), Ingame_Revive);

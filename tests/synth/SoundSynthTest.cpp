@@ -27,7 +27,9 @@ std::vector<double> Mono(const SynthSound& sound, int firstFrame = 0, int frames
     std::vector<double> mono;
     for (int i = firstFrame; i < end; ++i)
     {
-        mono.push_back((sound.samples[2 * i] + sound.samples[2 * i + 1]) / 65536.0);
+        mono.push_back(
+            (sound.samples[static_cast<std::size_t>(2 * i)] + sound.samples[static_cast<std::size_t>(2 * i + 1)]) /
+            65536.0);
     }
     return mono;
 }
@@ -39,7 +41,7 @@ double Rms(const std::vector<double>& x)
     {
         sum += v * v;
     }
-    return x.empty() ? 0.0 : std::sqrt(sum / x.size());
+    return x.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(x.size()));
 }
 
 // The power-weighted mean frequency of the signal, from how fast it changes against how loud
@@ -219,7 +221,7 @@ TEST(SoundSynth, EveryMusicOfTheLevelTableIsAWholeNumberOfBarsThatLoopsWithoutAS
         {
             misses.push_back(miss(i, i - 1, i - 2));
         }
-        std::nth_element(misses.begin(), misses.begin() + misses.size() / 2, misses.end());
+        std::nth_element(misses.begin(), misses.begin() + static_cast<std::ptrdiff_t>(misses.size() / 2), misses.end());
         const double usualMiss = misses[misses.size() / 2];
         const std::size_t last = mono.size() - 1;
         EXPECT_LE(miss(0, last, last - 1), usualMiss);
@@ -322,7 +324,11 @@ TEST(SoundSynth, TheWaveImageCarriesTheSamplesAsSixteenBitStereo)
     sound.samples = {1, -2, 0x1234, -32768};
     const std::vector<std::uint8_t> wav = SoundSynth::EncodeWav(sound);
     ASSERT_EQ(wav.size(), 44u + 8u);
-    auto text = [&](std::size_t at) { return std::string(wav.begin() + at, wav.begin() + at + 4); };
+    auto text = [&](std::size_t at)
+    {
+        return std::string(wav.begin() + static_cast<std::ptrdiff_t>(at),
+                           wav.begin() + static_cast<std::ptrdiff_t>(at + 4));
+    };
     auto u32 = [&](std::size_t at)
     { return static_cast<std::uint32_t>(wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | wav[at + 3] << 24); };
     auto u16 = [&](std::size_t at) { return static_cast<std::uint16_t>(wav[at] | wav[at + 1] << 8); };
