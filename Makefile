@@ -97,11 +97,8 @@ serve: web
 
 # Lighthouse for the site's audit, exactly as locked, installed only here (never for `make test`),
 # and only when the lock changed. It drives Debian's Chromium and downloads no browser.
-bench-web-deps:
-	@if ! cmp -s bench/web/package-lock.json bench/web/node_modules/.lumora-lock 2>/dev/null; then \
-	  (cd bench/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error) && \
-	  cp bench/web/package-lock.json bench/web/node_modules/.lumora-lock; \
-	fi
+bench-web-deps: web-deps
+	@bash -c '. tools/install-lib.sh && npm_ci_locked bench/web --ignore-scripts'
 
 bench: build lab-deps web bench-web-deps
 	@echo "== node bench/web/lighthouse.mjs"; node bench/web/lighthouse.mjs $(WEB_BUILD)/site

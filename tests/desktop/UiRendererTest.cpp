@@ -1,3 +1,10 @@
+// The interface renderer drawn offscreen and read back. In this file:
+//   OffscreenGl, UiRendererTest   a hidden GL context and a canvas to draw into
+//   boxes, fills, text            rounded corners and bar fills, radial fills, text placement
+//   scroll views, buttons, icons  scissored content and faded groups, the held button's shrink,
+//                                 every icon, a sample title screen, buttons with labels
+//   GL state and platforms        the state left as found, the browser's options, GLSL ES
+//   the atlas                     mip chain upload and a bake for a new texture
 #include "interface/UiRenderer.h"
 
 #include "engine/Button.h"

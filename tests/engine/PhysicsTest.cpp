@@ -1,3 +1,10 @@
+// The physics queries. In this file:
+//   filters and order    layer masks, disabled colliders, creation order, the first hit
+//   contact              touching against a hair apart, a ball against a prism's edges and
+//                        corners, turned and tilted boxes against platforms and their edges
+//   transforms           scale, rotation and centre; destroyed objects; changes since the last
+//                        query; the quick first step against the exact test; layer changes
+//   prisms in boxes      a prism's centre inside or just outside a box, half in a turned one
 #include "engine/Physics.h"
 
 #include "engine/BoxCollider.h"

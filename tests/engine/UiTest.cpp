@@ -1,3 +1,8 @@
+// The interface model: the event system, groups, scroll views, rectangles and grids. In this
+// file: UiTest and its Journal (a behaviour that writes down what reaches it); clicks and
+// interactable buttons; CanvasGroupTest (opacity and blocking down a tree); ScrollTest (drags
+// go to the view under the pointer); RectGeometryTest (anchors, pivots and scales); GridTest
+// (grid layouts); and the remaining cases of each.
 #include "engine/Behaviour.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
