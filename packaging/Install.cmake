@@ -118,7 +118,7 @@ set(CPACK_PACKAGE_FILE_NAME lumora-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCE
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${LUMORA_HOMEPAGE})
-# The libraries the program links (SDL2, SDL2_mixer, GL, the C++ runtime), as dpkg-shlibdeps
+# The libraries the program links (SDL2, GL, the C++ runtime), as dpkg-shlibdeps
 # finds them: their runtime packages, never the -dev ones the build used.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
