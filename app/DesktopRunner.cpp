@@ -2,6 +2,7 @@
 
 #include "app/GameSession.h"
 #include "app/InputRecording.h"
+#include "app/WindowModule.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopShareSheet.h"
 #include "desktop/SdlAudioBackend.h"
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -132,3 +135,12 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
     }
     return result;
 }
+
+// The window module's entry point (see WindowModule), the one name the module shows the program.
+extern "C" __attribute__((visibility("default"))) int LumoraRunWindow(const Lumora::HostOptions& options,
+                                                                      std::shared_ptr<const Lumora::DesignerData> data,
+                                                                      std::shared_ptr<const InputRecording> replay)
+{
+    return DesktopRunner::Run(options, std::move(data), std::move(replay));
+}
+static_assert(std::is_same_v<decltype(&LumoraRunWindow), WindowModule::Entry>);
