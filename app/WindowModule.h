@@ -14,7 +14,7 @@ class InputRecording;
 // The windowed game lives in a module of its own (the desktop platform, the renderer, the
 // interface and the sound), opened only when a window is asked for: a headless run or a data
 // check never loads the window, sound and GL libraries, nor pays for their start-up. The module
-// lies beside the installed program (lib/.../lumora/), or in the build folder beside the program
+// lies beside the installed program (lib/games/lumora/), or in the build folder beside the program
 // built there, found as the designer data is.
 class WindowModule
 {

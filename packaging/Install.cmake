@@ -18,11 +18,13 @@ if(TARGET lumora_interface)
 endif()
 
 install(TARGETS lumora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The window module, private to the game.
-set(LUMORA_MODULE_DESTINATION ${CMAKE_INSTALL_LIBDIR}/lumora)
-file(RELATIVE_PATH LUMORA_MODULES_FROM_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/lumora)
+# The window module, private to the game: where Debian keeps a game's own machine code, not on
+# the system's library path (so no ldconfig run when the package is installed).
+set(LUMORA_MODULE_DESTINATION ${CMAKE_INSTALL_LIBDIR}/games/lumora)
+file(RELATIVE_PATH LUMORA_MODULES_FROM_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_LIBDIR}/games/lumora)
 target_compile_definitions(lumora_app PRIVATE LUMORA_MODULES_BESIDE_PROGRAM="${LUMORA_MODULES_FROM_PROGRAM}"
-                           LUMORA_INSTALLED_MODULES="${CMAKE_INSTALL_FULL_LIBDIR}/lumora")
+                           LUMORA_INSTALLED_MODULES="${CMAKE_INSTALL_FULL_LIBDIR}/games/lumora")
 install(TARGETS lumora_window LIBRARY DESTINATION ${LUMORA_MODULE_DESTINATION})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${LUMORA_SHARE_DESTINATION}/data FILES_MATCHING PATTERN "*.json")
 
