@@ -39,17 +39,25 @@ wall() {
     echo $(((end - start) / 1000))
 }
 
+# The bare context asks for the samples a pixel the game got.
+samples=$(LUMORA_REPORT_FIRST_FRAME=1 "$lumora" --size 1080x1920 --frames 1 --save-dir "$work/probe" 2>&1 >/dev/null |
+    sed -nE 's/.*first frame shown \(.*, ([0-9]+) samples.*/\1/p' | head -1)
+if [ -z "$samples" ]; then
+    echo "measure-game-frame: the game did not say which context it got" >&2
+    exit 1
+fi
+
 game=()
 floor=()
 for i in $(seq "$runs"); do
     short=$(wall "$lumora" --size 1080x1920 --autoplay --seed 1 --frames 300 --save-dir "$work/s$i")
     long=$(wall "$lumora" --size 1080x1920 --autoplay --seed 1 --frames 700 --save-dir "$work/l$i")
     game+=("$(awk -v a="$short" -v b="$long" 'BEGIN { printf "%.2f", (b - a) / 400 / 1000 }')")
-    short=$(wall "$bare" --width 1080 --height 1920 --frames 300)
-    long=$(wall "$bare" --width 1080 --height 1920 --frames 700)
+    short=$(wall "$bare" --samples "$samples" --width 1080 --height 1920 --frames 300)
+    long=$(wall "$bare" --samples "$samples" --width 1080 --height 1920 --frames 700)
     floor+=("$(awk -v a="$short" -v b="$long" 'BEGIN { printf "%.2f", (b - a) / 400 / 1000 }')")
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 join() { local IFS=,; echo "$*"; }
-printf '{"threads":%d,"level_frame_ms":%s,"bare_frame_ms":%s,"level_runs":[%s],"bare_runs":[%s]}\n' \
-    "$threads" "$(median "${game[@]}")" "$(median "${floor[@]}")" "$(join "${game[@]}")" "$(join "${floor[@]}")"
+printf '{"threads":%d,"samples":%d,"level_frame_ms":%s,"bare_frame_ms":%s,"level_runs":[%s],"bare_runs":[%s]}\n' \
+    "$threads" "$samples" "$(median "${game[@]}")" "$(median "${floor[@]}")" "$(join "${game[@]}")" "$(join "${floor[@]}")"
