@@ -12,8 +12,8 @@ ARGS ?=
 # Debian's Emscripten finds the acorn module there.
 WEB_ENV = NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs
 
-.PHONY: run test deps build build-asan build-tsan build-fuzz fuzz bench check-data format clean web web-deps \
-        web-build serve
+.PHONY: run test check format-check include-check deps lab-deps build build-asan build-tsan build-fuzz fuzz \
+        bench check-data format clean web web-deps web-build serve
 
 run: build
 	./$(BUILD)/lumora $(ARGS)
@@ -21,7 +21,7 @@ run: build
 # intercept_tls_get_addr=0: g++ 12's leak checker misreads the dynamic TLS of the graphics
 # driver's threads on this glibc and crashes after a passing windowed test. The game's own
 # thread-local data is static TLS of the program, which the checker still scans.
-test: build build-asan build-tsan build-fuzz web-build
+test: format-check include-check build build-asan build-tsan build-fuzz web-build lab-deps
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
@@ -31,12 +31,31 @@ test: build build-asan build-tsan build-fuzz web-build
 	tools/run-fuzz.sh $(FUZZ_BUILD) 60
 	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
 	LUMORA_SITE=$(WEB_BUILD)/site LUMORA_NATIVE=$(BUILD)/lumora node --test web/test/site.test.mjs
+	LUMORA_NATIVE=$(BUILD)/lumora node --test lab/report/report.test.mjs
+
+# The inner loop: build, then the normal test run (no sanitizers, fuzzing or browser).
+check: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Every C++ file as clang-format would write it; `make format` rewrites them.
+format-check: deps
+	clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
+
+# No include points up a layer (tools/check-includes.sh holds the rules and their exceptions).
+include-check:
+	tools/check-includes.sh
 
 deps:
 	@tools/install-deps.sh
 
+# The level lab's report: its charting library and browser test (npm, pinned in lab/report/).
+lab-deps:
+	@tools/install-lab-deps.sh
+
+# The build's compile_commands.json is linked at the root, where editors and clang-tidy look.
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	ln -sfn $(BUILD)/compile_commands.json compile_commands.json
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
@@ -71,8 +90,9 @@ web-deps:
 serve: web
 	node web/tools/serve.mjs $(WEB_BUILD)/site $(PORT)
 
-bench: build
+bench: build lab-deps
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	@echo "== tools/measure-balance.sh"; tools/measure-balance.sh $(BUILD)/lumora
 	@tools/measure-phone-frames.sh $(BUILD)/bench/desktop_frame_bench
 	@echo "== tools/measure-game-frame.sh (1 thread, then 2)"; tools/measure-game-frame.sh $(BUILD); \
 	  THREADS=2 tools/measure-game-frame.sh $(BUILD)

@@ -2,10 +2,12 @@
 
 #include "ads/AdmobController.h"
 #include "ads/PlacementAdController.h"
+#include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "gameplay/GameTrace.h"
 #include "gameplay/IngameManager.h"
+#include "screens/SceneName.h"
 #include "services/CoinManager.h"
 #include "services/RewardCoinManager.h"
 #include "services/ServicesManager.h"
@@ -17,7 +19,7 @@ namespace Lumora
 
 void AdManager::SetSettings(const Settings& value) { settings = value; }
 
-void AdManager::SetControllers(AdmobController* admob, ::PlacementAdController* placement)
+void AdManager::SetControllers(AdmobController* admob, PlacementAdController* placement)
 {
     admobController = admob;
     placementAdController = placement;
@@ -138,6 +140,20 @@ bool AdManager::IsRewardedVideoAdReady()
 
 void AdManager::ShowRewardedVideoAd()
 {
+    // The offer on screen now is what the video pays for: the title screen's free coins, the
+    // level's revive offer, else its end screen's double coins.
+    IngameManager* level = IngameManager::Instance();
+    if (World::Current().ActiveScene().Name() == SceneName::Home)
+    {
+        showingFor = RewardedVideoFor::FreeCoins;
+        showingForLevel.Reset();
+    }
+    else
+    {
+        showingFor = level != nullptr && level->IngameState() == Ingame_Revive ? RewardedVideoFor::Revive
+                                                                               : RewardedVideoFor::DoubleCoins;
+        showingForLevel = level != nullptr ? level->GetGameObject().SelfRef() : nullptr;
+    }
     if (readyAdType == RewardedAdType::ADMOB && admobController != nullptr)
     {
         admobController->ShowRewardedVideo(settings.showingRewardedVideoAdDelay);
@@ -155,21 +171,49 @@ void AdManager::OnRewardedVideoClosed(bool isFinishedVideo)
     isCalledback.store(true, std::memory_order_release);
 }
 
+bool AdManager::OfferStillOpen(RewardedVideoFor offer, const IngameManager* level) const
+{
+    const std::string& scene = World::Current().ActiveScene().Name();
+    if (offer == RewardedVideoFor::FreeCoins)
+    {
+        return scene == SceneName::Home;
+    }
+    if (offer == RewardedVideoFor::Nothing || scene != SceneName::Ingame || level == nullptr ||
+        showingForLevel.Get() != &level->GetGameObject())
+    {
+        return false;
+    }
+    const IngameState state = level->IngameState();
+    if (offer == RewardedVideoFor::Revive)
+    {
+        return state == Ingame_Revive;
+    }
+    return state == Ingame_CompletedLevel || state == Ingame_GameOver;
+}
+
 void AdManager::Update()
 {
     if (!isCalledback.exchange(false, std::memory_order_acq_rel))
     {
         return;
     }
-    const std::string& scene = World::Current().ActiveScene().Name();
+    const RewardedVideoFor offer = showingFor;
+    showingFor = RewardedVideoFor::Nothing;
     IngameManager* level = IngameManager::Instance();
-    const bool reviveOffer = level != nullptr && level->IngameState() == Ingame_Revive;
+    if (!OfferStillOpen(offer, level))
+    {
+        // The offer ended while the video came up (the revive count ran out, the level was
+        // left): the video pays nothing, and nothing else in its place.
+        showingForLevel.Reset();
+        return;
+    }
+    showingForLevel.Reset();
     ServicesManager* services = ServicesManager::Instance();
     RewardCoinManager* coins = services != nullptr ? services->RewardCoinManager() : nullptr;
 
     if (isRewarded.load(std::memory_order_acquire))
     {
-        if (scene == "Home")
+        if (offer == RewardedVideoFor::FreeCoins)
         {
             // The daily reward's free coins: a whole multiple of 5 in the designer's range.
             const int amount = Random::Range(settings.minRewardedCoins, settings.maxRewardedCoins) / 5 * 5;
@@ -182,7 +226,7 @@ void AdManager::Update()
                 coins->RewardTotalCoins(amount, settings.rewardDelay);
             }
         }
-        else if (reviveOffer)
+        else if (offer == RewardedVideoFor::Revive)
         {
             if (GameTrace::Enabled())
             {
@@ -206,7 +250,7 @@ void AdManager::Update()
             }
         }
     }
-    else if (scene == "Ingame" && reviveOffer)
+    else if (offer == RewardedVideoFor::Revive)
     {
         // A video left before its end loses the revive offer.
         level->GameOver();

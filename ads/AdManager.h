@@ -4,23 +4,27 @@
 #include "ads/InterstitialAdConfig.h"
 #include "ads/RewardedAdType.h"
 #include "engine/Behaviour.h"
+#include "engine/Ref.h"
 #include "gameplay/IngameState.h"
 
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
-class PlacementAdController;
-
 namespace Lumora
 {
 
 class AdmobController;
+class IngameManager;
+class PlacementAdController;
 
 // Decides when the game shows which advertisement and through which network, and turns a
 // watched rewarded video into its reward. It requests the one banner of the run, counts level
 // states for the interstitial rules, finds a network with a rewarded video ready and, a frame
 // after a video closes, hands out what it was watched for: a revive, doubled coins or free coins.
+// What a video is for is taken when it is asked for, not when it closes: the revive offer can
+// run out in the moment before the video comes up, and the level lost by then must not turn the
+// video into doubled coins. A video whose offer has ended pays nothing.
 //
 // A network reports the end of a video from its own thread; OnRewardedVideoClosed only stores
 // the outcome and everything the game does about it happens in Update on the main thread.
@@ -40,7 +44,7 @@ class AdManager : public Engine::Behaviour
     };
 
     void SetSettings(const Settings& settings);
-    void SetControllers(AdmobController* admob, ::PlacementAdController* placement);
+    void SetControllers(AdmobController* admob, PlacementAdController* placement);
 
     // Whether some listed network has a rewarded video ready; remembers the first that has.
     bool IsRewardedVideoAdReady();
@@ -49,7 +53,17 @@ class AdManager : public Engine::Behaviour
     // Safe from any thread: the network's notification when a rewarded video closes.
     void OnRewardedVideoClosed(bool isFinishedVideo);
 
+    // What the rewarded video under way was asked for.
+    enum class RewardedVideoFor
+    {
+        Nothing,
+        Revive,
+        DoubleCoins,
+        FreeCoins,
+    };
+
     RewardedAdType ReadyAdType() const { return readyAdType; }
+    RewardedVideoFor ShowingFor() const { return showingFor; }
     const std::vector<std::int32_t>& ListShowAdCount() const { return listShowAdCount; }
 
   protected:
@@ -59,17 +73,23 @@ class AdManager : public Engine::Behaviour
     void OnDisable() override;
 
   private:
-    void GameManager_GameStateChanged(Lumora::IngameState state);
+    void GameManager_GameStateChanged(IngameState state);
     void ShowInterstitialFor(const InterstitialAdConfig& rule);
+    // The offer a video was asked for is still open: the same level still waits on its revive
+    // offer or its end screen, or the title screen is still up.
+    bool OfferStillOpen(RewardedVideoFor offer, const IngameManager* level) const;
 
     // The designer's fields: banner network and delay, interstitial rules, rewarded networks,
     // reward bounds and delay.
     Settings settings;
     AdmobController* admobController = nullptr;
-    ::PlacementAdController* placementAdController = nullptr;
+    PlacementAdController* placementAdController = nullptr;
 
     std::vector<std::int32_t> listShowAdCount;
     RewardedAdType readyAdType = RewardedAdType::PLACEMENT;
+    RewardedVideoFor showingFor = RewardedVideoFor::Nothing;
+    // The level whose offer the video is for; empty once that level is gone.
+    Engine::Ref<Engine::GameObject> showingForLevel;
     // Written by a network's thread, read by the frame: the outcome first, then the flag.
     std::atomic<bool> isCalledback{false};
     std::atomic<bool> isRewarded{false};

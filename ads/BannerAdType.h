@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace Lumora
+{
+
 // The network that shows the banner, or none. The numbers are stored in designer data.
 enum class BannerAdType : std::int32_t
 {
@@ -11,3 +14,5 @@ enum class BannerAdType : std::int32_t
     // The second network, which addresses its ads by placement.
     PLACEMENT = 2,
 };
+
+} // namespace Lumora

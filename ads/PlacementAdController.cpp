@@ -5,6 +5,9 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 namespace
@@ -111,8 +114,10 @@ void PlacementAdController::OnPlacementFinished(const std::string& placementId, 
     {
         return;
     }
-    if (Lumora::AdManager* manager = adManager.load())
+    if (AdManager* manager = adManager.load())
     {
         manager->OnRewardedVideoClosed(result == SecondaryAdNetwork::ShowResult::Finished);
     }
 }
+
+} // namespace Lumora

@@ -10,7 +10,6 @@
 namespace Lumora
 {
 class AdManager;
-}
 
 // The game's side of the second ad network, which addresses every ad by a placement of one game
 // id. It loads nothing ahead itself: the SDK keeps the interstitial and rewarded placements
@@ -36,7 +35,7 @@ class PlacementAdController : public Engine::Behaviour, public Engine::Secondary
     void SetSettings(const Settings& settings);
     const Settings& GetSettings() const { return settings; }
     // Where a finished rewarded video is reported.
-    void SetAdManager(Lumora::AdManager* manager) { adManager = manager; }
+    void SetAdManager(AdManager* manager) { adManager = manager; }
 
     void ShowBanner(float delay);
     void HideBanner(bool destroyBanner);
@@ -59,5 +58,7 @@ class PlacementAdController : public Engine::Behaviour, public Engine::Secondary
 
     Settings settings;
     Engine::SecondaryAdNetwork* sdk = nullptr;
-    std::atomic<Lumora::AdManager*> adManager{nullptr};
+    std::atomic<AdManager*> adManager{nullptr};
 };
+
+} // namespace Lumora

@@ -14,11 +14,14 @@
 #include "screens/ViewController.h"
 #include "screens/ViewManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -95,6 +98,47 @@ GameObject* FindUp(GameObject* root, const std::string& name)
 } // namespace
 
 void AutoPlayer::SetSeed(std::uint64_t seed) { random.Seed(seed ^ 0xa0701a7e5ULL); }
+
+void AutoPlayer::SetSkill(const PlayerSkill& newSkill, std::uint64_t seed)
+{
+    skill = newSkill;
+    skillRandom.Seed(seed ^ 0x5c111ed0ULL);
+    steeringFactor = 1.0f + skill.steeringHabit * (2.0f * skillRandom.Value() - 1.0f);
+    seenCount = 0;
+    seenAt = 0;
+    aimError = 0.0f;
+}
+
+float AutoPlayer::AimDraw()
+{
+    // Four even draws add up to nearly a bell curve of standard deviation one.
+    float sum = 0.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        sum += skillRandom.Value();
+    }
+    return (sum - 2.0f) * 1.7320508f;
+}
+
+float AutoPlayer::PerceivedTargetX(float targetX, bool newTarget)
+{
+    // The eye lags: the player steers for where the platform was a reaction time ago, which
+    // after a landing is still the platform just left.
+    const int capacity = static_cast<int>(seenTargetX.size());
+    seenTargetX[static_cast<size_t>(seenAt)] = targetX;
+    seenAt = (seenAt + 1) % capacity;
+    seenCount = std::min(seenCount + 1, capacity);
+    const int lag =
+        std::min({static_cast<int>(std::lround(skill.reactionSeconds * 60.0f)), seenCount - 1, capacity - 1});
+    const float seen = seenTargetX[static_cast<size_t>((seenAt - 1 - lag + capacity) % capacity)];
+    // A fresh misjudgement for every jump, wandering a little while the ball flies.
+    if (newTarget)
+    {
+        aimError = skill.aimNoise * AimDraw();
+    }
+    aimError += skill.aimNoise * 0.05f * AimDraw();
+    return seen + aimError;
+}
 
 void AutoPlayer::BeforeAdFrame(HouseAdStage& stage)
 {
@@ -319,18 +363,25 @@ void AutoPlayer::SteerBall(World& world)
     const Vector3 ballPosition = ball->GetTransform().Position();
     // The next platform only changes when the ball lands; the list of placed platforms grows
     // with the level, so it is searched once per landing, not every frame.
+    bool newTarget = false;
     if (ball->TargetY() != nextForTargetY || !next || !next->GetGameObject().ActiveInHierarchy())
     {
+        newTarget = ball->TargetY() != nextForTargetY;
         next = Component::RefTo(NextPlatform(*level, ball->TargetY()));
         nextForTargetY = ball->TargetY();
     }
-    const float targetX = next ? next->GetTransform().Position().x : ballPosition.x;
+    float targetX = next ? next->GetTransform().Position().x : ballPosition.x;
+    if (!skill.Flawless())
+    {
+        targetX = PerceivedTargetX(targetX, newTarget);
+    }
 
     // Wanted sideways speed of the ball, then the finger movement that gives it: the steering
     // pulls the ball by what the finger moved, scaled up, so moving the finger by the wanted
     // distance each frame (a firm, quick drag) brings the ball over the platform in time.
     const float dt = world.GetTime().DeltaTime();
-    const float wantedSpeed = Mathf::Clamp((targetX - ballPosition.x) * 12.0f, -15.0f, 15.0f);
+    const float gain = skill.Flawless() ? 12.0f : 12.0f * steeringFactor;
+    const float wantedSpeed = Mathf::Clamp((targetX - ballPosition.x) * gain, -15.0f, 15.0f);
     const float fingerWorld = wantedSpeed * dt;
     const Vector3 a = camera->ScreenToWorldPoint(Vector3(0.0f, finger.y, 10.0f));
     const Vector3 b = camera->ScreenToWorldPoint(Vector3(100.0f, finger.y, 10.0f));
@@ -344,3 +395,5 @@ void AutoPlayer::SteerBall(World& world)
         framesUntilPress = 1;
     }
 }
+
+} // namespace Lumora

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/PlayerSkill.h"
 #include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Vector2.h"
 
+#include <array>
 #include <cstdint>
 
 namespace Engine
@@ -12,6 +14,9 @@ class Button;
 class GameObject;
 class World;
 } // namespace Engine
+
+namespace Lumora
+{
 
 class HouseAdStage;
 class PlatformController;
@@ -29,12 +34,18 @@ class AutoPlayer
 {
   public:
     void SetSeed(std::uint64_t seed);
+    // How well it steers (the expert by default). Its errors are drawn from a stream of their
+    // own, seeded by `seed`, so the screens' choices stay as they were. Call after SetSeed.
+    void SetSkill(const PlayerSkill& skill, std::uint64_t seed);
     void BeforeFrame(Engine::World& world);
     // Instead of BeforeFrame while a full-screen ad holds the game.
     void BeforeAdFrame(HouseAdStage& stage);
 
   private:
     void SteerBall(Engine::World& world);
+    // Where a player of the skill believes the platform to be, from where it really is.
+    float PerceivedTargetX(float targetX, bool newTarget);
+    float AimDraw();
     // Picks the next button to tap on whatever screen is up; null when there is nothing to do.
     Engine::Button* ChooseButton();
     void Tap(Engine::World& world, const Engine::Button& button);
@@ -53,6 +64,16 @@ class AutoPlayer
     bool visitedRewards = false;
     bool claimedReward = false;
 
+    // The skill: a short memory of where the platform was, the aim error of this jump and the
+    // player's steering habit.
+    PlayerSkill skill;
+    Engine::RandomState skillRandom;
+    std::array<float, 64> seenTargetX{};
+    int seenCount = 0;
+    int seenAt = 0;
+    float aimError = 0.0f;
+    float steeringFactor = 1.0f;
+
     // The choices, one draw per screen or ad as it comes up.
     Engine::RandomState random;
     bool endScreenPlanned = false;
@@ -64,3 +85,5 @@ class AutoPlayer
     bool watchesVideo = true;
     float adWait = 0.0f;
 };
+
+} // namespace Lumora

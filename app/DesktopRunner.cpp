@@ -1,5 +1,7 @@
 #include "app/DesktopRunner.h"
 
+#include "app/DataNotice.h"
+#include "app/DataWatcher.h"
 #include "app/GameSession.h"
 #include "app/InputRecording.h"
 #include "app/WindowModule.h"
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -21,6 +25,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+namespace Lumora
+{
 
 namespace
 {
@@ -40,9 +47,38 @@ void KeepTheHeapSmall()
 #endif
 }
 
+// An edit of the data folder that has settled is checked as at start: good data is used from
+// the next level start on, a bad edit is shown by its first problem and the game goes on with
+// the data it has.
+void WatchData(GameSession& session, DataWatcher& watcher, DataNotice& notice, float step)
+{
+    notice.SetScreenSize(session.GetWorld().ScreenWidth(), session.GetWorld().ScreenHeight());
+    notice.Step(step);
+    std::optional<DataWatcher::Change> change = watcher.Poll(step);
+    if (!change)
+    {
+        return;
+    }
+    if (change->data)
+    {
+        session.UseData(change->data);
+        std::fprintf(stderr, "lumora: the data folder changed and is good; the next level start uses it\n");
+        notice.Show("New data: the next level start uses it (F5 restarts this level with it)", false);
+        return;
+    }
+    std::fprintf(stderr, "lumora: the data folder changed, but the game keeps its data: %s\n",
+                 change->firstProblem.c_str());
+    std::string text = "Data not taken: " + change->firstProblem;
+    if (change->problems > 1)
+    {
+        text += " (" + std::to_string(change->problems - 1) + " more)";
+    }
+    notice.Show(text, true);
+}
+
 } // namespace
 
-int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
+int DesktopRunner::Run(const HostOptions& options, std::shared_ptr<const DesignerData> data,
                        std::shared_ptr<const InputRecording> replay)
 {
     KeepTheHeapSmall();
@@ -86,11 +122,11 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
     // Sound outlives the session: the world stops its voices as it closes. The effects are made
     // in the background from the start, so none of them stalls the frame that first plays it;
     // each level's music is made when the level first plays it.
-    Lumora::SdlAudioBackend audio;
-    audio.Prepare(Lumora::SoundSynth::EffectNames());
+    SdlAudioBackend audio;
+    audio.Prepare(SoundSynth::EffectNames());
     GameSession session(options, std::move(data), &audio, std::move(replay));
-    Lumora::DesktopShareSheet shareSheet;
-    Lumora::SdlUrlOpener urlOpener;
+    DesktopShareSheet shareSheet;
+    SdlUrlOpener urlOpener;
     session.Services().shareSheet = &shareSheet;
     session.Services().urlOpener = &urlOpener;
 
@@ -99,18 +135,45 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
     host.SetUiDrawer([&world](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
     // The house ads lie over the game's picture and take the pointer while one fills the screen.
     Engine::World& adWorld = session.Ads().Stage().GetWorld();
+    // With --watch-data a small notice lies over everything, the ads too.
+    std::unique_ptr<DataWatcher> watcher;
+    std::unique_ptr<DataNotice> notice;
+    if (options.watchData)
+    {
+        watcher = std::make_unique<DataWatcher>(GameSession::DataFolder(options));
+        notice = std::make_unique<DataNotice>(world.ScreenWidth(), world.ScreenHeight());
+        host.SetRestartHandler(
+            [&session, &notice]
+            {
+                if (!session.RestartLevel())
+                {
+                    notice->Show("F5 restarts a level in play", false);
+                }
+            });
+    }
     host.SetOverlayDrawer(
-        [&adWorld](int x, int y, int w, int h)
+        [&adWorld, &notice](int x, int y, int w, int h)
         {
-            Engine::World::CurrentScope use(&adWorld);
-            UiPass::Draw(adWorld, x, y, w, h);
+            {
+                Engine::World::CurrentScope use(&adWorld);
+                UiPass::Draw(adWorld, x, y, w, h);
+            }
+            if (notice && notice->Visible())
+            {
+                Engine::World::CurrentScope use(&notice->GetWorld());
+                UiPass::Draw(notice->GetWorld(), x, y, w, h);
+            }
         });
     host.SetPointerTarget([&session]() -> Engine::InputState& { return session.PointerInput(); });
     host.SetGlReleaseHook([] { UiPass::Release(); });
     host.SetFocusHandler([&audio](bool active) { audio.SetMasterMute(!active); });
-    auto frame = [&session, &host, &audio](float step)
+    auto frame = [&session, &host, &audio, &watcher, &notice](float step)
     {
         audio.Poll();
+        if (watcher)
+        {
+            WatchData(session, *watcher, *notice, step);
+        }
         session.Frame(step);
         // Behind a full-screen ad the game stands still and was not drawn. While the ad covers
         // it nobody sees it; the frame the ad closed in draws it as it stands.
@@ -136,11 +199,13 @@ int DesktopRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const
     return result;
 }
 
+} // namespace Lumora
+
 // The window module's entry point (see WindowModule), the one name the module shows the program.
-extern "C" __attribute__((visibility("default"))) int LumoraRunWindow(const Lumora::HostOptions& options,
-                                                                      std::shared_ptr<const Lumora::DesignerData> data,
-                                                                      std::shared_ptr<const InputRecording> replay)
+extern "C" __attribute__((visibility("default"))) int
+LumoraRunWindow(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
+                std::shared_ptr<const Lumora::InputRecording> replay)
 {
-    return DesktopRunner::Run(options, std::move(data), std::move(replay));
+    return Lumora::DesktopRunner::Run(options, std::move(data), std::move(replay));
 }
-static_assert(std::is_same_v<decltype(&LumoraRunWindow), WindowModule::Entry>);
+static_assert(std::is_same_v<decltype(&LumoraRunWindow), Lumora::WindowModule::Entry>);

@@ -4,11 +4,13 @@
 #include "engine/AudioBackend.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/StoredFile.h"
 #include "gameplay/GameTrace.h"
 #include "gameplay/IngameManager.h"
 #include "scenes/DesignerData.h"
 #include "scenes/GameContent.h"
 #include "scenes/SceneCatalog.h"
+#include "screens/SceneName.h"
 #include "screens/ViewManager.h"
 #include "services/CoinManager.h"
 #include "services/ServicesManager.h"
@@ -17,18 +19,46 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
+// A trace goes to a file, or to the program's own output. A named pipe would hold the game at
+// its start until something read it, and a device is no place to keep one. Empty when fine.
+std::string TraceTargetProblem(const std::string& path)
+{
+    if (path == "/dev/stdout" || path == "/dev/stderr")
+    {
+        return std::string();
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    struct stat info
+    {
+    };
+    const bool known = fd >= 0 ? ::fstat(fd, &info) == 0 : ::stat(path.c_str(), &info) == 0;
+    if (fd >= 0)
+    {
+        ::close(fd);
+    }
+    // What cannot be opened at all is said when the trace is opened.
+    if (!known || S_ISREG(info.st_mode))
+    {
+        return std::string();
+    }
+    return std::string("is ") + StoredFile::KindOf(info.st_mode) + ", not a file";
+}
+
 std::uint64_t ChooseSeed(const HostOptions& options)
 {
     if (options.hasSeed)
@@ -58,25 +88,6 @@ std::string GameSession::DataFolder(const HostOptions& options)
     return options.dataDir.empty() ? InstallLayout::DataFolder() : options.dataDir;
 }
 
-namespace
-{
-// The session whose recording a failed assertion writes, as the process goes down.
-GameSession* crashingSession = nullptr;
-
-void OnAbort(int signal)
-{
-    // Best effort in a dying process: the recording is what makes the fault a file.
-    if (crashingSession != nullptr)
-    {
-        GameSession* session = crashingSession;
-        crashingSession = nullptr;
-        session->WriteCrashRecording("an assertion failed");
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-} // namespace
-
 GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const DesignerData> data,
                          Engine::AudioBackend* audio, std::shared_ptr<const InputRecording> recordingToReplay)
     : options(hostOptions), content(std::make_shared<GameContent>(std::move(data))),
@@ -97,23 +108,49 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
     world->Services().primaryAds = &houseAds->Primary();
     world->Services().secondaryAds = &houseAds->Secondary();
     autoPlayer.SetSeed(worldOptions.seed);
+    if (!options.skill.empty())
+    {
+        autoPlayer.SetSkill(PlayerSkill::Named(options.skill).value_or(PlayerSkill{}), worldOptions.seed);
+    }
 
     const std::string saveFolder = SaveFolder(options);
     std::error_code error;
     std::filesystem::create_directories(saveFolder, error);
     // Two games writing one folder would damage each other's files: the second one plays from
-    // what the first has saved and saves nothing. A folder that takes no lock file takes no
-    // settings either; the first save says so.
+    // what the first has saved and saves nothing. A folder the game cannot lock (read-only, or
+    // something other than a lock file at the lock's path) is never written unlocked either.
     std::string lockProblem;
     StoredSettings::Access access = StoredSettings::Access::ReadWrite;
-    if (!replay && saveLock.Acquire(saveFolder, lockProblem) == FolderLock::Result::Taken)
+#ifdef __EMSCRIPTEN__
+    // The page's folder lives in its own memory and IndexedDB: nothing else can stand at the
+    // lock's path, and the browser may not lock files at all.
+    const bool locks = false;
+#else
+    const bool locks = !replay;
+#endif
+    if (locks)
     {
-        access = StoredSettings::Access::ReadOnly;
-        std::fprintf(stderr,
-                     "lumora: another Lumora is using the save folder %s; this one plays from the progress saved there "
-                     "and saves nothing (close the other one, or give this one its own --save-dir)\n",
-                     saveFolder.c_str());
+        switch (saveLock.Acquire(saveFolder, lockProblem))
+        {
+        case FolderLock::Result::Locked:
+            break;
+        case FolderLock::Result::Taken:
+            access = StoredSettings::Access::ReadOnly;
+            std::fprintf(stderr,
+                         "lumora: another Lumora is using the save folder %s; this one plays from the progress saved "
+                         "there and saves nothing (close the other one, or give this one its own --save-dir)\n",
+                         saveFolder.c_str());
+            break;
+        case FolderLock::Result::Unavailable:
+            access = StoredSettings::Access::ReadOnly;
+            std::fprintf(stderr,
+                         "lumora: cannot lock the save folder %s (%s); this one plays from the progress saved there "
+                         "and saves nothing\n",
+                         saveFolder.c_str(), lockProblem.c_str());
+            break;
+        }
     }
+    StoredSettingsKey::DeclareRanges(world->Settings());
     // A replay starts from the settings its run found and keeps them in memory: the folder's
     // own progress is neither read nor touched.
     if (replay)
@@ -132,30 +169,53 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
     recording.dataChecksum = InputRecording::DataChecksum(DataFolder(options));
     recording.clockStart = replay ? replay->clockStart : clock.Now();
     recording.settings = world->Settings().Serialized();
-    recording.frames.reserve(60 * 60 * 10);
+    if (!options.recordFile.empty())
+    {
+        recording.frames.reserve(60 * 60 * 10);
+    }
     runClock.Start(recording.clockStart);
     const bool ownClock = replay != nullptr || !options.recordFile.empty();
     world->Services().clock = ownClock ? static_cast<LocalClock*>(&runClock) : &clock;
+#ifndef __EMSCRIPTEN__
+    // A crash, even inside the allocator, leaves a file that plays the run again: everything it
+    // needs is made now. (A page has no signals, and nowhere a player could find the file.)
     if (!replay)
     {
-        crashingSession = this;
-        std::signal(SIGABRT, OnAbort);
+        crashRecorder.Prepare(saveFolder, recording, MaxKeptFrames);
+        crashRecorder.CatchAborts();
     }
+#endif
 
     if (!options.traceFile.empty())
     {
-        trace.open(options.traceFile, std::ios::out | std::ios::trunc);
-        if (!trace)
+        const std::string problem = TraceTargetProblem(options.traceFile);
+        if (problem.empty())
+        {
+            trace.open(options.traceFile, std::ios::out | std::ios::trunc);
+        }
+        if (!problem.empty())
+        {
+            std::fprintf(stderr, "lumora: the trace file %s %s; running without a trace\n", options.traceFile.c_str(),
+                         problem.c_str());
+        }
+        else if (!trace)
         {
             std::fprintf(stderr, "lumora: cannot write the trace file %s; running without a trace\n",
                          options.traceFile.c_str());
         }
         else
         {
+            // One clock for every line: the game's stepped frame, whichever world is current
+            // when a line is written (the ads' stage has one of its own).
+            GameTrace::SetFrameSources([this] { return world->GetTime().FrameCount(); },
+                                       [this] { return static_cast<std::uint64_t>(hostFrame); });
             GameTrace::SetSink(
                 [this](const std::string& line)
                 {
+                    // Line by line: a game killed at any moment leaves every event up to it, and
+                    // a reader following the file sees each one as it happens.
                     trace << line << '\n';
+                    trace.flush();
                     CheckTrace();
                 });
         }
@@ -164,7 +224,16 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
     if (GameTrace::Enabled())
     {
         Button::SetClickObserver(
-            [](const Button& button) {
+            [this](const Button& button)
+            {
+                // A button of a full-screen ad is tapped while the game stands still: its line
+                // also gives the host's frame, as the ads' own lines do.
+                if (houseAds->FullScreenUp())
+                {
+                    GameTrace::Emit("button", {{"name", button.GetGameObject().Name()},
+                                               {"host_frame", static_cast<std::int64_t>(hostFrame)}});
+                    return;
+                }
                 GameTrace::Emit("button", {{"name", button.GetGameObject().Name()}});
             });
     }
@@ -172,16 +241,12 @@ GameSession::GameSession(const HostOptions& hostOptions, std::shared_ptr<const D
     SceneCatalog::Register(*world, content);
     // The title scene holds the screen manager and the service registry; a build without it
     // goes straight into a level.
-    world->LoadSceneNow(world->HasScene("Home") ? "Home" : "Ingame");
+    world->LoadSceneNow(world->HasScene(SceneName::Home) ? SceneName::Home : SceneName::Ingame);
 }
 
 GameSession::~GameSession()
 {
-    if (crashingSession == this)
-    {
-        crashingSession = nullptr;
-        std::signal(SIGABRT, SIG_DFL);
-    }
+    crashRecorder.StopCatchingAborts();
     if (!options.recordFile.empty())
     {
         std::string error;
@@ -192,6 +257,8 @@ GameSession::~GameSession()
     }
     IngameManager::GameStateChanged.Unsubscribe(this);
     Button::SetClickObserver(nullptr);
+    // A line written as the world closes reads the frame of the world still current.
+    GameTrace::SetFrameSources(nullptr, nullptr);
     world.reset(); // settings are written as the world closes
     GameTrace::SetSink(nullptr);
     if (trace.is_open())
@@ -201,9 +268,25 @@ GameSession::~GameSession()
     }
 }
 
+void GameSession::UseData(std::shared_ptr<const DesignerData> data)
+{
+    content = std::make_shared<GameContent>(std::move(data));
+    SceneCatalog::Register(*world, content);
+}
+
+bool GameSession::RestartLevel()
+{
+    if (IngameManager::Instance() == nullptr || houseAds->FullScreenUp())
+    {
+        return false;
+    }
+    world->LoadScene("Ingame");
+    return true;
+}
+
 void GameSession::CheckTrace()
 {
-    // Lines go out in blocks, so a full disk shows some lines later; it is said once.
+    // A full disk shows on the line that did not fit; it is said once.
     if (!trace && !traceFailureReported)
     {
         traceFailureReported = true;
@@ -239,7 +322,7 @@ void GameSession::Frame(float step)
     }
     catch (const std::exception& error)
     {
-        WriteCrashRecording(std::string("unexpected error: ") + error.what());
+        WriteCrashRecording(std::string("an unexpected error: ") + error.what());
         throw;
     }
 }
@@ -249,6 +332,7 @@ void GameSession::RunFrame(float step)
     // A full-screen ad holds the game where it is, its sound too, as a phone does behind an ad.
     const bool adUp = houseAds->FullScreenUp();
     gameStepped = !adUp;
+    hostFrame = framesRun + 1;
     if (replay && static_cast<std::size_t>(framesRun) < replay->frames.size())
     {
         // The pointer goes where it went in the recorded run, the game or the ad over it.
@@ -272,13 +356,6 @@ void GameSession::RunFrame(float step)
             autoPlayer.BeforeFrame(*world);
         }
     }
-    if (!replay && recording.frames.size() >= MaxKeptFrames && options.recordFile.empty())
-    {
-        // A run left open for days would hold ever more memory for a crash that may never come.
-        recordingDropped = true;
-        recording.frames.clear();
-        recording.frames.shrink_to_fit();
-    }
     // The pointer of this frame goes to the ad while one is up, else to the game.
     InputState& pointer = PointerInput();
     InputRecording::Frame frame;
@@ -287,19 +364,28 @@ void GameSession::RunFrame(float step)
     frame.screenWidth = world->ScreenWidth();
     frame.screenHeight = world->ScreenHeight();
     backBeforeFrame = false;
-    const bool recordingFrame = !replay && !recordingDropped;
+    const bool recordingFrame = !replay;
     if (recordingFrame)
     {
         // Kept before the frame runs, so a frame that fails is in the recording.
         frame.held = pointer.PendingHeld();
         frame.x = pointer.PendingPosition().x;
         frame.y = pointer.PendingPosition().y;
-        recording.frames.push_back(frame);
+        crashRecorder.Begin(frame);
+        if (!options.recordFile.empty())
+        {
+            recording.frames.push_back(frame);
+        }
     }
     runClock.Advance(step);
     if (!adUp)
     {
         world->Step(step);
+    }
+    else
+    {
+        // The game stands still under the ad, but what it changed just before still goes out.
+        world->StepHeld(step);
     }
     houseAds->Stage().SetScreenSize(world->ScreenWidth(), world->ScreenHeight());
     houseAds->Step(step);
@@ -307,10 +393,14 @@ void GameSession::RunFrame(float step)
     {
         // What the frame took, not what the host set last: a press and release that came in
         // one poll are two frames' changes, and a replay that sets one a frame gets both.
-        InputRecording::Frame& taken = recording.frames.back();
-        taken.held = pointer.Held();
-        taken.x = pointer.Position().x;
-        taken.y = pointer.Position().y;
+        frame.held = pointer.Held();
+        frame.x = pointer.Position().x;
+        frame.y = pointer.Position().y;
+        crashRecorder.End(frame);
+        if (!options.recordFile.empty())
+        {
+            recording.frames.back() = frame;
+        }
     }
     if (houseAds->FullScreenUp() != adUp)
     {
@@ -340,13 +430,13 @@ void GameSession::Back()
         return;
     }
     const std::string& scene = world->ActiveScene().Name();
-    if (scene == "Home")
+    if (scene == SceneName::Home)
     {
         quitRequested = true;
     }
-    else if ((scene == "Ingame" || scene == "Character") && ViewManager::Instance() != nullptr)
+    else if ((scene == SceneName::Ingame || scene == SceneName::Character) && ViewManager::Instance() != nullptr)
     {
-        ViewManager::Instance()->LoadScene("Home", 0.0f);
+        ViewManager::Instance()->LoadScene(SceneName::Home, 0.0f);
     }
 }
 
@@ -370,7 +460,7 @@ bool GameSession::Finished() const
     }
     // The last run has ended; stay for its end-of-level screen (coins claimed) until the player
     // leaves the level, or a while when nobody is there to tap.
-    return world->ActiveScene().Name() != "Ingame" || secondsSinceLevelEnd > 8.0f;
+    return world->ActiveScene().Name() != SceneName::Ingame || secondsSinceLevelEnd > 8.0f;
 }
 
 std::string GameSession::Summary() const
@@ -379,47 +469,14 @@ std::string GameSession::Summary() const
     const ServicesManager* services = ServicesManager::Instance();
     const int totalCoins = services != nullptr && services->CoinManager() != nullptr
                                ? services->CoinManager()->TotalCoins()
-                               : settings.GetInt("TOTALCOINS", 0);
+                               : settings.GetInt(StoredSettingsKey::TOTAL_COINS_PPK, 0);
     char line[256];
     std::snprintf(line, sizeof line,
                   "{\"frames\":%d,\"levels_completed\":%d,\"levels_failed\":%d,\"saved_level\":%d,\"total_coins\":%d}",
-                  framesRun, levelsCompleted, levelsFailed, settings.GetInt(StoredSettingsKey::SAVED_LEVEL_PPK, 0),
-                  totalCoins);
+                  framesRun, levelsCompleted, levelsFailed, StoredSettingsKey::SavedLevel(settings), totalCoins);
     return line;
 }
 
-std::string GameSession::WriteCrashRecording(const std::string& why)
-{
-    if (crashRecorded || replay)
-    {
-        return std::string();
-    }
-    crashRecorded = true;
-    if (recordingDropped)
-    {
-        std::fprintf(stderr,
-                     "lumora: the run stopped on an %s; it ran too long to keep its recording (record it with "
-                     "--record to keep every frame)\n",
-                     why.c_str());
-        return std::string();
-    }
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    const std::string path =
-        (std::filesystem::path(SaveFolder(options)) / (std::string("crash-") + stamp + ".recording")).string();
-    std::string error;
-    if (recording.Save(path, error))
-    {
-        std::fprintf(
-            stderr,
-            "lumora: the run stopped on an %s; its recording is kept as %s (play it again with lumora --replay %s)\n",
-            why.c_str(), path.c_str(), path.c_str());
-        return path;
-    }
-    std::fprintf(stderr, "lumora: the run stopped on an %s; its recording could not be kept: %s\n", why.c_str(),
-                 error.c_str());
-    return std::string();
-}
+void GameSession::WriteCrashRecording(const std::string& why) { crashRecorder.Write(why.c_str()); }
+
+} // namespace Lumora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AutoPlayer.h"
+#include "app/CrashRecorder.h"
 #include "app/HostOptions.h"
 #include "app/InputRecording.h"
 #include "app/RunClock.h"
@@ -18,7 +19,6 @@ namespace Lumora
 {
 class DesignerData;
 class GameContent;
-} // namespace Lumora
 
 // One run of the game as the host program starts it: the world with its stored settings, the
 // registered scenes, the built-in player and the counting of level runs for --frames and
@@ -29,7 +29,7 @@ class GameSession
     // `audio`, when given, must outlive the session: sounds are stopped as the world closes.
     // `replay`, when given, is played instead of the host's input and the built-in player: its
     // seed, screen size, stored settings, clock and pointer.
-    GameSession(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
+    GameSession(const HostOptions& options, std::shared_ptr<const DesignerData> data,
                 Engine::AudioBackend* audio = nullptr, std::shared_ptr<const InputRecording> replay = nullptr);
     ~GameSession();
 
@@ -57,37 +57,43 @@ class GameSession
     int LevelsCompleted() const { return levelsCompleted; }
     int LevelsFailed() const { return levelsFailed; }
 
+    // Designer data edited while the game runs (--watch-data): every scene built from now on,
+    // the next level start first, uses it; what is on screen keeps what it was built with.
+    void UseData(std::shared_ptr<const Lumora::DesignerData> data);
+    // Starts the level in play again from its start (F5 with --watch-data); nothing on the
+    // other screens. True when a level was restarted.
+    bool RestartLevel();
+
     // Hands the trace lines written so far on (the browser's console takes whole lines only).
     void FlushTrace() { trace.flush(); }
 
     // Where settings and the screenshot live: --save-dir, else $XDG_DATA_HOME/lumora, else
     // ~/.local/share/lumora.
-    static std::string SaveFolder(const Lumora::HostOptions& options);
+    static std::string SaveFolder(const HostOptions& options);
     // --data, else the installed data.
-    static std::string DataFolder(const Lumora::HostOptions& options);
+    static std::string DataFolder(const HostOptions& options);
 
-    // The input of the run so far, as --record writes it at the end.
+    // The input of the run so far, as --record writes it at the end (no frames without --record).
     const InputRecording& Recording() const { return recording; }
-    // Writes the recording next to the settings and says where on standard error (once); the
-    // path, or empty when it could not be written.
-    std::string WriteCrashRecording(const std::string& why);
+    // Writes the recording next to the settings as crash-<time>.recording and says where on
+    // standard error (once): "the run stopped on <why>; ...".
+    void WriteCrashRecording(const std::string& why);
 
   private:
-    void OnLevelState(Lumora::IngameState state);
+    void OnLevelState(IngameState state);
     void RunFrame(float step);
     void CheckTrace();
 
-    Lumora::HostOptions options;
-    std::shared_ptr<const Lumora::GameContent> content;
+    HostOptions options;
+    std::shared_ptr<const GameContent> content;
     SystemClock clock;
     RunClock runClock;
     InputRecording recording;
     std::shared_ptr<const InputRecording> replay;
     bool backBeforeFrame = false;
-    bool crashRecorded = false;
-    // Without --record, a crash recording keeps four hours of play at 60 frames a second.
+    // A crash recording keeps four hours of play at 60 frames a second; --record keeps all.
     static constexpr std::size_t MaxKeptFrames = 60u * 60u * 60u * 4u;
-    bool recordingDropped = false;
+    CrashRecorder crashRecorder;
     // Held for the whole run, the settings' last write at close included.
     Engine::FolderLock saveLock;
     // Made before the world and taken down after it: the game's ad controllers hold on to the
@@ -98,6 +104,8 @@ class GameSession
     std::ofstream trace;
     bool traceFailureReported = false;
     int framesRun = 0;
+    // The host's frame under way, for the trace: framesRun + 1 while a frame runs.
+    int hostFrame = 0;
     std::string traceScene;
     bool quitRequested = false;
     int levelsCompleted = 0;
@@ -106,3 +114,5 @@ class GameSession
     float secondsSinceLevelEnd = -1.0f;
     bool gameStepped = false;
 };
+
+} // namespace Lumora

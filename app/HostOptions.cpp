@@ -1,5 +1,8 @@
 #include "app/HostOptions.h"
 
+#include "app/PlayerSkill.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -11,9 +14,8 @@ namespace Lumora
 namespace
 {
 
-// The smallest and largest window side that still shows the whole canvas sensibly.
-const long MinWindowSide = 100;
-const long MaxWindowSide = 16384;
+constexpr std::uint64_t MinWindowSide = HostOptions::MinWindowSide;
+constexpr std::uint64_t MaxWindowSide = HostOptions::MaxWindowSide;
 
 // Digits only, so "12abc", "-3", " 7" and "" are all refused.
 bool ParseDigits(const std::string& text, std::uint64_t maxValue, std::uint64_t& out)
@@ -82,6 +84,18 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
     std::string checkDataDir;
     std::string dataOption;
     bool sizeGiven = false;
+    // An option with a value is given once: which of two --frames counts would be a guess.
+    std::vector<std::string> seen;
+    const auto once = [&](const std::string& name)
+    {
+        if (std::find(seen.begin(), seen.end(), name) != seen.end())
+        {
+            errors.push_back(name + " is given twice; give it once");
+            return false;
+        }
+        seen.push_back(name);
+        return true;
+    };
 
     for (std::size_t i = 0; i < args.size(); ++i)
     {
@@ -112,6 +126,10 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
         {
             flag = &options.autoplay;
         }
+        else if (name == "--watch-data")
+        {
+            flag = &options.watchData;
+        }
         else if (name == "--help")
         {
             flag = &options.help;
@@ -133,6 +151,7 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
         // The folder after --check-data may be left out; the next option then follows at once.
         if (name == "--check-data")
         {
+            once(name);
             options.checkData = true;
             if (!hasValue && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
             {
@@ -149,12 +168,13 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
 
         const bool known = name == "--frames" || name == "--levels" || name == "--seed" || name == "--data" ||
                            name == "--save-dir" || name == "--trace" || name == "--screenshot" || name == "--size" ||
-                           name == "--record" || name == "--replay";
+                           name == "--record" || name == "--replay" || name == "--skill";
         if (!known)
         {
             errors.push_back("unknown option " + name);
             continue;
         }
+        once(name);
         // A value that looks like the next option means the value was forgotten.
         if (!hasValue)
         {
@@ -169,10 +189,11 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
             const bool isNumber = name == "--frames" || name == "--levels" || name == "--seed";
             const bool isFolder = name == "--data" || name == "--save-dir";
             errors.push_back(name + " needs " +
-                             (isNumber           ? "a number"
-                              : isFolder         ? "a folder"
-                              : name == "--size" ? "WxH"
-                                                 : "a file name"));
+                             (isNumber            ? "a number"
+                              : isFolder          ? "a folder"
+                              : name == "--size"  ? "WxH"
+                              : name == "--skill" ? "a skill tier (" + PlayerSkill::TierNames() + ")"
+                                                  : "a file name"));
             continue;
         }
 
@@ -224,6 +245,18 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
         {
             options.replayFile = value;
         }
+        else if (name == "--skill")
+        {
+            if (PlayerSkill::Named(value))
+            {
+                options.skill = value;
+            }
+            else
+            {
+                errors.push_back("--skill: \"" + value + "\" is not a skill tier; the tiers are " +
+                                 PlayerSkill::TierNames());
+            }
+        }
         else
         {
             options.screenshotFile = value;
@@ -243,12 +276,23 @@ bool HostOptions::Parse(const std::vector<std::string>& args, HostOptions& optio
         errors.push_back("--screenshot needs drawn frames, but --headless draws none; without a display, run with "
                          "SDL_VIDEODRIVER=offscreen instead of --headless");
     }
+    // The data folder is watched by the window's game, and a recording must play on the data
+    // it was made with.
+    if (options.watchData && options.headless)
+    {
+        errors.push_back("--watch-data is for the game in a window; leave out --headless");
+    }
+    if (options.watchData && !options.recordFile.empty())
+    {
+        errors.push_back("--record plays back only on the data it was made with; leave out --watch-data");
+    }
     // A recording holds the seed, the screen and every input of its run.
     if (!options.replayFile.empty())
     {
         for (const auto& [given, name] :
              {std::pair{options.autoplay, "--autoplay"}, std::pair{options.hasSeed, "--seed"},
-              std::pair{sizeGiven, "--size"}, std::pair{!options.recordFile.empty(), "--record"}})
+              std::pair{sizeGiven, "--size"}, std::pair{!options.recordFile.empty(), "--record"},
+              std::pair{!options.skill.empty(), "--skill"}, std::pair{options.watchData, "--watch-data"}})
         {
             if (given)
             {
@@ -273,14 +317,20 @@ const char* HostOptions::Usage()
            "  --seed N              seed every random draw (same seed, same inputs: same run)\n"
            "  --data DIR            designer data folder (default: the installed data)\n"
            "  --save-dir DIR        stored settings and screenshot (default: $XDG_DATA_HOME/lumora)\n"
-           "  --trace FILE          one JSON line per game event\n"
+           "  --trace FILE          one JSON line per game event, to a file (or /dev/stdout, /dev/stderr);\n"
+           "                        a named pipe, device or folder is refused\n"
            "  --screenshot FILE     PNG of the last drawn frame at exit\n"
            "  --size WxH            window size (default 540x960)\n"
            "  --record FILE         write every input of the run to FILE, to replay it\n"
            "  --replay FILE         play a recorded run again, headless or in the window\n"
+           "  --skill TIER          how well the built-in player steers: novice, casual or expert (default)\n"
+           "  --watch-data          take edits of the data folder at the next level start (F5 restarts the level)\n"
+           "  --balance ...         play levels with every skill tier and write a report (lumora --balance --help)\n"
            "  --check-data [DIR]    validate designer data and exit\n"
+
            "  --help                show this text\n"
-           "  --version             show the version\n";
+           "  --version             show the version\n"
+           "An option with a value is given at most once.\n";
 }
 
 } // namespace Lumora

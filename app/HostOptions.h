@@ -29,6 +29,10 @@ struct HostOptions
     std::string replayFile;
     std::int32_t width = 540;
     std::int32_t height = 960;
+    // The built-in player's skill tier (--skill); empty plays the expert.
+    std::string skill;
+    // The desktop game checks the data folder for edits and takes good ones at the next level.
+    bool watchData = false;
     bool checkData = false;
     bool help = false;
     bool version = false;
@@ -36,6 +40,10 @@ struct HostOptions
     // Reads the arguments after the program name. Every problem goes to errors, one a line, and
     // the result is false when there was any. "--name value" and "--name=value" both work; a
     // later value of the same option replaces an earlier one.
+    // The smallest and largest window side that still shows the whole canvas sensibly.
+    static constexpr int MinWindowSide = 100;
+    static constexpr int MaxWindowSide = 16384;
+
     static bool Parse(const std::vector<std::string>& args, HostOptions& options, std::vector<std::string>& errors);
 
     // The text of --help.

@@ -1,6 +1,8 @@
 #include "app/InputRecording.h"
 
+#include "app/HostOptions.h"
 #include "engine/StoredFile.h"
+#include "engine/StoredSettings.h"
 #include "screens/StoredDayTime.h"
 
 #include <algorithm>
@@ -10,20 +12,17 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+namespace Lumora
+{
+
 namespace
 {
 
 using nlohmann::json;
 
-// FNV-1a, 64 bits: enough to tell a damaged or edited file from its own writing.
-std::uint64_t Fnv(const std::string& bytes, std::uint64_t hash = 14695981039346656037ull)
+std::uint64_t Fnv(const std::string& bytes, std::uint64_t hash = InputRecording::ChecksumStart)
 {
-    for (const char c : bytes)
-    {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
+    return InputRecording::Checksum(bytes.data(), bytes.size(), hash);
 }
 
 std::string Hex(std::uint64_t value)
@@ -66,9 +65,12 @@ bool ReadFlag(const json& value, bool& out)
     return true;
 }
 
+// The game's screen is the letterboxed column inside the window, so it may be narrower than the
+// narrowest window; never wider than the widest.
 bool ReadSide(const json& value, int& out)
 {
-    if (!value.is_number_unsigned() || value.get<std::uint64_t>() == 0 || value.get<std::uint64_t>() > 100000)
+    if (!value.is_number_unsigned() || value.get<std::uint64_t>() == 0 ||
+        value.get<std::uint64_t>() > static_cast<std::uint64_t>(Lumora::HostOptions::MaxWindowSide))
     {
         return false;
     }
@@ -78,7 +80,7 @@ bool ReadSide(const json& value, int& out)
 
 } // namespace
 
-std::string InputRecording::Serialize() const
+std::string InputRecording::HeaderLine(std::size_t frameCount) const
 {
     json header;
     header["format"] = FormatTag;
@@ -87,22 +89,41 @@ std::string InputRecording::Serialize() const
     header["data"] = dataChecksum;
     header["clock"] = StoredDayTime::Format(clockStart);
     header["settings"] = settings;
-    header["frames"] = frames.size();
-    std::string text = header.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    header["frames"] = frameCount;
+    return header.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+void InputRecording::AppendFrameLine(const Frame& frame, int& width, int& height, std::string& text)
+{
+    // Appended piece by piece: every piece fits a string's own buffer, so a text with room
+    // left takes a frame without touching the heap.
+    text += '[';
+    text += Exact(frame.step);
+    text += frame.held ? ",1," : ",0,";
+    text += Exact(frame.x);
+    text += ',';
+    text += Exact(frame.y);
+    // The screen size is written when it changes, and the Esc flag with it.
+    if (frame.back || frame.screenWidth != width || frame.screenHeight != height)
+    {
+        text += frame.back ? ",1," : ",0,";
+        text += std::to_string(frame.screenWidth);
+        text += ',';
+        text += std::to_string(frame.screenHeight);
+        width = frame.screenWidth;
+        height = frame.screenHeight;
+    }
+    text += "]\n";
+}
+
+std::string InputRecording::Serialize() const
+{
+    std::string text = HeaderLine(frames.size());
     int width = 0;
     int height = 0;
     for (const Frame& frame : frames)
     {
-        text += "[" + Exact(frame.step) + "," + (frame.held ? "1" : "0") + "," + Exact(frame.x) + "," + Exact(frame.y);
-        // The screen size is written when it changes, and the Esc flag with it.
-        if (frame.back || frame.screenWidth != width || frame.screenHeight != height)
-        {
-            text += std::string(",") + (frame.back ? "1" : "0") + "," + std::to_string(frame.screenWidth) + "," +
-                    std::to_string(frame.screenHeight);
-            width = frame.screenWidth;
-            height = frame.screenHeight;
-        }
-        text += "]\n";
+        AppendFrameLine(frame, width, height, text);
     }
     return text + "{\"checksum\":\"" + Hex(Fnv(text)) + "\"}\n";
 }
@@ -135,7 +156,7 @@ bool InputRecording::Parse(const std::string& text, std::string& reason)
     std::getline(lines, line);
     const json header = json::parse(line, nullptr, false);
     Engine::LocalDateTime clock;
-    if (header.is_discarded() || !header.is_object() || header.value("format", "") != FormatTag)
+    if (header.is_discarded() || !header.is_object() || !header.contains("format") || header["format"] != FormatTag)
     {
         reason = "is not a recording";
         return false;
@@ -154,6 +175,13 @@ bool InputRecording::Parse(const std::string& text, std::string& reason)
         reason = "has a damaged header";
         return false;
     }
+    // A run replayed from other settings than its own would go its own way.
+    Engine::StoredSettings settings;
+    if (!settings.Restore(header["settings"].get<std::string>()))
+    {
+        reason = "holds stored settings that are damaged";
+        return false;
+    }
     InputRecording read;
     read.seed = header["seed"].get<std::uint64_t>();
     read.dataChecksum = header["data"].get<std::string>();
@@ -169,6 +197,15 @@ bool InputRecording::Parse(const std::string& text, std::string& reason)
         Frame frame;
         const bool shortForm = entry.is_array() && entry.size() == 4;
         const bool longForm = entry.is_array() && entry.size() == 7;
+        if (longForm && entry[5].is_number_unsigned() && entry[6].is_number_unsigned() &&
+            (entry[5].get<std::uint64_t>() > static_cast<std::uint64_t>(Lumora::HostOptions::MaxWindowSide) ||
+             entry[6].get<std::uint64_t>() > static_cast<std::uint64_t>(Lumora::HostOptions::MaxWindowSide)))
+        {
+            reason = "has a screen of " + entry[5].dump() + "x" + entry[6].dump() + " at frame " +
+                     std::to_string(read.frames.size() + 1) + "; no side of a window is over " +
+                     std::to_string(Lumora::HostOptions::MaxWindowSide);
+            return false;
+        }
         if ((!shortForm && !longForm) || !ReadFloat(entry[0], frame.step) || !(frame.step >= 0.0f) ||
             !ReadFlag(entry[1], frame.held) || !ReadFloat(entry[2], frame.x) || !ReadFloat(entry[3], frame.y) ||
             (longForm &&
@@ -248,3 +285,5 @@ std::string InputRecording::DataChecksum(const std::string& dataDir)
     }
     return Hex(hash);
 }
+
+} // namespace Lumora

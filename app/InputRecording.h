@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace Lumora
+{
+
 // Every input of one run, so the run can be played again exactly: the seed, the designer data it
 // ran on (by checksum), the settings it started from, the clock at its start, and for each frame
 // the step and the pointer as the host set it, wherever it went (the game or a full-screen ad).
@@ -45,6 +48,23 @@ class InputRecording
     std::vector<Frame> frames;
 
     std::string Serialize() const;
+    // The pieces of the file, as Serialize writes them: the header line for `frameCount` frames,
+    // one frame's line (the screen size is written when it differs from the last one written,
+    // which `width` and `height` keep), and the checksum of all the lines before the last.
+    std::string HeaderLine(std::size_t frameCount) const;
+    static void AppendFrameLine(const Frame& frame, int& width, int& height, std::string& text);
+    static constexpr std::uint64_t ChecksumStart = 14695981039346656037ull;
+    static std::uint64_t Checksum(const char* bytes, std::size_t size, std::uint64_t hash = ChecksumStart)
+    {
+        // FNV-1a, 64 bits: enough to tell a damaged or edited file from its own writing.
+        for (std::size_t i = 0; i < size; ++i)
+        {
+            hash ^= static_cast<unsigned char>(bytes[i]);
+            hash *= 1099511628211ull;
+        }
+        return hash;
+    }
+
     // False with the reason for a file that is damaged, edited or not a recording.
     bool Parse(const std::string& text, std::string& reason);
 
@@ -57,3 +77,5 @@ class InputRecording
     // False, with the reason, when the folder holds other data than the one recorded on.
     bool MatchesData(const std::string& dataDir, std::string& reason) const;
 };
+
+} // namespace Lumora

@@ -4,6 +4,9 @@
 
 #include <system_error>
 
+namespace Lumora
+{
+
 namespace fs = std::filesystem;
 
 // The install rules give the native build its relative places; the browser's files are packed
@@ -42,3 +45,5 @@ std::string InstallLayout::DataFolder(const fs::path& programFolder, const Place
     }
     return (programFolder / places.dataBesideProgram).lexically_normal().string();
 }
+
+} // namespace Lumora

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <string>
 
+namespace Lumora
+{
+
 // Where the game finds the designer data it ships. An installed game keeps it at a fixed place
 // relative to its program (share/lumora/data beside bin/), so a package or an unpacked archive
 // works wherever it lies; the program built in its build folder reads the checkout's data/, so
@@ -31,3 +34,5 @@ class InstallLayout
     // The places of this build.
     static Places BuiltPlaces();
 };
+
+} // namespace Lumora

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace Lumora
+{
+
 void RunClock::Start(const Engine::LocalDateTime& time)
 {
     start = time;
@@ -12,3 +15,5 @@ Engine::LocalDateTime RunClock::Now() const
 {
     return Engine::LocalDateTime::AddSeconds(start, static_cast<std::int64_t>(elapsed));
 }
+
+} // namespace Lumora

@@ -2,6 +2,9 @@
 
 #include "engine/LocalClock.h"
 
+namespace Lumora
+{
+
 // The clock of a recorded or replayed run: the time the run started, moved on by the run's own
 // steps, so the daily reward sees the same times when the run is played again.
 class RunClock : public Engine::LocalClock
@@ -15,3 +18,5 @@ class RunClock : public Engine::LocalClock
     Engine::LocalDateTime start;
     double elapsed = 0.0;
 };
+
+} // namespace Lumora

@@ -2,6 +2,9 @@
 
 #include <ctime>
 
+namespace Lumora
+{
+
 Engine::LocalDateTime SystemClock::Now() const
 {
     const std::time_t now = std::time(nullptr);
@@ -16,3 +19,5 @@ Engine::LocalDateTime SystemClock::Now() const
     t.second = local.tm_sec;
     return t;
 }
+
+} // namespace Lumora

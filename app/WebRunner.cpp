@@ -4,7 +4,9 @@
 #include "engine/World.h"
 #include "interface/FontAtlas.h"
 #include "interface/UiPass.h"
+#include "interface/UiRendererOptions.h"
 #include "scenes/DesignerData.h"
+#include "screens/SceneName.h"
 #include "web/IndexedDbFolder.h"
 #include "web/OpenAlAudioBackend.h"
 #include "web/WebHost.h"
@@ -27,6 +29,9 @@ extern "C"
     void lumora_frame_done(double milliseconds, int drawn);
 }
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -42,12 +47,12 @@ constexpr double FastMillisecondsPerFrame = 12.0;
 // Everything the page's loop needs, alive from the first frame to the last.
 struct WebGame
 {
-    Lumora::HostOptions options;
-    std::shared_ptr<const Lumora::DesignerData> data;
-    std::unique_ptr<Lumora::OpenAlAudioBackend> audio;
+    HostOptions options;
+    std::shared_ptr<const DesignerData> data;
+    std::unique_ptr<OpenAlAudioBackend> audio;
     std::unique_ptr<GameSession> session;
-    Lumora::WebShareSheet shareSheet;
-    Lumora::WebUrlOpener urlOpener;
+    WebShareSheet shareSheet;
+    WebUrlOpener urlOpener;
     WebHost host;
     // The page's ?fast: a seeded built-in player runs as many steps a frame as fit in a few
     // milliseconds (the tests' long runs), drawing only the last.
@@ -56,6 +61,8 @@ struct WebGame
     // The first frame is drawn before any sound is made or Web Audio is started.
     bool shown = false;
     bool warmed = false;
+    // The settings writes already copied to IndexedDB.
+    std::uint64_t storedWrites = 0;
 
     void Tick();
     // One frame; false while the game is not yet started (nothing drawn).
@@ -71,10 +78,10 @@ WebGame* game = nullptr;
 
 bool WebGame::Start()
 {
-    audio = std::make_unique<Lumora::OpenAlAudioBackend>();
+    audio = std::make_unique<OpenAlAudioBackend>();
     // The effects are made over the first frames (any of them may be heard soon); each level's
     // music is made when the level first plays it, a slice a frame.
-    const std::vector<std::string> clipNames = Lumora::SoundSynth::EffectNames();
+    const std::vector<std::string> clipNames = SoundSynth::EffectNames();
     audio->Prepare(clipNames);
 
     session = std::make_unique<GameSession>(options, data, audio.get());
@@ -131,6 +138,7 @@ void WebGame::StoreSettings()
     {
         settings.Save();
     }
+    storedWrites = settings.Writes();
     IndexedDbFolder::Flush();
 }
 
@@ -204,7 +212,7 @@ bool WebGame::Step()
     {
         // Back at the title does not quit: a page has nowhere to quit to, and a stopped loop
         // would leave a frozen picture. The browser's own back button leaves the page.
-        if (session->GetWorld().ActiveScene().Name() != "Home")
+        if (session->GetWorld().ActiveScene().Name() != SceneName::Home)
         {
             session->Back();
         }
@@ -246,7 +254,10 @@ bool WebGame::Step()
     }
     shown = true;
     // Written after every change, not a second later: a phone may close the tab at any moment.
-    if (session->GetWorld().Settings().IsDirty())
+    // Progress the game wrote at once in the frame (a level won, coins counted in) is copied to
+    // IndexedDB in the same frame.
+    const Engine::StoredSettings& settings = session->GetWorld().Settings();
+    if (settings.IsDirty() || settings.Writes() != storedWrites)
     {
         StoreSettings();
     }
@@ -261,7 +272,7 @@ bool WebGame::Step()
 
 extern "C"
 {
-    EMSCRIPTEN_KEEPALIVE void LumoraResumeSound() { Lumora::OpenAlAudioBackend::Resume(); }
+    EMSCRIPTEN_KEEPALIVE void LumoraResumeSound() { OpenAlAudioBackend::Resume(); }
 
     EMSCRIPTEN_KEEPALIVE void LumoraPageHidden()
     {
@@ -282,7 +293,7 @@ void WebRunner::StartLoadingSettings()
     }
 }
 
-int WebRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data)
+int WebRunner::Run(const HostOptions& options, std::shared_ptr<const DesignerData> data)
 {
     static WebGame web;
     game = &web;
@@ -294,6 +305,8 @@ int WebRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lum
     // No thread to bake the letters on: the first frame bakes only those it shows, and the rest
     // follow a few milliseconds a frame.
     FontAtlas::SetDefaultBaking(FontAtlas::Baking::WhenDrawn);
+    // WebGL 2: the ES shaders, no GL state read back, icons worked out in place.
+    UiPass::SetOptions(UiRendererOptions::Browser());
     StartLoadingSettings();
     lumora_watch_page();
     // The context and shaders are made now rather than in the first animation frame.
@@ -301,3 +314,5 @@ int WebRunner::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lum
     WebHost::StartLoop([] { game->Tick(); });
     return 0;
 }
+
+} // namespace Lumora

@@ -7,7 +7,6 @@
 namespace Lumora
 {
 class DesignerData;
-}
 
 // Runs the game in a browser page: the canvas and its pointer, WebGL 2 drawing of the scene and
 // the interface, OpenAL sound, settings kept in IndexedDB, and the page's share and links. The
@@ -19,5 +18,7 @@ class WebRunner
     // first thing, so the designer data is read meanwhile. Run does it if it was not done.
     static void StartLoadingSettings();
     // Starts the browser's main loop; returns only when the game could not start (1).
-    static int Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data);
+    static int Run(const HostOptions& options, std::shared_ptr<const DesignerData> data);
 };
+
+} // namespace Lumora

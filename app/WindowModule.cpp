@@ -20,6 +20,9 @@
 #define LUMORA_BUILD_FOLDER ""
 #endif
 
+namespace Lumora
+{
+
 std::string WindowModule::File(const std::string& programFolder, const std::string& besideProgram,
                                const std::string& installedFolder, const std::string& buildFolder)
 {
@@ -28,7 +31,7 @@ std::string WindowModule::File(const std::string& programFolder, const std::stri
     return (std::filesystem::path(InstallLayout::DataFolder(programFolder, places)) / FileName).string();
 }
 
-int WindowModule::Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
+int WindowModule::Run(const HostOptions& options, std::shared_ptr<const DesignerData> data,
                       std::shared_ptr<const InputRecording> replay)
 {
     const std::string file = File(Engine::ProgramFolder::Find().string(), LUMORA_MODULES_BESIDE_PROGRAM,
@@ -50,3 +53,5 @@ int WindowModule::Run(const Lumora::HostOptions& options, std::shared_ptr<const 
     }
     return entry(options, std::move(data), std::move(replay));
 }
+
+} // namespace Lumora

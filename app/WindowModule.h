@@ -7,8 +7,8 @@
 
 namespace Lumora
 {
+
 class DesignerData;
-}
 class InputRecording;
 
 // The windowed game lives in a module of its own (the desktop platform, the renderer, the
@@ -22,12 +22,12 @@ class WindowModule
     static constexpr const char* FileName = "lumora-window.so";
     // The module's one entry point, looked up by this name.
     static constexpr const char* EntryName = "LumoraRunWindow";
-    using Entry = int (*)(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
+    using Entry = int (*)(const HostOptions& options, std::shared_ptr<const DesignerData> data,
                           std::shared_ptr<const InputRecording> replay);
 
     // Opens the module and runs the game in a window; 1, with the reason on standard error, when
     // the module cannot be opened.
-    static int Run(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
+    static int Run(const HostOptions& options, std::shared_ptr<const DesignerData> data,
                    std::shared_ptr<const InputRecording> replay);
 
     // The module's file for a program lying in `programFolder`: in the folder `besideProgram`
@@ -36,3 +36,5 @@ class WindowModule
     static std::string File(const std::string& programFolder, const std::string& besideProgram,
                             const std::string& installedFolder, const std::string& buildFolder);
 };
+
+} // namespace Lumora

@@ -8,17 +8,28 @@
 #include "app/HeadlessRunner.h"
 #include "app/HostOptions.h"
 #include "app/InputRecording.h"
+#if LUMORA_HAS_LAB
+#include "lab/Balance.h"
+#endif
 #include "scenes/DesignerDataLoader.h"
 
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
+#if LUMORA_HAS_LAB
+    // The designers' balance run has a command line of its own.
+    if (Lumora::Balance::Wanted(args))
+    {
+        return Lumora::Balance::Main(args);
+    }
+#endif
     Lumora::HostOptions options;
     std::vector<std::string> errors;
     if (!Lumora::HostOptions::Parse(args, options, errors))
@@ -45,13 +56,24 @@ int main(int argc, char** argv)
     // The page's stored settings come from IndexedDB while the designer data is read.
     if (!options.headless && !options.checkData)
     {
-        WebRunner::StartLoadingSettings();
+        Lumora::WebRunner::StartLoadingSettings();
     }
 #endif
     // Bad designer data stops the program before anything starts or is written.
-    const std::string dataDir = GameSession::DataFolder(options);
+    const std::string dataDir = Lumora::GameSession::DataFolder(options);
     Lumora::DesignerDataLoader loader(dataDir);
-    if (!loader.Load())
+    bool loaded = false;
+    try
+    {
+        loaded = loader.Load();
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Each file is bounded in size, but the machine may still be short of memory.
+        std::fprintf(stderr, "lumora: out of memory while loading the designer data from %s\n", dataDir.c_str());
+        return 1;
+    }
+    if (!loaded)
     {
         for (const std::string& problem : loader.Problems())
         {
@@ -69,10 +91,10 @@ int main(int argc, char** argv)
     }
 
     // A recording plays only on the data it was made with, and only whole.
-    std::shared_ptr<const InputRecording> replay;
+    std::shared_ptr<const Lumora::InputRecording> replay;
     if (!options.replayFile.empty())
     {
-        auto recording = std::make_shared<InputRecording>();
+        auto recording = std::make_shared<Lumora::InputRecording>();
         std::string reason;
         if (!recording->Load(options.replayFile, reason) || !recording->MatchesData(dataDir, reason))
         {
@@ -87,13 +109,13 @@ int main(int argc, char** argv)
     {
         if (options.headless)
         {
-            GameSession session(options, data, nullptr, replay);
-            return HeadlessRunner::Run(session);
+            Lumora::GameSession session(options, data, nullptr, replay);
+            return Lumora::HeadlessRunner::Run(session);
         }
 #if LUMORA_HAS_WEB
-        return WebRunner::Run(options, data);
+        return Lumora::WebRunner::Run(options, data);
 #elif LUMORA_HAS_DESKTOP
-        return WindowModule::Run(options, data, replay);
+        return Lumora::WindowModule::Run(options, data, replay);
 #else
         std::fprintf(stderr, "lumora: this build has no desktop window; run with --headless\n");
         return 1;

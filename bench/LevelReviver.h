@@ -2,6 +2,9 @@
 
 #include "gameplay/IngameManager.h"
 
+namespace Lumora
+{
+
 // Keeps a benchmarked level in play: a ball that misses a platform is revived, the way a
 // watched video revives it. Not at once: the level shows its end panel 0.3 s after the miss
 // whatever happened since, and a ball revived sooner would play on under that panel for good.
@@ -39,3 +42,5 @@ class LevelReviver
     float secondsOver = 0.0f;
     int revives = 0;
 };
+
+} // namespace Lumora

@@ -6,6 +6,7 @@
 // lines of text as little squares, all into a 4x multisampled buffer that is resolved into the
 // window at the end. No dither, outlines, sprites, particles or gamma: the peer draws less than
 // the game, never more, so beating it is not won by a slow yardstick.
+#include "bench/shaders/NaiveShaders.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
@@ -21,6 +22,9 @@
 #include <string>
 #include <vector>
 
+namespace Lumora
+{
+
 class NaiveSceneRenderer
 {
   public:
@@ -34,9 +38,12 @@ class NaiveSceneRenderer
         width = drawableWidth;
         height = drawableHeight;
         std::string error;
-        litProgram = GlShaders::BuildProgram("naive lit", LitVertex, LitFragment, false, error);
-        gradientProgram = GlShaders::BuildProgram("naive gradient", GradientVertex, GradientFragment, false, error);
-        textProgram = GlShaders::BuildProgram("naive text", TextVertex, TextFragment, false, error);
+        litProgram =
+            GlShaders::BuildProgram("naive lit", NaiveShaders::LitVertex, NaiveShaders::LitFragment, false, error);
+        gradientProgram = GlShaders::BuildProgram("naive gradient", NaiveShaders::GradientVertex,
+                                                  NaiveShaders::GradientFragment, false, error);
+        textProgram =
+            GlShaders::BuildProgram("naive text", NaiveShaders::TextVertex, NaiveShaders::TextFragment, false, error);
         if (litProgram == 0 || gradientProgram == 0 || textProgram == 0)
         {
             std::fprintf(stderr, "naive renderer: %s\n", error.c_str());
@@ -114,8 +121,8 @@ class NaiveSceneRenderer
             if (renderer->IsVisible() && renderer->SharedMaterial() &&
                 renderer->SharedMaterial()->Shader() == "gradient")
             {
-                top = renderer->SharedMaterial()->GetColor("_TopColor");
-                bottom = renderer->SharedMaterial()->GetColor("_TopBottom");
+                top = renderer->SharedMaterial()->GetColor(Engine::Material::TopColorProperty);
+                bottom = renderer->SharedMaterial()->GetColor(Engine::Material::BottomColorProperty);
             }
         }
         glDisable(GL_DEPTH_TEST);
@@ -234,65 +241,6 @@ class NaiveSceneRenderer
         glBindVertexArray(0);
     }
 
-    static constexpr const char* LitVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-out vec3 vNormal;
-void main()
-{
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vNormal = transpose(inverse(mat3(uModel))) * aNormal;
-    gl_Position = uViewProjection * world;
-}
-)";
-    static constexpr const char* LitFragment = R"(
-in vec3 vNormal;
-uniform vec4 uColor;
-out vec4 fragColor;
-void main()
-{
-    vec3 n = normalize(vNormal);
-    vec3 l = normalize(vec3(-0.35, 0.85, -0.4));
-    float diffuse = max(dot(n, l), 0.0);
-    vec3 ambient = mix(vec3(0.45), vec3(0.6), n.y * 0.5 + 0.5);
-    fragColor = vec4(uColor.rgb * (ambient + diffuse * 0.45), 1.0);
-}
-)";
-    static constexpr const char* GradientVertex = R"(
-void main()
-{
-    vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    gl_Position = vec4(corner, 0.0, 1.0);
-}
-)";
-    static constexpr const char* GradientFragment = R"(
-uniform vec4 uTop;
-uniform vec4 uBottom;
-uniform vec2 uSize;
-out vec4 fragColor;
-void main()
-{
-    fragColor = vec4(mix(uBottom.rgb, uTop.rgb, gl_FragCoord.y / uSize.y), 1.0);
-}
-)";
-    static constexpr const char* TextVertex = R"(
-layout(location = 0) in vec2 aCorner;
-uniform vec2 uSize;
-void main()
-{
-    gl_Position = vec4(aCorner.x / uSize.x * 2.0 - 1.0, 1.0 - aCorner.y / uSize.y * 2.0, 0.0, 1.0);
-}
-)";
-    static constexpr const char* TextFragment = R"(
-out vec4 fragColor;
-void main()
-{
-    fragColor = vec4(1.0, 1.0, 1.0, 0.95);
-}
-)";
-
     int width = 0;
     int height = 0;
     unsigned litProgram = 0;
@@ -307,3 +255,5 @@ void main()
     GlMeshCache meshes;
     long drawn = 0;
 };
+
+} // namespace Lumora

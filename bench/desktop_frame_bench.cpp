@@ -34,6 +34,7 @@
 #include "scenes/DesignerDataLoader.h"
 #include "scenes/GameContent.h"
 #include "scenes/SceneCatalog.h"
+#include "screens/SceneName.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +52,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace Lumora;
 
 namespace
 {
@@ -157,7 +160,7 @@ struct Rig
     Rig(int width, int height, int samples, int level) : width(width), height(height), samples(samples), level(level)
     {
         Lumora::SceneCatalog::Register(world, std::make_shared<Lumora::GameContent>(LongLevelData(level)));
-        world.LoadSceneNow("Ingame");
+        world.LoadSceneNow(SceneName::Ingame);
         // The level's interface (its label and progress bar) is part of every frame the player
         // sees.
         ok = OpenWindow(world, host, BenchConfig(width, height, samples));
@@ -195,7 +198,7 @@ struct HomeRig
     HomeRig()
     {
         Lumora::SceneCatalog::Register(world, std::make_shared<Lumora::GameContent>(ShippedData()));
-        world.LoadSceneNow("Home");
+        world.LoadSceneNow(SceneName::Home);
         ok = OpenWindow(world, host);
         if (!ok)
         {

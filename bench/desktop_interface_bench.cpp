@@ -18,6 +18,7 @@
 #include "interface/UiRenderer.h"
 #include "scenes/GameContent.h"
 #include "scenes/SceneCatalog.h"
+#include "screens/SceneName.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+using namespace Lumora;
 
 namespace
 {
@@ -47,7 +50,7 @@ struct Rig
     Rig(bool inLevel, int width, int height) : level(inLevel)
     {
         Lumora::SceneCatalog::Register(world, std::make_shared<Lumora::GameContent>(ShippedData()));
-        world.LoadSceneNow(level ? "Ingame" : "Home");
+        world.LoadSceneNow(level ? SceneName::Ingame : SceneName::Home);
         host.SetUiDrawer([this](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
         host.SetGlReleaseHook([] { UiPass::Release(); });
         DesktopHostConfig config;

@@ -13,6 +13,8 @@
 #include "scenes/DesignerDataLoader.h"
 #include "scenes/GameContent.h"
 #include "scenes/SceneCatalog.h"
+#include "screens/SceneName.h"
+#include "services/StoredSettingsKey.h"
 
 #include <algorithm>
 #include <atomic>
@@ -91,7 +93,7 @@ struct LevelInPlay
     LevelInPlay()
     {
         SceneCatalog::Register(world, std::make_shared<GameContent>(LongestLevelData()));
-        world.LoadSceneNow("Ingame");
+        world.LoadSceneNow(SceneName::Ingame);
         size_t lastSize = 0;
         int stableFrames = 0;
         for (; warmUpFrames < 20000 && stableFrames < 2000; ++warmUpFrames)
@@ -179,7 +181,7 @@ static void BM_ShippedLevelFrame(benchmark::State& state)
     DesignerDataLoader loader(LUMORA_DATA_DIR);
     loader.Load();
     Engine::World world;
-    world.Settings().SetInt("LUMORA_SAVED_LEVEL", 60);
+    world.Settings().SetInt(Lumora::StoredSettingsKey::SAVED_LEVEL_PPK, 60);
     SceneCatalog::Register(world, std::make_shared<GameContent>(std::make_shared<const DesignerData>(loader.Data())));
     AutoPlayer player;
     auto frame = [&]
@@ -190,7 +192,7 @@ static void BM_ShippedLevelFrame(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        world.LoadSceneNow("Ingame");
+        world.LoadSceneNow(SceneName::Ingame);
         for (int i = 0; i < 300; ++i)
         {
             frame();

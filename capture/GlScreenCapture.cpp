@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+namespace Lumora
+{
+
 bool GlScreenCapture::Capture(Engine::Image& image)
 {
     lastError.clear();
@@ -186,3 +189,5 @@ bool GlScreenCapture::FinishWrites()
     }
     return writer.Drain(lastError);
 }
+
+} // namespace Lumora

@@ -5,6 +5,9 @@
 #include "engine/ScreenCapture.h"
 #include "render/GameViewport.h"
 
+namespace Lumora
+{
+
 // Screenshots of the game as drawn: the game viewport of the frame being drawn, read back
 // before it is shown. The game asks at the end of a frame, when the whole frame (3D and user
 // interface) is in the back buffer.
@@ -63,3 +66,5 @@ class GlScreenCapture : public Engine::ScreenCapture
     std::string lastError;
     ScreenshotWriter writer;
 };
+
+} // namespace Lumora

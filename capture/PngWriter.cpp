@@ -10,6 +10,9 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+namespace Lumora
+{
+
 namespace
 {
 std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size, std::uint32_t crc = 0)
@@ -140,3 +143,5 @@ bool PngWriter::Write(const Engine::Image& image, const std::string& path, std::
     }
     return Engine::StoredFile::Replace(path, std::string(png.begin(), png.end()), error);
 }
+
+} // namespace Lumora

@@ -9,6 +9,9 @@ namespace Engine
 struct Image;
 }
 
+namespace Lumora
+{
+
 // PNG files from 8-bit RGB pictures (rows from the top). Plain C++ and stb_image_write, no
 // window system, so every platform build can use it.
 class PngWriter
@@ -31,3 +34,5 @@ class PngWriter
     static bool Write(const Engine::Image& image, const std::string& path, std::string& error,
                       Packing packing = Packing::Compressed);
 };
+
+} // namespace Lumora

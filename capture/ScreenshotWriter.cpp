@@ -8,6 +8,9 @@
 #define LUMORA_SCREENSHOTS_INLINE 0
 #endif
 
+namespace Lumora
+{
+
 bool ScreenshotWriter::HasThread() { return !LUMORA_SCREENSHOTS_INLINE; }
 
 ScreenshotWriter::~ScreenshotWriter()
@@ -109,3 +112,5 @@ void ScreenshotWriter::Run()
         idle.notify_all();
     }
 }
+
+} // namespace Lumora

@@ -9,6 +9,9 @@
 #include <string>
 #include <thread>
 
+namespace Lumora
+{
+
 // Encodes and writes screenshots on a thread of its own: deflating a screen and syncing the
 // file to disk took a frame of its own at the end of every level (about thirty milliseconds,
 // ten frames' worth). The pictures are written in the order given; the destructor writes what
@@ -51,3 +54,5 @@ class ScreenshotWriter
     std::string failure;
     std::thread thread;
 };
+
+} // namespace Lumora

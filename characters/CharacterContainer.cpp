@@ -3,6 +3,9 @@
 #include "engine/World.h"
 #include "services/StoredSettingsKey.h"
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 int CharacterContainer::SelectedCharacterIndex() const
@@ -25,3 +28,5 @@ const CharacterController* CharacterContainer::CharacterAt(int index) const
     }
     return characterControls[static_cast<size_t>(index)];
 }
+
+} // namespace Lumora

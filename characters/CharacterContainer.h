@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace Lumora
+{
+
 class CharacterController;
 
 // The catalogue of ball looks, and which one the player has selected.
@@ -24,3 +27,5 @@ class CharacterContainer : public Engine::Behaviour
   private:
     std::vector<CharacterController*> characterControls;
 };
+
+} // namespace Lumora

@@ -6,7 +6,9 @@
 #include "services/SoundManager.h"
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 bool CharacterController::IsUnlocked() const { return World::Current().Settings().GetInt(characterName, 0) == 1; }
 
@@ -22,7 +24,7 @@ void CharacterController::OnSetup()
 void CharacterController::Unlock()
 {
     ServicesManager* services = ServicesManager::Instance();
-    Lumora::SoundManager* sound = services->SoundManager();
+    SoundManager* sound = services->SoundManager();
     sound->PlayOneSound(sound->unlock);
     services->RewardCoinManager()->RemoveTotalCoins(UnlockCoinsDelay, characterPrice);
     StoredSettings& settings = World::Current().Settings();
@@ -41,3 +43,5 @@ const MeshRenderer* CharacterController::GetMeshRender(int index) const
     return index >= 0 && index < static_cast<int>(meshRenders.size()) ? meshRenders[static_cast<size_t>(index)]
                                                                       : nullptr;
 }
+
+} // namespace Lumora

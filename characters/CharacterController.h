@@ -12,6 +12,9 @@ class MeshFilter;
 class MeshRenderer;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // One look for the ball: a model with a name and a price in coins. The name is the stored key
 // of the character's unlock flag, so it must be unique in the catalogue. The catalogue keeps an
 // inactive template object of each character; the character scene clones it from Template().
@@ -61,3 +64,5 @@ class CharacterController : public Engine::Behaviour
     int sequenceNumber = 0;
     Engine::Prefab characterTemplate;
 };
+
+} // namespace Lumora

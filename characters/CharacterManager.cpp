@@ -3,6 +3,7 @@
 #include "characters/CharacterContainer.h"
 #include "characters/CharacterController.h"
 #include "engine/GameObject.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "screens/CharacterViewController.h"
@@ -12,38 +13,26 @@
 #include <algorithm>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
-Ref<CharacterManager> instance;
+thread_local SceneSingleton<CharacterManager> instance;
 
-::CharacterViewController* Screen()
+CharacterViewController* Screen()
 {
     ViewManager* views = ViewManager::Instance();
-    return views != nullptr ? dynamic_cast<::CharacterViewController*>(views->CharacterViewController()) : nullptr;
+    return views != nullptr ? dynamic_cast<CharacterViewController*>(views->CharacterViewController()) : nullptr;
 }
 } // namespace
 
 CharacterManager* CharacterManager::Instance() { return instance.Get(); }
 
-void CharacterManager::Awake()
-{
-    // A newer scene manager takes over from an older one that is somehow still around.
-    if (CharacterManager* older = instance.Get(); older != nullptr && older != this)
-    {
-        World::Current().DestroyImmediate(&older->GetGameObject());
-    }
-    instance = RefTo(this);
-}
+void CharacterManager::Awake() { instance.Claim(*this); }
 
-void CharacterManager::OnDestroy()
-{
-    if (instance.Get() == this)
-    {
-        instance.Reset();
-    }
-}
+void CharacterManager::OnDestroy() { instance.Release(*this); }
 
 void CharacterManager::Start()
 {
@@ -62,7 +51,7 @@ void CharacterManager::Start()
     const int last = static_cast<int>(templates.size()) - 1;
     const int selected = std::clamp(catalogue->SelectedCharacterIndex(), 0, last);
 
-    ::CharacterViewController* screen = Screen();
+    CharacterViewController* screen = Screen();
     for (int i = 0; i <= last; ++i)
     {
         GameObject* clone =
@@ -90,7 +79,7 @@ void CharacterManager::Update() { GetTransform().RotateAround(Vector3::Up(), Tur
 
 void CharacterManager::OnSelectedCharacter(const std::string& charName)
 {
-    ::CharacterViewController* screen = Screen();
+    CharacterViewController* screen = Screen();
     for (CharacterController* character : listCharacterControl)
     {
         if (character->CharacterName() == charName)
@@ -107,3 +96,5 @@ void CharacterManager::OnSelectedCharacter(const std::string& charName)
         }
     }
 }
+
+} // namespace Lumora

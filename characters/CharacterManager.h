@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace Lumora
+{
+
 class CharacterController;
 
 // Runs the "Character" scene: in its first frame it clones every character of the catalogue at
@@ -34,3 +37,5 @@ class CharacterManager : public Engine::Behaviour
   private:
     std::vector<CharacterController*> listCharacterControl;
 };
+
+} // namespace Lumora

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <thread>
 
+namespace Lumora
+{
+
 namespace
 {
 // A step longer than this (a breakpoint, a dragged window) is taken as this, so the ball never
@@ -112,6 +115,10 @@ bool DesktopHost::PumpEvents(const std::function<void()>& onBack)
     if (events.back && onBack)
     {
         onBack();
+    }
+    if (events.restart && onRestart)
+    {
+        onRestart();
     }
     if (events.activityChanged && window.IsActive() != active)
     {
@@ -263,3 +270,5 @@ int DesktopHost::Run(Engine::World& target, const DesktopHostConfig& config, std
     Close();
     return result;
 }
+
+} // namespace Lumora

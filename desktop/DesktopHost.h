@@ -13,6 +13,9 @@ class InputState;
 class World;
 } // namespace Engine
 
+namespace Lumora
+{
+
 struct DesktopHostConfig
 {
     int width = 540;
@@ -67,6 +70,8 @@ class DesktopHost
     // Where the window's pointer goes; the world's own input when not set.
     void SetPointerTarget(std::function<Engine::InputState&()> target) { pointerTarget = std::move(target); }
     void SetFocusHandler(FocusHandler handler) { onFocusChanged = std::move(handler); }
+    // F5; nothing when not set.
+    void SetRestartHandler(std::function<void()> handler) { onRestart = std::move(handler); }
     // Called while the context still exists at Close, so the UI can free what it made.
     void SetGlReleaseHook(std::function<void()> hook) { releaseGl = std::move(hook); }
 
@@ -117,8 +122,11 @@ class DesktopHost
     UiDrawer drawOverlay;
     std::function<Engine::InputState&()> pointerTarget;
     FocusHandler onFocusChanged;
+    std::function<void()> onRestart;
     std::function<void()> releaseGl;
     bool active = true;
     bool redrawWanted = false;
     std::string error;
 };
+
+} // namespace Lumora

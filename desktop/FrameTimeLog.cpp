@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace Lumora
+{
+
 void FrameTimeLog::ConfigureFromEnvironment()
 {
     const char* path = std::getenv("LUMORA_FRAME_TIMES");
@@ -67,3 +70,5 @@ bool FrameTimeLog::Finish()
     std::fprintf(stderr, "lumora: frame times: %s\n", Summary().c_str());
     return written;
 }
+
+} // namespace Lumora

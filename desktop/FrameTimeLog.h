@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+namespace Lumora
+{
+
 // The duration of every frame of a windowed run, from the start of its step to its picture
 // shown, for finding hitches: a frame that holds a disk write or a clip being made stands out
 // against the median. Kept in memory (a few bytes a frame) and written once at exit, so the
@@ -29,3 +32,5 @@ class FrameTimeLog
     std::string file;
     std::vector<float> times;
 };
+
+} // namespace Lumora

@@ -3,7 +3,12 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
+namespace Lumora
+{
+
+#if defined(__SANITIZE_ADDRESS__)
 namespace
 {
 int Pin(dl_phdr_info* info, size_t, void*)
@@ -21,3 +26,5 @@ void LoadedLibraryPin::PinAll() { dl_iterate_phdr(Pin, nullptr); }
 #else
 void LoadedLibraryPin::PinAll() {}
 #endif
+
+} // namespace Lumora

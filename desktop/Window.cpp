@@ -9,6 +9,9 @@
 #include <cstring>
 #include <string>
 
+namespace Lumora
+{
+
 Window::~Window() { Close(); }
 
 namespace
@@ -320,6 +323,10 @@ void Window::HandleEvent(const SDL_Event& event, Engine::InputState& input, Wind
         {
             events.back = true;
         }
+        else if (event.key.keysym.sym == SDLK_F5)
+        {
+            events.restart = true;
+        }
         else if (event.key.keysym.sym == SDLK_F11)
         {
             ToggleFullscreen();
@@ -394,3 +401,5 @@ void Window::ToggleFullscreen()
     SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     UpdateSize();
 }
+
+} // namespace Lumora

@@ -12,12 +12,17 @@ namespace Engine
 class InputState;
 }
 
+namespace Lumora
+{
+
 // What happened to the window since the last poll, for the host loop to act on.
 struct WindowEvents
 {
     bool quit = false;
     // Esc or a phone's back key.
     bool back = false;
+    // F5: start the level again.
+    bool restart = false;
     // Minimised, restored, focus lost or gained: the game pauses and mutes while inactive.
     bool activityChanged = false;
     // Exposed or resized: the last frame should be drawn again even if the game is paused.
@@ -98,3 +103,5 @@ class Window
     // The finger that drives the pointer; -1 while no finger is down.
     long long fingerId = -1;
 };
+
+} // namespace Lumora

@@ -26,7 +26,7 @@ namespace
 {
 std::function<void(const Button&)>& ClickObserver()
 {
-    static std::function<void(const Button&)> observer;
+    thread_local std::function<void(const Button&)> observer;
     return observer;
 }
 } // namespace

@@ -97,7 +97,7 @@ void Canvas::CollectDrawList(World& w, std::vector<GameObject*>& out)
     out.clear();
     // Asked every frame by the pointer and the renderer: the list of roots is kept between calls
     // so a steady screen allocates nothing, and the few canvases are ordered by insertion (stable).
-    static std::vector<Canvas*> roots;
+    thread_local std::vector<Canvas*> roots;
     roots.clear();
     for (Canvas* canvas : w.Canvases().Items())
     {

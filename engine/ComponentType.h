@@ -14,7 +14,8 @@ namespace Engine
 // collider of a hit, the behaviours of an object going inactive, the elements of the interface).
 // A dynamic_cast that fails compares type names letter by letter; here every kind of component
 // gets a small number when it is first attached, and each asked-for type keeps one answer per
-// kind, worked out once by a real dynamic_cast. Main thread only, like the rest of the scene.
+// kind, worked out once by a real dynamic_cast. Numbers and answers are kept per thread, like
+// the scenes that use them.
 class ComponentType
 {
   public:
@@ -69,7 +70,7 @@ class ComponentType
 
     template <class T> static std::vector<Answer>& AnswersFor()
     {
-        static std::vector<Answer> answers;
+        thread_local std::vector<Answer> answers;
         return answers;
     }
 

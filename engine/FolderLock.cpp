@@ -1,10 +1,13 @@
 #include "engine/FolderLock.h"
 
+#include "engine/StoredFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Engine
@@ -16,10 +19,32 @@ FolderLock::Result FolderLock::Acquire(const std::string& folder, std::string& r
 {
     Release();
     const std::string path = (std::filesystem::path(folder) / FileName).string();
+    // Never through a link, never waiting on a pipe: anything at the path but a file the game
+    // can hold leaves the folder unlocked, and the caller then writes nothing.
     const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (file < 0)
     {
-        reason = "cannot open " + path + ": " + std::strerror(errno);
+        const int error = errno;
+        struct stat info
+        {
+        };
+        if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        {
+            reason = path + " is " + StoredFile::KindOf(info.st_mode) + ", not a lock file";
+        }
+        else
+        {
+            reason = "cannot open " + path + ": " + std::strerror(error);
+        }
+        return Result::Unavailable;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(file);
+        reason = path + " is " + StoredFile::KindOf(info.st_mode) + ", not a lock file";
         return Result::Unavailable;
     }
     if (::flock(file, LOCK_EX | LOCK_NB) != 0)

@@ -24,7 +24,9 @@ class FolderLock
         Locked,
         // Another process holds the folder.
         Taken,
-        // No lock file could be made (a read-only folder); the reason says why.
+        // No lock could be held: the folder is read-only or missing, or something other than a
+        // lock file (a folder, a link, a named pipe) stands at the lock's path. The reason says
+        // which; the caller must not write to the folder.
         Unavailable,
     };
 

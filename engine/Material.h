@@ -23,6 +23,9 @@ class Material
 {
   public:
     static constexpr const char* MainColorProperty = "_Color";
+    // The gradient's two colours; the bottom one is spelt "_TopBottom", as the shader was designed.
+    static constexpr const char* TopColorProperty = "_TopColor";
+    static constexpr const char* BottomColorProperty = "_TopBottom";
 
     explicit Material(std::string shaderName = "lit", std::string materialName = "Material");
 

@@ -64,7 +64,7 @@ void ParticleSystem::Play()
     playTime = world->GetTime().GameTime();
     // Effects draw their look from a stream of their own: playing one more or one fewer effect
     // must never change the game's own random draws (platform positions, slides, coins).
-    static std::uint32_t playCounter = 0;
+    thread_local std::uint32_t playCounter = 0;
     std::uint32_t x = ++playCounter * 0x9E3779B9u;
     x ^= x >> 16;
     x *= 0x85EBCA6Bu;

@@ -34,7 +34,7 @@ struct PoolState
 
 PoolState& State()
 {
-    static PoolState state;
+    thread_local PoolState state;
     return state;
 }
 } // namespace

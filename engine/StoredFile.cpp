@@ -82,6 +82,35 @@ StoredFile::ReadResult StoredFile::Read(const std::string& path, std::size_t max
     return ReadResult::Read;
 }
 
+const char* StoredFile::KindOf(unsigned int mode)
+{
+    if (S_ISREG(mode))
+    {
+        return "a file";
+    }
+    if (S_ISDIR(mode))
+    {
+        return "a folder";
+    }
+    if (S_ISLNK(mode))
+    {
+        return "a link";
+    }
+    if (S_ISFIFO(mode))
+    {
+        return "a named pipe";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+    {
+        return "a device";
+    }
+    if (S_ISSOCK(mode))
+    {
+        return "a socket";
+    }
+    return "something other than a file";
+}
+
 void StoredFile::RemoveLeftovers(const std::string& path)
 {
     namespace fs = std::filesystem;

@@ -30,6 +30,8 @@ class StoredFile
     // only), written, flushed and renamed over the target. A target that exists and is neither
     // a regular file nor a link (a device, a pipe, a folder) is refused. False with the reason.
     static bool Replace(const std::string& path, const std::string& bytes, std::string& error);
+    // What a file mode names, for messages: "a folder", "a link", "a named pipe", "a device"...
+    static const char* KindOf(unsigned int mode);
     // Removes the temporary files that replaces of `path` left behind when their process was
     // killed. Only for the one writer of the file: another one's write in progress would fail.
     static void RemoveLeftovers(const std::string& path);

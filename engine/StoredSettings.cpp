@@ -3,6 +3,7 @@
 #include "engine/StoredFile.h"
 #include "engine/StoredSettingsWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -225,6 +226,7 @@ void StoredSettings::Open(const std::string& filePath, Access fileAccess)
     WaitForWrites();
     ints.clear();
     strings.clear();
+    written.clear();
     dirty = false;
     dirtySince = -1.0;
     access = fileAccess;
@@ -341,7 +343,9 @@ bool StoredSettings::Parse(const std::string& text, int& damagedEntries)
         auto intValue = entry->find("int");
         int number = 0;
         std::string bytes;
-        if (intValue != entry->end() && ReadInt32(*intValue, number))
+        auto range = ranges.find(key);
+        if (intValue != entry->end() && ReadInt32(*intValue, number) &&
+            (range == ranges.end() || (number >= range->second.first && number <= range->second.second)))
         {
             ints[key] = number;
         }
@@ -438,6 +442,8 @@ int StoredSettings::GetInt(std::string_view key, int defaultValue) const
 
 void StoredSettings::SetInt(const std::string& key, int value)
 {
+    // The run's own even when the value is the same: it is never dropped to make room.
+    written.insert(key);
     auto it = ints.find(key);
     if (it != ints.end() && it->second == value)
     {
@@ -456,6 +462,7 @@ std::string StoredSettings::GetString(std::string_view key, const std::string& d
 
 void StoredSettings::SetString(const std::string& key, const std::string& value)
 {
+    written.insert(key);
     auto it = strings.find(key);
     if (it != strings.end() && it->second == value)
     {
@@ -465,6 +472,8 @@ void StoredSettings::SetString(const std::string& key, const std::string& value)
     strings[key] = value;
     MarkDirty();
 }
+
+void StoredSettings::DeclareRange(const std::string& key, int low, int high) { ranges[key] = {low, high}; }
 
 bool StoredSettings::HasKey(std::string_view key) const { return ints.count(key) != 0 || strings.count(key) != 0; }
 
@@ -510,9 +519,10 @@ bool StoredSettings::Snapshot(std::string& text)
         ReportWriteFailure(std::string("cannot encode the settings: ") + e.what());
         return false;
     }
-    if (text.size() > MaxFileBytes)
+    if (text.size() > MaxFileBytes && !DropForeignEntriesToFit(text))
     {
-        ReportWriteFailure("the settings are too large to write (" + std::to_string(text.size()) + " bytes)");
+        ReportWriteFailure("the settings are too large to write (" + std::to_string(text.size()) + " bytes, " +
+                           std::to_string(MaxFileBytes) + " at most)");
         return false;
     }
     if (!writer)
@@ -522,6 +532,86 @@ bool StoredSettings::Snapshot(std::string& text)
     return true;
 }
 
+bool StoredSettings::Submit()
+{
+    std::string text;
+    if (!Snapshot(text))
+    {
+        return false;
+    }
+    inFlight = writer->Submit(path, std::move(text));
+    ++writes;
+    dirty = false;
+    return true;
+}
+
+bool StoredSettings::DropForeignEntriesToFit(std::string& text)
+{
+    // Each entry's share of the file, near enough: its key, its value and the entry's framing.
+    struct Candidate
+    {
+        std::size_t bytes;
+        bool isString;
+        std::string key;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& [key, value] : ints)
+    {
+        if (written.count(key) == 0)
+        {
+            candidates.push_back({key.size() + 32, false, key});
+        }
+    }
+    for (const auto& [key, value] : strings)
+    {
+        if (written.count(key) == 0)
+        {
+            candidates.push_back({key.size() + value.size() + 32, true, key});
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b)
+              { return a.bytes != b.bytes ? a.bytes > b.bytes : a.key < b.key; });
+    std::size_t dropped = 0;
+    std::size_t droppedBytes = 0;
+    std::size_t size = text.size();
+    for (const Candidate& each : candidates)
+    {
+        if (size <= MaxFileBytes)
+        {
+            break;
+        }
+        // Hex-written keys and values take twice their bytes: the count stays a guess until the
+        // text is made again below.
+        if (each.isString)
+        {
+            strings.erase(each.key);
+        }
+        else
+        {
+            ints.erase(each.key);
+        }
+        size = each.bytes > size ? 0 : size - each.bytes;
+        droppedBytes += each.bytes;
+        ++dropped;
+        if (size <= MaxFileBytes)
+        {
+            text = Serialize();
+            size = text.size();
+        }
+    }
+    if (dropped > 0)
+    {
+        std::fprintf(stderr,
+                     "lumora: stored settings %s would grow past %zu bytes; dropped %zu %s this game did not write "
+                     "(about %zu bytes), the largest first, to keep saving\n",
+                     path.c_str(), static_cast<std::size_t>(MaxFileBytes), dropped,
+                     dropped == 1 ? "old entry" : "old entries", droppedBytes);
+    }
+    text = Serialize();
+    return text.size() <= MaxFileBytes;
+}
+
 bool StoredSettings::Save()
 {
     if (path.empty() || access == Access::ReadOnly)
@@ -529,15 +619,26 @@ bool StoredSettings::Save()
         dirty = false;
         return true;
     }
-    std::string text;
-    if (!Snapshot(text))
+    if (!Submit())
     {
         return false;
     }
-    inFlight = writer->Submit(path, std::move(text));
-    dirty = false;
     TakeWriteOutcome(true);
     return !dirty;
+}
+
+void StoredSettings::Commit()
+{
+    if (!dirty)
+    {
+        return;
+    }
+    if (path.empty() || access == Access::ReadOnly)
+    {
+        dirty = false;
+        return;
+    }
+    Submit();
 }
 
 void StoredSettings::TakeWriteOutcome(bool wait)
@@ -584,12 +685,7 @@ void StoredSettings::Tick(double realTime)
         dirty = false;
         return;
     }
-    std::string text;
-    if (Snapshot(text))
-    {
-        inFlight = writer->Submit(path, std::move(text));
-        dirty = false;
-    }
+    Submit();
 }
 
 } // namespace Engine

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -31,8 +32,11 @@ class StoredSettings
   public:
     static constexpr const char* FormatTag = "lumora-settings";
     static constexpr int FormatVersion = 1;
-    // A file larger than this is not one of ours; the store also refuses to write one, and a file
-    // it reads must fit again once written.
+    // A file larger than this is not one of ours; a file it reads must fit again once written,
+    // and it never writes a larger one. When what a run adds to a file read just under the limit
+    // would not fit, the entries of the file that this run never wrote (none of them the game's
+    // own progress of this run) are dropped, the largest first, with a message: saving never
+    // stops.
     static constexpr std::size_t MaxFileBytes = 16u * 1024u * 1024u;
 
     StoredSettings();
@@ -63,6 +67,9 @@ class StoredSettings
     std::string GetString(std::string_view key, const std::string& defaultValue = std::string()) const;
     void SetString(const std::string& key, const std::string& value);
     bool HasKey(std::string_view key) const;
+    // An integer stored under `key` outside [low, high] counts as a damaged entry when a file or
+    // a text is read (a coin total below 0 was not written by the game). Declared before Open.
+    void DeclareRange(const std::string& key, int low, int high);
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
@@ -76,6 +83,10 @@ class StoredSettings
     // false if the write failed; the first of a run of failures is reported on standard error,
     // and the changes stay pending.
     bool Save();
+    // Hands the store to the writer now, without waiting for the batch or for the disk: progress
+    // a player earned (a level completed, coins counted in, a reward claimed) is on its way to
+    // the disk within the frame, and the frame does not wait for the sync.
+    void Commit();
     // Called once a frame with the real time; hands pending changes to the writer after about a
     // second, and takes the outcome of the last one handed over (a failure is tried again about
     // a second later).
@@ -84,6 +95,9 @@ class StoredSettings
     bool IsDirty() const { return dirty || inFlight != 0; }
     // Waits until what was handed to the writer is written and takes the outcome, as Tick does.
     void WaitForWrites();
+    // How many snapshots have gone to the writer so far: a host that copies the file on (the
+    // browser's IndexedDB) copies again whenever this moved.
+    std::uint64_t Writes() const { return writes; }
 
   private:
     void MarkDirty();
@@ -96,10 +110,18 @@ class StoredSettings
     // The snapshot to write, or false (reported) when there is none to write.
     bool Snapshot(std::string& text);
     void TakeWriteOutcome(bool wait);
+    // Drops entries this run never wrote, the largest first, until the text fits the limit;
+    // false when even that is not enough.
+    bool DropForeignEntriesToFit(std::string& text);
+    // Hands the snapshot to the writer; false when there was none to write (reported).
+    bool Submit();
 
     // std::less<> lets the reads find a key from a view.
     std::map<std::string, int, std::less<>> ints;
     std::map<std::string, std::string, std::less<>> strings;
+    std::map<std::string, std::pair<int, int>, std::less<>> ranges;
+    // The keys this run set or deleted since the file was read: the run's own, never dropped.
+    std::set<std::string, std::less<>> written;
     std::string path;
     Access access = Access::ReadWrite;
     bool dirty = false;
@@ -111,6 +133,7 @@ class StoredSettings
     std::unique_ptr<StoredSettingsWriter> writer;
     // The ticket of the last snapshot handed over whose outcome is not yet taken; 0 for none.
     std::uint64_t inFlight = 0;
+    std::uint64_t writes = 0;
 };
 
 } // namespace Engine

@@ -17,7 +17,7 @@ namespace Engine
 
 namespace
 {
-World* currentWorld = nullptr;
+thread_local World* currentWorld = nullptr;
 } // namespace
 
 World::World(WorldOptions options)
@@ -57,11 +57,7 @@ World::CurrentScope::CurrentScope(World* world) : outer(currentWorld) { currentW
 
 World::CurrentScope::~CurrentScope() { currentWorld = outer; }
 
-AudioBackend& World::Audio()
-{
-    static SilentAudioBackend silent;
-    return audioBackend != nullptr ? *audioBackend : silent;
-}
+AudioBackend& World::Audio() { return audioBackend != nullptr ? *audioBackend : silentAudio; }
 
 void World::SetScreenSize(int width, int height)
 {
@@ -345,8 +341,15 @@ void World::Step(float realStep)
         DestroyImmediate(doomed.Get());
     }
     pendingDestroy.clear();
-    settings.Tick(time.RealTime());
+    settingsTime += static_cast<double>(realStep);
+    settings.Tick(settingsTime);
     FreeDestroyed();
+}
+
+void World::StepHeld(float realStep)
+{
+    settingsTime += static_cast<double>(realStep);
+    settings.Tick(settingsTime);
 }
 
 void World::FreeDestroyed()

@@ -10,6 +10,7 @@
 #include "engine/Registry.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Scene.h"
+#include "engine/SilentAudioBackend.h"
 #include "engine/StoredSettings.h"
 #include "engine/TimeState.h"
 
@@ -49,7 +50,8 @@ struct WorldOptions
 // One running game: its objects and scenes, clocks, random draws, pointer, routines, stored
 // settings, the registries that physics and drawing read, and the platform services. Static
 // facades (Time, Random, Input, SceneManager) read the current world, which is the most
-// recently created one that is still alive.
+// recently created one that is still alive on the calling thread: the game's managers and
+// events are kept per thread too, so worlds on different threads never meet.
 class World
 {
   public:
@@ -109,6 +111,10 @@ class World
 
     // One frame: input, scene changes, Start, Update, routines, drawing, end-of-frame routines.
     void Step(float realStep);
+    // A frame in which the game stands still (a full-screen ad holds it): nothing of the game
+    // runs and its clocks stay where they are, but the stored settings' batch goes on counting,
+    // so a change made just before the ad still reaches the disk while the ad is up.
+    void StepHeld(float realStep);
     void SetFrameDrawer(FrameDrawer drawer) { frameDrawer = std::move(drawer); }
 
     TimeState& GetTime() { return time; }
@@ -166,8 +172,12 @@ class World
     InputState input;
     RoutineScheduler routines;
     StoredSettings settings;
+    // The clock of the settings' batch: real time, but also running while the game is held.
+    double settingsTime = 0.0;
     PlatformServices services;
     AudioBackend* audioBackend = nullptr;
+    // What a world without a device plays on: its own, so no two worlds share one.
+    SilentAudioBackend silentAudio;
     int screenWidth;
     int screenHeight;
     int asyncLoadFrames;

@@ -1,36 +1,26 @@
 #include "gameplay/CameraController.h"
 
 #include "engine/GameObject.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "gameplay/PlayerController.h"
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
-Ref<CameraController> instance;
+thread_local SceneSingleton<CameraController> instance;
 }
 
 CameraController* CameraController::Instance() { return instance.Get(); }
 
-void CameraController::Awake()
-{
-    if (CameraController* older = instance.Get(); older != nullptr && older != this)
-    {
-        World::Current().DestroyImmediate(&older->GetGameObject());
-    }
-    instance = RefTo(this);
-}
+void CameraController::Awake() { instance.Claim(*this); }
 
-void CameraController::OnDestroy()
-{
-    if (instance.Get() == this)
-    {
-        instance.Reset();
-    }
-}
+void CameraController::OnDestroy() { instance.Release(*this); }
 
 void CameraController::Start()
 {
@@ -55,3 +45,5 @@ void CameraController::Update()
         GetTransform().SetPosition(Vector3::SmoothDamp(position, target, velocity, smoothTime, Time::DeltaTime()));
     }
 }
+
+} // namespace Lumora

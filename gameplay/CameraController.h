@@ -3,6 +3,9 @@
 #include "engine/Behaviour.h"
 #include "engine/Vector3.h"
 
+namespace Lumora
+{
+
 // Lifts the camera after each landing on a higher platform so the ball keeps its place on
 // screen, drifting toward the ball's x while it climbs. It never moves down, which is what lets
 // a ball that misses a platform drop out of view.
@@ -23,3 +26,5 @@ class CameraController : public Engine::Behaviour
     Engine::Vector3 velocity;
     float originalDistance = 0.0f;
 };
+
+} // namespace Lumora

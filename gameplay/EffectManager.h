@@ -12,6 +12,9 @@ class ParticleSystem;
 class Transform;
 } // namespace Engine
 
+namespace Lumora
+{
+
 class SpriteFader;
 
 // Plays the level's one-shot effects from pools of reusable instances: the splash of a centre
@@ -52,3 +55,5 @@ class EffectManager : public Engine::Behaviour
     std::vector<Engine::ParticleSystem*> listCollectCoinEffect;
     std::vector<SpriteFader*> listCircleFade;
 };
+
+} // namespace Lumora

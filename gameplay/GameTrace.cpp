@@ -13,8 +13,30 @@ namespace
 {
 GameTrace::Sink& TheSink()
 {
-    static GameTrace::Sink sink;
+    thread_local GameTrace::Sink sink;
     return sink;
+}
+
+struct FrameSources
+{
+    GameTrace::FrameCount game;
+    GameTrace::FrameCount host;
+};
+
+FrameSources& TheFrameSources()
+{
+    static FrameSources sources;
+    return sources;
+}
+
+std::uint64_t GameFrame()
+{
+    const FrameSources& sources = TheFrameSources();
+    if (sources.game)
+    {
+        return sources.game();
+    }
+    return Engine::World::HasCurrent() ? Engine::Time::FrameCount() : 0;
 }
 
 void AppendEscaped(std::string& out, const std::string& text)
@@ -55,6 +77,10 @@ void AppendValue(std::string& out, const GameTrace::Value& value)
     {
         out += std::to_string(*i);
     }
+    else if (const std::int64_t* l = std::get_if<std::int64_t>(&value))
+    {
+        out += std::to_string(*l);
+    }
     else if (const double* d = std::get_if<double>(&value))
     {
         if (!std::isfinite(*d))
@@ -79,6 +105,17 @@ void AppendValue(std::string& out, const GameTrace::Value& value)
 
 void GameTrace::SetSink(Sink sink) { TheSink() = std::move(sink); }
 
+void GameTrace::SetFrameSources(FrameCount gameFrame, FrameCount hostFrame)
+{
+    TheFrameSources() = {std::move(gameFrame), std::move(hostFrame)};
+}
+
+std::uint64_t GameTrace::HostFrame()
+{
+    const FrameSources& sources = TheFrameSources();
+    return sources.host ? sources.host() : GameFrame();
+}
+
 bool GameTrace::Enabled() { return static_cast<bool>(TheSink()); }
 
 void GameTrace::Emit(const char* event, std::initializer_list<std::pair<const char*, Value>> fields)
@@ -89,7 +126,7 @@ void GameTrace::Emit(const char* event, std::initializer_list<std::pair<const ch
         return;
     }
     std::string line = "{\"frame\":";
-    line += Engine::World::HasCurrent() ? std::to_string(Engine::Time::FrameCount()) : "0";
+    line += std::to_string(GameFrame());
     line += ",\"event\":";
     AppendEscaped(line, event);
     for (const auto& [key, value] : fields)

@@ -5,6 +5,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/RoutineWait.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "gameplay/GameTrace.h"
@@ -23,13 +24,15 @@
 #include <cmath>
 
 using namespace Engine;
-using namespace Lumora;
 
-Event<Lumora::IngameState> IngameManager::GameStateChanged;
+namespace Lumora
+{
+
+thread_local Event<Lumora::IngameState> IngameManager::GameStateChanged;
 
 namespace
 {
-Ref<IngameManager> instance;
+thread_local SceneSingleton<IngameManager> instance;
 
 // Heights at or beyond this distance from the reference are never chosen by the searches.
 constexpr float SearchThreshold = 1000.0f;
@@ -65,22 +68,9 @@ PlayingViewController* PlayingScreen()
 
 IngameManager* IngameManager::Instance() { return instance.Get(); }
 
-void IngameManager::Awake()
-{
-    if (IngameManager* older = instance.Get(); older != nullptr && older != this)
-    {
-        World::Current().DestroyImmediate(&older->GetGameObject());
-    }
-    instance = RefTo(this);
-}
+void IngameManager::Awake() { instance.Claim(*this); }
 
-void IngameManager::OnDestroy()
-{
-    if (instance.Get() == this)
-    {
-        instance.Reset();
-    }
-}
+void IngameManager::OnDestroy() { instance.Release(*this); }
 
 void IngameManager::SetSettings(const Settings& settings)
 {
@@ -150,8 +140,8 @@ void IngameManager::BuildPlan(const LevelConfig& config)
     jumpSteps = config.JumpSteps();
     if (backgroundMaterial)
     {
-        backgroundMaterial->SetColor("_TopColor", config.BackgroundTopColor());
-        backgroundMaterial->SetColor("_TopBottom", config.BackgroundBottomColor());
+        backgroundMaterial->SetColor(Material::TopColorProperty, config.BackgroundTopColor());
+        backgroundMaterial->SetColor(Material::BottomColorProperty, config.BackgroundBottomColor());
     }
     listPlatformColorsConfig = &config.ListPlatformColorsConfig();
     background = config.MusicClip();
@@ -312,6 +302,9 @@ void IngameManager::CompletedLevel()
         StoredSettings& settings = World::Current().Settings();
         const int saved = std::min(StoredSettingsKey::SavedLevel(settings) + 1, StoredSettingsKey::LastLevel);
         settings.SetInt(StoredSettingsKey::SAVED_LEVEL_PPK, saved);
+        // A level won is written at once: the end screen and its video may come before any
+        // batch of the settings would, and a phone closes a game in the background at will.
+        settings.Commit();
         if (GameTrace::Enabled())
         {
             GameTrace::Emit("saved_level", {{"level", saved}});
@@ -549,3 +542,5 @@ Routine IngameManager::CRResumeBGMusic(float delay)
     co_await WaitForSeconds(delay);
     ServicesManager::Instance()->SoundManager()->ResumeMusic();
 }
+
+} // namespace Lumora

@@ -17,6 +17,9 @@ class ParticleSystem;
 class Transform;
 } // namespace Engine
 
+namespace Lumora
+{
+
 class PlatformController;
 
 // The manager of one level run: it picks the level's record, draws the whole plan of platforms,
@@ -26,7 +29,7 @@ class IngameManager : public Engine::Behaviour
 {
   public:
     static IngameManager* Instance();
-    static Engine::Event<Lumora::IngameState> GameStateChanged;
+    static thread_local Engine::Event<Lumora::IngameState> GameStateChanged;
 
     Lumora::IngameState IngameState() const { return ingameState; }
     float ReviveWaitTime() const { return reviveWaitTime; }
@@ -65,10 +68,7 @@ class IngameManager : public Engine::Behaviour
     }
 
     // Read access for the screens, tests and the trace.
-    const std::vector<Lumora::PlatformCreationData>& ListPlatformCreationData() const
-    {
-        return listPlatformCreationData;
-    }
+    const std::vector<PlatformCreationData>& ListPlatformCreationData() const { return listPlatformCreationData; }
     const std::vector<PlatformController*>& ListPlatformControl() const { return listPlatformControl; }
     int TotalPlatform() const { return totalPlatform; }
     int CurrentPassedPlatform() const { return currentPassedPlatform; }
@@ -112,8 +112,8 @@ class IngameManager : public Engine::Behaviour
 
     int currentLevel = 0;
     bool isRevived = false;
-    Lumora::IngameState ingameState = Lumora::Ingame_GameOver;
-    std::vector<Lumora::PlatformCreationData> listPlatformCreationData;
+    Lumora::IngameState ingameState = Ingame_GameOver;
+    std::vector<PlatformCreationData> listPlatformCreationData;
     std::vector<PlatformController*> listPlatformControl;
     const std::vector<Lumora::PlatformColorsConfig>* listPlatformColorsConfig = nullptr;
     Lumora::SoundClip background;
@@ -126,3 +126,5 @@ class IngameManager : public Engine::Behaviour
     int currentPassedPlatform = 0;
     std::vector<std::vector<PlatformController*>> sweepBuffers;
 };
+
+} // namespace Lumora

@@ -10,6 +10,9 @@
 #include "services/ServicesManager.h"
 #include "services/SoundManager.h"
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 void ItemController::Start()
@@ -31,7 +34,7 @@ void ItemController::Update()
 
 void ItemController::HandleCollidePlayer()
 {
-    Lumora::ServicesManager* services = Lumora::ServicesManager::Instance();
+    ServicesManager* services = ServicesManager::Instance();
     services->CoinManager()->AddCollectedCoins(1);
     services->SoundManager()->PlayOneSound(services->SoundManager()->collectCoin);
     const float height = meshRender != nullptr ? meshRender->WorldBounds().size.y : 0.0f;
@@ -40,11 +43,11 @@ void ItemController::HandleCollidePlayer()
     {
         effects->PlayCollectCoinEffect(at);
     }
-    if (Lumora::GameTrace::Enabled())
+    if (GameTrace::Enabled())
     {
-        Lumora::GameTrace::Emit("coin_collected", {{"x", static_cast<double>(at.x)},
-                                                   {"y", static_cast<double>(at.y)},
-                                                   {"collected", services->CoinManager()->CollectedCoins()}});
+        GameTrace::Emit("coin_collected", {{"x", static_cast<double>(at.x)},
+                                           {"y", static_cast<double>(at.y)},
+                                           {"collected", services->CoinManager()->CollectedCoins()}});
     }
     DisableObject();
 }
@@ -54,3 +57,5 @@ void ItemController::DisableObject()
     GetTransform().SetParent(nullptr, true);
     GetGameObject().SetActive(false);
 }
+
+} // namespace Lumora

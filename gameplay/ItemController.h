@@ -8,6 +8,9 @@ namespace Engine
 class Renderer;
 }
 
+namespace Lumora
+{
+
 // A coin: it spins at its own speed while it sits on a platform and, when the ball touches it,
 // counts, sounds, sparkles and goes back to the pool.
 class ItemController : public Engine::Behaviour
@@ -37,3 +40,5 @@ class ItemController : public Engine::Behaviour
     float turnDegrees = 0.0f;
     Engine::Quaternion turn = Engine::Quaternion::Identity();
 };
+
+} // namespace Lumora

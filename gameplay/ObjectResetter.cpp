@@ -6,6 +6,9 @@
 #include "gameplay/IngameManager.h"
 #include "gameplay/PlatformController.h"
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 void ObjectResetter::Update()
@@ -31,3 +34,5 @@ void ObjectResetter::Update()
         level->CreateNextPlatform();
     }
 }
+
+} // namespace Lumora

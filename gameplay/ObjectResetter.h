@@ -9,6 +9,9 @@ namespace Engine
 class GameObject;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // An invisible box that rides below the platforms the ball is using. Each platform that enters
 // it goes back to the pool with its coins, and the level manager places the next platform of
 // the plan at the top. One platform per frame.
@@ -26,3 +29,5 @@ class ObjectResetter : public Engine::Behaviour
     Engine::Ref<Engine::GameObject> currentPlatform;
     Engine::Vector3 halfExtents{50.0f, 5.0f, 50.0f};
 };
+
+} // namespace Lumora

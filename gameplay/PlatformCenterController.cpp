@@ -8,6 +8,9 @@
 #include "engine/Time.h"
 #include "gameplay/EffectManager.h"
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 Renderer& PlatformCenterController::MeshRenderer()
@@ -64,3 +67,5 @@ void PlatformCenterController::OnDisable()
     material.SetColor(material.GetColor().WithAlpha(1.0f));
     GetTransform().SetLocalScale(Vector3::One());
 }
+
+} // namespace Lumora

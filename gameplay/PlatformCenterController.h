@@ -8,6 +8,9 @@ class Renderer;
 class Collider;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // The bull's-eye of a platform: when the ball lands on it, it splashes, grows and fades out;
 // it is restored whenever its platform goes back to the pool.
 class PlatformCenterController : public Engine::Behaviour
@@ -29,3 +32,5 @@ class PlatformCenterController : public Engine::Behaviour
     Engine::Renderer* meshRenderer = nullptr;
     Engine::Collider* meshCollider = nullptr;
 };
+
+} // namespace Lumora

@@ -19,7 +19,9 @@
 #include <cmath>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 int PlatformController::MaxCoins(Lumora::PlatformSize size) { return size == Lumora::PlatformSize::SMALL ? 3 : 7; }
 
@@ -205,3 +207,5 @@ void PlatformController::DisableObject()
     isMoving = false;
     GetGameObject().SetActive(false);
 }
+
+} // namespace Lumora

@@ -17,7 +17,6 @@ namespace Lumora
 {
 class PlatformActionData;
 class PlatformColorsConfig;
-} // namespace Lumora
 
 class PlatformInnerController;
 
@@ -65,3 +64,5 @@ class PlatformController : public Engine::Behaviour
     PlatformInnerController* platformInnerControl = nullptr;
     bool isMoving = false;
 };
+
+} // namespace Lumora

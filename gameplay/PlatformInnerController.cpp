@@ -6,6 +6,9 @@
 #include "engine/RoutineWait.h"
 #include "engine/Time.h"
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 Renderer& PlatformInnerController::MeshRenderer()
@@ -42,3 +45,5 @@ Routine PlatformInnerController::CRChangingColor(Color newColor)
         co_await WaitForNextFrame();
     }
 }
+
+} // namespace Lumora

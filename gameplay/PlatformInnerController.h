@@ -10,6 +10,9 @@ namespace Engine
 class Renderer;
 }
 
+namespace Lumora
+{
+
 // The inner part of a platform: a second mesh with the inner colour of the colour pair.
 class PlatformInnerController : public Engine::Behaviour
 {
@@ -28,3 +31,5 @@ class PlatformInnerController : public Engine::Behaviour
 
     Engine::Renderer* meshRenderer = nullptr;
 };
+
+} // namespace Lumora

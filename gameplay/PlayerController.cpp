@@ -10,6 +10,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/Physics.h"
 #include "engine/RoutineWait.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "gameplay/EasyType.h"
@@ -24,13 +25,15 @@
 #include <cmath>
 
 using namespace Engine;
-using namespace Lumora;
 
-Event<Lumora::PlayerState> PlayerController::PlayerStateChanged;
+namespace Lumora
+{
+
+thread_local Event<Lumora::PlayerState> PlayerController::PlayerStateChanged;
 
 namespace
 {
-Ref<PlayerController> instance;
+thread_local SceneSingleton<PlayerController> instance;
 
 const char* PlayerStateName(Lumora::PlayerState state)
 {
@@ -51,22 +54,9 @@ const char* PlayerStateName(Lumora::PlayerState state)
 
 PlayerController* PlayerController::Instance() { return instance.Get(); }
 
-void PlayerController::Awake()
-{
-    if (PlayerController* older = instance.Get(); older != nullptr && older != this)
-    {
-        World::Current().DestroyImmediate(&older->GetGameObject());
-    }
-    instance = RefTo(this);
-}
+void PlayerController::Awake() { instance.Claim(*this); }
 
-void PlayerController::OnDestroy()
-{
-    if (instance.Get() == this)
-    {
-        instance.Reset();
-    }
-}
+void PlayerController::OnDestroy() { instance.Release(*this); }
 
 void PlayerController::OnEnable()
 {
@@ -326,3 +316,5 @@ Routine PlayerController::CRFallingDown()
         co_await WaitForNextFrame();
     }
 }
+
+} // namespace Lumora

@@ -13,6 +13,9 @@ class MeshRenderer;
 class Transform;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // The ball. It never touches a platform: it alternates between a scripted jump and a scripted
 // fall during which it probes the space around itself for coins, platform centres and
 // platforms. While the level is played the player steers it sideways by dragging.
@@ -20,7 +23,7 @@ class PlayerController : public Engine::Behaviour
 {
   public:
     static PlayerController* Instance();
-    static Engine::Event<Lumora::PlayerState> PlayerStateChanged;
+    static thread_local Engine::Event<Lumora::PlayerState> PlayerStateChanged;
 
     Lumora::PlayerState PlayerState() const { return playerState; }
     float TargetY() const { return targetY; }
@@ -65,7 +68,7 @@ class PlayerController : public Engine::Behaviour
     Engine::Routine CRJumpUp(float endY);
     Engine::Routine CRFallingDown();
 
-    Lumora::PlayerState playerState = Lumora::Player_Prepare;
+    Lumora::PlayerState playerState = Player_Prepare;
     Settings design;
     Engine::Transform* meshTrans = nullptr;
     Engine::MeshRenderer* meshRenderer = nullptr;
@@ -80,3 +83,5 @@ class PlayerController : public Engine::Behaviour
     int bounceIndex = 0;
     bool isHitCenter = false;
 };
+
+} // namespace Lumora

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/SceneSingleton.h"
 #include "engine/World.h"
 #include "gameplay/ItemController.h"
 #include "gameplay/PlatformController.h"
@@ -10,31 +11,20 @@
 #include <cstdio>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
-Ref<PoolManager> instance;
+thread_local SceneSingleton<PoolManager> instance;
 }
 
 PoolManager* PoolManager::Instance() { return instance.Get(); }
 
-void PoolManager::Awake()
-{
-    if (PoolManager* older = instance.Get(); older != nullptr && older != this)
-    {
-        World::Current().DestroyImmediate(&older->GetGameObject());
-    }
-    instance = RefTo(this);
-}
+void PoolManager::Awake() { instance.Claim(*this); }
 
-void PoolManager::OnDestroy()
-{
-    if (instance.Get() == this)
-    {
-        instance.Reset();
-    }
-}
+void PoolManager::OnDestroy() { instance.Release(*this); }
 
 PlatformController* PoolManager::GetPlatformControl(PlatformType type, PlatformSize size)
 {
@@ -167,3 +157,5 @@ void PoolManager::Prepare(const std::vector<PlatformCreationData>& plan, int win
     Scene& scene = GetGameObject().GetScene();
     scene.ReserveRoots(scene.Roots().size() + listCoinControl.size());
 }
+
+} // namespace Lumora

@@ -9,6 +9,9 @@
 
 #include <vector>
 
+namespace Lumora
+{
+
 class ItemController;
 class PlatformController;
 
@@ -21,7 +24,7 @@ class PoolManager : public Engine::Behaviour
 
     // Null when the catalogue has no template for the request (designer data is checked for
     // that before the game starts).
-    PlatformController* GetPlatformControl(Lumora::PlatformType type, Lumora::PlatformSize size);
+    PlatformController* GetPlatformControl(PlatformType type, PlatformSize size);
     ItemController* GetCoinControl();
 
     // Clones, before the level's first platform is placed, as many platforms of each shape and
@@ -29,11 +32,10 @@ class PoolManager : public Engine::Behaviour
     // once, so the pool never clones during play. The clones of a kind are made in the order play
     // would ask for them, and each request takes the first free one, as before. Each platform is
     // given `colours` at once, so it has its own materials before play too.
-    void Prepare(const std::vector<Lumora::PlatformCreationData>& plan, int window,
-                 const Lumora::PlatformColorsConfig* colours);
+    void Prepare(const std::vector<PlatformCreationData>& plan, int window, const PlatformColorsConfig* colours);
 
     void SetCoinControlTemplate(Engine::Prefab coinTemplate) { coinControlTemplate = std::move(coinTemplate); }
-    void SetListPlatformSelectionData(std::vector<Lumora::PlatformSelectionData> data)
+    void SetListPlatformSelectionData(std::vector<PlatformSelectionData> data)
     {
         listPlatformSelectionData = std::move(data);
     }
@@ -46,11 +48,13 @@ class PoolManager : public Engine::Behaviour
     void OnDestroy() override;
 
   private:
-    PlatformController* ClonePlatform(Lumora::PlatformType type, Lumora::PlatformSize size);
+    PlatformController* ClonePlatform(PlatformType type, PlatformSize size);
     ItemController* CloneCoin();
 
     Engine::Prefab coinControlTemplate;
-    std::vector<Lumora::PlatformSelectionData> listPlatformSelectionData;
+    std::vector<PlatformSelectionData> listPlatformSelectionData;
     std::vector<ItemController*> listCoinControl;
     std::vector<PlatformController*> listPlatformControl;
 };
+
+} // namespace Lumora

@@ -5,6 +5,9 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 void SpriteFader::StartFade()
@@ -52,3 +55,5 @@ void SpriteFader::FinishFade()
     GetTransform().SetParent(nullptr, true);
     GetGameObject().SetActive(false);
 }
+
+} // namespace Lumora

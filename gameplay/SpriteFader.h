@@ -8,6 +8,9 @@ namespace Engine
 class SpriteRenderer;
 }
 
+namespace Lumora
+{
+
 // The landing circle: it lies flat on the platform, grows and fades out, then returns itself to
 // the pool.
 class SpriteFader : public Engine::Behaviour
@@ -28,3 +31,5 @@ class SpriteFader : public Engine::Behaviour
     Engine::Color fullColor;
     bool hasFullColor = false;
 };
+
+} // namespace Lumora

@@ -5,6 +5,9 @@
 #include <mutex>
 #include <utility>
 
+namespace Lumora
+{
+
 // The one listener of a stand-in ad network and the lock that keeps it: a notification is
 // queued on the network's AdNotificationThread and reaches the listener that is set when it is
 // sent. Setting a listener waits for a notification in flight, so once Set returns an earlier
@@ -36,3 +39,5 @@ template <class Listener> class AdListenerSlot
     std::mutex mutex;
     Listener* listener = nullptr;
 };
+
+} // namespace Lumora

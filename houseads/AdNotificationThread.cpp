@@ -2,6 +2,9 @@
 
 #include <utility>
 
+namespace Lumora
+{
+
 AdNotificationThread::AdNotificationThread()
 {
 #ifndef LUMORA_NO_THREADS
@@ -87,3 +90,5 @@ void AdNotificationThread::Run()
 }
 
 #endif
+
+} // namespace Lumora

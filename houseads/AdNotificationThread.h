@@ -6,6 +6,9 @@
 #include <mutex>
 #include <thread>
 
+namespace Lumora
+{
+
 // The thread a stand-in ad network sends its notifications from, as a phone's ad SDK calls the
 // game from a thread of its own. Notifications queue up as the network decides them and are
 // sent, in order, when the host calls Deliver between two frames; Deliver waits until every one
@@ -44,3 +47,5 @@ class AdNotificationThread
     std::thread worker;
 #endif
 };
+
+} // namespace Lumora

@@ -8,22 +8,20 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 #include "scenes/DesignerData.h"
+#include "scenes/Palette.h"
 #include "scenes/UiFactory.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+namespace Lumora
+{
+
 using namespace Engine;
-using Lumora::UiFactory;
 
 namespace
 {
-const Color Ink(0.12f, 0.15f, 0.25f, 1.0f);
-const Color Shade(0.0f, 0.0f, 0.0f, 0.35f);
-const Color Mint(0.37f, 0.84f, 0.63f, 1.0f);
-const Color Gold(1.0f, 0.79f, 0.30f, 1.0f);
-
 const Vector2 Bottom(0.5f, 0.0f);
 const Vector2 Top(0.5f, 1.0f);
 const Vector2 Centre(0.5f, 0.5f);
@@ -84,16 +82,16 @@ bool Tappable(const GameObject* object)
 }
 } // namespace
 
-HouseAdStage::HouseAdStage(const Lumora::DesignerData& data, const Lumora::HouseAdSettings& adSettings,
-                           std::uint64_t seed, int screenWidth, int screenHeight)
+HouseAdStage::HouseAdStage(const DesignerData& data, const HouseAdSettings& adSettings, std::uint64_t seed,
+                           int screenWidth, int screenHeight)
     : settings(adSettings)
 {
-    for (const Lumora::LevelConfig& level : data.levels)
+    for (const LevelConfig& level : data.levels)
     {
         Look look;
         look.top = level.BackgroundTopColor();
         look.bottom = level.BackgroundBottomColor();
-        for (const Lumora::PlatformColorsConfig& pair : level.ListPlatformColorsConfig())
+        for (const PlatformColorsConfig& pair : level.ListPlatformColorsConfig())
         {
             look.platforms.push_back(pair.PlatformColor());
         }
@@ -108,7 +106,7 @@ HouseAdStage::HouseAdStage(const Lumora::DesignerData& data, const Lumora::House
     {
         looks.push_back({Color(0.55f, 0.78f, 1.0f, 1.0f), Color(1.0f, 0.85f, 0.9f, 1.0f), {Color::White()}, 1});
     }
-    for (const Lumora::CharacterData& character : data.characters)
+    for (const CharacterData& character : data.characters)
     {
         characters.push_back({character.characterName, character.color});
     }
@@ -151,7 +149,7 @@ void HouseAdStage::BuildBanner(GameObject& root)
     const float height = Canvas::BannerBandHeight;
     RectTransform* strip =
         UiFactory::Rect(*world, root, "HouseBanner", Bottom, {0.0f, height * 0.5f}, {Canvas::ReferenceWidth, height});
-    UiFactory::Image(*strip, Ink);
+    UiFactory::Image(*strip, Palette::AdInk);
     banner = &strip->GetGameObject();
 
     // A light disc behind the ball, so a dark character still stands out on the strip.
@@ -163,16 +161,19 @@ void HouseAdStage::BuildBanner(GameObject& root)
     bannerHeadline = Label(*world, *banner, "Headline", {0.0f, 0.5f}, {455.0f, 28.0f}, {500.0f, 64.0f}, "LUMORA", 54.0f,
                            Color::White(), true);
     bannerHeadline->alignment = UiText::Alignment::Left;
-    bannerLineText = Label(*world, *banner, "Line", {0.0f, 0.5f}, {455.0f, -32.0f}, {500.0f, 48.0f}, "", 34.0f, Mint);
+    bannerLineText =
+        Label(*world, *banner, "Line", {0.0f, 0.5f}, {455.0f, -32.0f}, {500.0f, 48.0f}, "", 34.0f, Palette::AdMint);
     bannerLineText->alignment = UiText::Alignment::Left;
 
     // The banner's own call to action is part of its picture; a tap on it does nothing here.
     RectTransform* play = UiFactory::Rect(*world, *banner, "Play", {1.0f, 0.5f}, {-150.0f, 0.0f}, {220.0f, 88.0f});
-    UiFactory::Image(*play, Mint, 44.0f)->raycastTarget = false;
-    Label(*world, play->GetGameObject(), "Text", Centre, {0.0f, 0.0f}, {220.0f, 88.0f}, "PLAY", 40.0f, Ink, true);
+    UiFactory::Image(*play, Palette::AdMint, 44.0f)->raycastTarget = false;
+    Label(*world, play->GetGameObject(), "Text", Centre, {0.0f, 0.0f}, {220.0f, 88.0f}, "PLAY", 40.0f, Palette::AdInk,
+          true);
     RectTransform* tag = UiFactory::Rect(*world, *banner, "AdTag", {0.0f, 1.0f}, {34.0f, -20.0f}, {56.0f, 32.0f});
-    UiFactory::Image(*tag, Gold, 6.0f);
-    Label(*world, tag->GetGameObject(), "Text", Centre, {0.0f, 0.0f}, {56.0f, 32.0f}, "AD", 22.0f, Ink, true);
+    UiFactory::Image(*tag, Palette::AdGold, 6.0f);
+    Label(*world, tag->GetGameObject(), "Text", Centre, {0.0f, 0.0f}, {56.0f, 32.0f}, "AD", 22.0f, Palette::AdInk,
+          true);
     banner->SetActive(false);
 }
 
@@ -212,8 +213,9 @@ void HouseAdStage::BuildCard(GameObject& root)
     }
 
     RectTransform* tag = UiFactory::Rect(*world, *card, "AdTag", {0.0f, 1.0f}, {90.0f, -90.0f}, {96.0f, 56.0f});
-    UiFactory::Image(*tag, Gold, 10.0f);
-    Label(*world, tag->GetGameObject(), "Text", Centre, {0.0f, 0.0f}, {96.0f, 56.0f}, "AD", 36.0f, Ink, true);
+    UiFactory::Image(*tag, Palette::AdGold, 10.0f);
+    Label(*world, tag->GetGameObject(), "Text", Centre, {0.0f, 0.0f}, {96.0f, 56.0f}, "AD", 36.0f, Palette::AdInk,
+          true);
     headline = Label(*world, *card, "Headline", Top, {0.0f, -300.0f}, {1000.0f, 190.0f}, "LUMORA", 160.0f,
                      Color::White(), true);
     message = Label(*world, *card, "Message", Top, {0.0f, -450.0f}, {1000.0f, 90.0f}, "", 56.0f);
@@ -221,7 +223,7 @@ void HouseAdStage::BuildCard(GameObject& root)
         Label(*world, *card, "Countdown", Top, {0.0f, -550.0f}, {1000.0f, 80.0f}, "", 50.0f, Color::White(), true);
 
     RectTransform* track = UiFactory::Rect(*world, *card, "Progress", Top, {0.0f, -30.0f}, {1000.0f, 18.0f});
-    UiFactory::Image(*track, Shade, 9.0f);
+    UiFactory::Image(*track, Palette::AdShade, 9.0f);
     progressTrack = &track->GetGameObject();
     RectTransform* fill = UiFactory::Stretch(*world, *progressTrack, "Fill");
     progress = UiFactory::Image(*fill, Color::White(), 9.0f);
@@ -232,13 +234,14 @@ void HouseAdStage::BuildCard(GameObject& root)
     UiFactory::Image(*badge, Color(1.0f, 1.0f, 1.0f, 0.95f), 48.0f);
     rewardBadge = &badge->GetGameObject();
     RectTransform* coin = UiFactory::Rect(*world, *rewardBadge, "Coin", Centre, {0.0f, 60.0f}, {120.0f, 120.0f});
-    UiFactory::Image(*coin, Gold)->sprite = "coin";
-    Label(*world, *rewardBadge, "Text", Centre, {0.0f, -75.0f}, {720.0f, 90.0f}, "REWARD EARNED!", 64.0f, Ink, true);
+    UiFactory::Image(*coin, Palette::AdGold)->sprite = "coin";
+    Label(*world, *rewardBadge, "Text", Centre, {0.0f, -75.0f}, {720.0f, 90.0f}, "REWARD EARNED!", 64.0f,
+          Palette::AdInk, true);
 
-    closeButton = PillButton(*world, *card, "AdCloseButton", {1.0f, 1.0f}, {-100.0f, -100.0f}, {130.0f, 130.0f}, Shade,
-                             "close", "", [this] { CloseBtn(); });
-    skipButton = PillButton(*world, *card, "AdSkipButton", {1.0f, 0.0f}, {-190.0f, 120.0f}, {280.0f, 112.0f}, Shade, "",
-                            "SKIP", [this] { SkipBtn(); });
+    closeButton = PillButton(*world, *card, "AdCloseButton", {1.0f, 1.0f}, {-100.0f, -100.0f}, {130.0f, 130.0f},
+                             Palette::AdShade, "close", "", [this] { CloseBtn(); });
+    skipButton = PillButton(*world, *card, "AdSkipButton", {1.0f, 0.0f}, {-190.0f, 120.0f}, {280.0f, 112.0f},
+                            Palette::AdShade, "", "SKIP", [this] { SkipBtn(); });
     card->SetActive(false);
 }
 
@@ -300,8 +303,8 @@ void HouseAdStage::ShowBannerLine()
 void HouseAdStage::Dress(const Look& look, const Character& hero)
 {
     // The level's colours, deepened so white letters read on every one of them.
-    sky->color = Mix(look.top, Ink, 0.45f);
-    ground->color = Mix(look.bottom, Ink, 0.3f);
+    sky->color = Mix(look.top, Palette::AdInk, 0.45f);
+    ground->color = Mix(look.bottom, Palette::AdInk, 0.3f);
     for (std::size_t i = 0; i < platformImages.size(); ++i)
     {
         platformImages[i]->color = look.platforms[i % look.platforms.size()];
@@ -474,3 +477,5 @@ void HouseAdStage::Close(bool watched)
         closed(watched);
     }
 }
+
+} // namespace Lumora

@@ -24,7 +24,6 @@ class UiText;
 namespace Lumora
 {
 class DesignerData;
-}
 
 // The screen the stand-in ad networks show their house ads on: the game advertising itself with
 // its own name, characters and level colours. It is a world of its own, with only a canvas, laid
@@ -36,8 +35,8 @@ class DesignerData;
 class HouseAdStage
 {
   public:
-    HouseAdStage(const Lumora::DesignerData& data, const Lumora::HouseAdSettings& settings, std::uint64_t seed,
-                 int screenWidth, int screenHeight);
+    HouseAdStage(const DesignerData& data, const HouseAdSettings& settings, std::uint64_t seed, int screenWidth,
+                 int screenHeight);
     HouseAdStage(const HouseAdStage&) = delete;
     HouseAdStage& operator=(const HouseAdStage&) = delete;
     ~HouseAdStage();
@@ -106,7 +105,7 @@ class HouseAdStage
     const Look& PickLook();
     const Character& PickCharacter();
 
-    Lumora::HouseAdSettings settings;
+    HouseAdSettings settings;
     std::unique_ptr<Engine::World> world;
     std::vector<Look> looks;
     std::vector<Character> characters;
@@ -146,3 +145,5 @@ class HouseAdStage
     Engine::GameObject* skipButton = nullptr;
     Engine::GameObject* rewardBadge = nullptr;
 };
+
+} // namespace Lumora

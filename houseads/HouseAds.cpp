@@ -2,6 +2,9 @@
 
 #include "scenes/DesignerData.h"
 
+namespace Lumora
+{
+
 namespace
 {
 // Each network and the stage draw from numbers of their own, all from the run's seed.
@@ -9,7 +12,7 @@ constexpr std::uint64_t StageSeed = 0x5eed0001;
 constexpr std::uint64_t PrimarySeed = 0x5eed0002;
 constexpr std::uint64_t SecondarySeed = 0x5eed0003;
 
-HouseSecondaryAdNetwork::Placements PlacementsOf(const Lumora::DesignerData& data)
+HouseSecondaryAdNetwork::Placements PlacementsOf(const DesignerData& data)
 {
     HouseSecondaryAdNetwork::Placements placements;
     placements.banner = data.placementAdController.bannerAdPlacementID;
@@ -19,7 +22,7 @@ HouseSecondaryAdNetwork::Placements PlacementsOf(const Lumora::DesignerData& dat
 }
 } // namespace
 
-HouseAds::HouseAds(const Lumora::DesignerData& data, std::uint64_t seed, int screenWidth, int screenHeight)
+HouseAds::HouseAds(const DesignerData& data, std::uint64_t seed, int screenWidth, int screenHeight)
     : stage(data, data.houseAds, seed ^ StageSeed, screenWidth, screenHeight),
       primary(stage, notifications, data.houseAds.primaryNetwork, seed ^ PrimarySeed),
       secondary(stage, notifications, data.houseAds.secondaryNetwork, PlacementsOf(data), seed ^ SecondarySeed)
@@ -33,3 +36,5 @@ void HouseAds::Step(float step)
     secondary.Advance(step);
     notifications.Deliver();
 }
+
+} // namespace Lumora

@@ -10,7 +10,6 @@
 namespace Lumora
 {
 class DesignerData;
-}
 
 // The two stand-in ad networks of a desktop or headless run, the stage they show their house ads
 // on and the thread their notifications come from. The host calls Step once a frame, after the
@@ -19,7 +18,7 @@ class DesignerData;
 class HouseAds
 {
   public:
-    HouseAds(const Lumora::DesignerData& data, std::uint64_t seed, int screenWidth, int screenHeight);
+    HouseAds(const DesignerData& data, std::uint64_t seed, int screenWidth, int screenHeight);
 
     HousePrimaryAdNetwork& Primary() { return primary; }
     HouseSecondaryAdNetwork& Secondary() { return secondary; }
@@ -36,3 +35,5 @@ class HouseAds
     HousePrimaryAdNetwork primary;
     HouseSecondaryAdNetwork secondary;
 };
+
+} // namespace Lumora

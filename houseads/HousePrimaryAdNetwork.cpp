@@ -4,6 +4,9 @@
 #include "houseads/AdTrace.h"
 #include "houseads/HouseAdStage.h"
 
+namespace Lumora
+{
+
 namespace
 {
 constexpr const char* Network = "primary";
@@ -24,8 +27,7 @@ const char* KindName(Engine::PrimaryAdNetwork::AdKind kind)
 } // namespace
 
 HousePrimaryAdNetwork::HousePrimaryAdNetwork(HouseAdStage& adStage, AdNotificationThread& thread,
-                                             const Lumora::HouseAdSettings::Network& networkSettings,
-                                             std::uint64_t seed)
+                                             const HouseAdSettings::Network& networkSettings, std::uint64_t seed)
     : stage(adStage), notifications(thread), settings(networkSettings), random(seed)
 {
     Ad video;
@@ -243,3 +245,5 @@ void HousePrimaryAdNetwork::ShowRewardedVideo()
             Notify([](Listener& l) { l.OnAdClosed(AdKind::RewardedVideo, SharedRewardedVideo); });
         });
 }
+
+} // namespace Lumora

@@ -10,6 +10,9 @@
 #include <string>
 #include <utility>
 
+namespace Lumora
+{
+
 class HouseAdStage;
 
 // The primary ad network as a desktop or a test run has it: it behaves like the network's SDK
@@ -20,7 +23,7 @@ class HousePrimaryAdNetwork : public Engine::PrimaryAdNetwork
 {
   public:
     HousePrimaryAdNetwork(HouseAdStage& stage, AdNotificationThread& notifications,
-                          const Lumora::HouseAdSettings::Network& settings, std::uint64_t seed);
+                          const HouseAdSettings::Network& settings, std::uint64_t seed);
 
     // Main thread, once a frame: loads whose time has come end, `step` seconds later than before.
     void Advance(float step);
@@ -66,7 +69,7 @@ class HousePrimaryAdNetwork : public Engine::PrimaryAdNetwork
 
     HouseAdStage& stage;
     AdNotificationThread& notifications;
-    Lumora::HouseAdSettings::Network settings;
+    HouseAdSettings::Network settings;
     Engine::RandomState random;
     double clock = 0.0;
     bool initialized = false;
@@ -77,3 +80,5 @@ class HousePrimaryAdNetwork : public Engine::PrimaryAdNetwork
 
     AdListenerSlot<Listener> listener;
 };
+
+} // namespace Lumora

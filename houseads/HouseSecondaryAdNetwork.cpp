@@ -6,14 +6,17 @@
 
 #include <utility>
 
+namespace Lumora
+{
+
 namespace
 {
 constexpr const char* Network = "secondary";
 } // namespace
 
 HouseSecondaryAdNetwork::HouseSecondaryAdNetwork(HouseAdStage& adStage, AdNotificationThread& thread,
-                                                 const Lumora::HouseAdSettings::Network& networkSettings,
-                                                 Placements served, std::uint64_t seed)
+                                                 const HouseAdSettings::Network& networkSettings, Placements served,
+                                                 std::uint64_t seed)
     : stage(adStage), notifications(thread), settings(networkSettings), names(std::move(served)), random(seed)
 {
     placements[names.interstitial].kind = "interstitial";
@@ -159,3 +162,5 @@ void HouseSecondaryAdNetwork::HideBanner(bool destroy)
         placements[names.banner].ready = false;
     }
 }
+
+} // namespace Lumora

@@ -10,6 +10,9 @@
 #include <string>
 #include <utility>
 
+namespace Lumora
+{
+
 class HouseAdStage;
 
 // The second ad network as a desktop or a test run has it: it behaves like that network's SDK
@@ -29,8 +32,7 @@ class HouseSecondaryAdNetwork : public Engine::SecondaryAdNetwork
     };
 
     HouseSecondaryAdNetwork(HouseAdStage& stage, AdNotificationThread& notifications,
-                            const Lumora::HouseAdSettings::Network& settings, Placements placements,
-                            std::uint64_t seed);
+                            const HouseAdSettings::Network& settings, Placements placements, std::uint64_t seed);
 
     // Main thread, once a frame: loads whose time has come end, `step` seconds later than before.
     void Advance(float step);
@@ -66,7 +68,7 @@ class HouseSecondaryAdNetwork : public Engine::SecondaryAdNetwork
 
     HouseAdStage& stage;
     AdNotificationThread& notifications;
-    Lumora::HouseAdSettings::Network settings;
+    HouseAdSettings::Network settings;
     Placements names;
     Engine::RandomState random;
     double clock = 0.0;
@@ -79,3 +81,5 @@ class HouseSecondaryAdNetwork : public Engine::SecondaryAdNetwork
 
     AdListenerSlot<Listener> listener;
 };
+
+} // namespace Lumora

@@ -1,20 +1,24 @@
 #include "interface/FontAtlas.h"
 
-#include "render/GlApi.h"
+#include "interface/FontTexture.h"
+#include "interface/GlyphBaker.h"
+#include "interface/GlyphField.h"
 
 #define STBRP_STATIC
 #define STB_RECT_PACK_IMPLEMENTATION
-#include <stb_rect_pack.h>
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <stb_rect_pack.h>
 #include <stb_truetype.h>
+
+namespace Lumora
+{
 
 namespace
 {
@@ -50,284 +54,6 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& out, std::str
     return true;
 }
 
-// The box of a letter's distance field: its ink box widened by the field's reach on every side,
-// in pixels of the bake with y down, as stbtt_GetGlyphSDF places it.
-struct FieldBox
-{
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// False for a letter without ink.
-bool BoxOf(const stbtt_fontinfo& info, int glyphIndex, float scale, FieldBox& box)
-{
-    int ix0 = 0;
-    int iy0 = 0;
-    int ix1 = 0;
-    int iy1 = 0;
-    stbtt_GetGlyphBitmapBoxSubpixel(&info, glyphIndex, scale, scale, 0.0f, 0.0f, &ix0, &iy0, &ix1, &iy1);
-    if (ix0 == ix1 || iy0 == iy1)
-    {
-        return false;
-    }
-    constexpr int Reach = FontAtlas::FieldReach;
-    box.x = ix0 - Reach;
-    box.y = iy0 - Reach;
-    box.width = ix1 - ix0 + 2 * Reach;
-    box.height = iy1 - iy0 + 2 * Reach;
-    return true;
-}
-
-// One straight piece of an outline, in the letter's bitmap pixels (y down).
-struct Segment
-{
-    float x0 = 0.0f;
-    float y0 = 0.0f;
-    float x1 = 0.0f;
-    float y1 = 0.0f;
-};
-
-// How far a flattened curve may stray from the true one, in bitmap pixels: a twentieth of a
-// pixel is about one step of the 8-bit field.
-constexpr float FlatnessPixels = 0.05f;
-
-class OutlineFlattener
-{
-  public:
-    explicit OutlineFlattener(std::vector<Segment>& out) : segments(out) {}
-
-    void MoveTo(float x, float y)
-    {
-        Close();
-        startX = penX = x;
-        startY = penY = y;
-        open = true;
-    }
-
-    void LineTo(float x, float y)
-    {
-        if (x != penX || y != penY)
-        {
-            segments.push_back({penX, penY, x, y});
-        }
-        penX = x;
-        penY = y;
-    }
-
-    void QuadTo(float cx, float cy, float x, float y)
-    {
-        // The chord of a quadratic strays at most |p0 - 2c + p1| / (4 n^2) from the curve.
-        const float bend = std::hypot(penX - 2.0f * cx + x, penY - 2.0f * cy + y);
-        const int pieces = Pieces(bend / (4.0f * FlatnessPixels));
-        const float x0 = penX;
-        const float y0 = penY;
-        for (int i = 1; i <= pieces; ++i)
-        {
-            const float t = static_cast<float>(i) / static_cast<float>(pieces);
-            const float u = 1.0f - t;
-            LineTo(u * u * x0 + 2.0f * u * t * cx + t * t * x, u * u * y0 + 2.0f * u * t * cy + t * t * y);
-        }
-    }
-
-    void CubicTo(float c0x, float c0y, float c1x, float c1y, float x, float y)
-    {
-        // The second derivative of a cubic is at most 6 times its larger control bend.
-        const float bend = std::max(std::hypot(penX - 2.0f * c0x + c1x, penY - 2.0f * c0y + c1y),
-                                    std::hypot(c0x - 2.0f * c1x + x, c0y - 2.0f * c1y + y));
-        const int pieces = Pieces(6.0f * bend / (8.0f * FlatnessPixels));
-        const float x0 = penX;
-        const float y0 = penY;
-        for (int i = 1; i <= pieces; ++i)
-        {
-            const float t = static_cast<float>(i) / static_cast<float>(pieces);
-            const float u = 1.0f - t;
-            const float a = u * u * u;
-            const float b = 3.0f * u * u * t;
-            const float c = 3.0f * u * t * t;
-            const float d = t * t * t;
-            LineTo(a * x0 + b * c0x + c * c1x + d * x, a * y0 + b * c0y + c * c1y + d * y);
-        }
-    }
-
-    // Fonts close their contours themselves; one that does not is closed here, as the
-    // rasteriser would.
-    void Close()
-    {
-        if (open)
-        {
-            LineTo(startX, startY);
-        }
-        open = false;
-    }
-
-  private:
-    static int Pieces(float squared) { return std::clamp(static_cast<int>(std::ceil(std::sqrt(squared))), 1, 64); }
-
-    std::vector<Segment>& segments;
-    float startX = 0.0f;
-    float startY = 0.0f;
-    float penX = 0.0f;
-    float penY = 0.0f;
-    bool open = false;
-};
-
-// Scratch space of the field bake, kept from letter to letter.
-struct FieldScratch
-{
-    std::vector<Segment> segments;
-    std::vector<float> nearest;
-    std::vector<std::pair<float, int>> crossings;
-};
-
-// The signed distance field of one letter, with the same box, sampling points and value scale
-// as stbtt_GetGlyphSDF. That routine measures every texel against every curve of the letter,
-// which is exact but slow (most of a second for the game's letters); here the outline is
-// flattened to short lines once, each line only visits the texels within the field's reach,
-// and inside or outside comes from one scan of each texel row. Returns false for a letter
-// The rows go to `out`, `stride` bytes apart.
-void BakeField(const stbtt_fontinfo& info, int glyphIndex, float scale, const FieldBox& box, FieldScratch& scratch,
-               std::uint8_t* texels, int stride)
-{
-    constexpr int Reach = FontAtlas::FieldReach;
-    const int w = box.width;
-    const int h = box.height;
-
-    // Font units (y up) to the bitmap's pixels (y down, origin at its corner).
-    const float ox = static_cast<float>(box.x);
-    const float oy = static_cast<float>(box.y);
-    auto px = [&](float fx) { return fx * scale - ox; };
-    auto py = [&](float fy) { return -fy * scale - oy; };
-
-    stbtt_vertex* vertices = nullptr;
-    const int count = stbtt_GetGlyphShape(&info, glyphIndex, &vertices);
-    scratch.segments.clear();
-    OutlineFlattener outline(scratch.segments);
-    for (int i = 0; i < count; ++i)
-    {
-        const stbtt_vertex& v = vertices[i];
-        const float x = px(v.x);
-        const float y = py(v.y);
-        switch (v.type)
-        {
-        case STBTT_vmove:
-            outline.MoveTo(x, y);
-            break;
-        case STBTT_vline:
-            outline.LineTo(x, y);
-            break;
-        case STBTT_vcurve:
-            outline.QuadTo(px(v.cx), py(v.cy), x, y);
-            break;
-        case STBTT_vcubic:
-            outline.CubicTo(px(v.cx), py(v.cy), px(v.cx1), py(v.cy1), x, y);
-            break;
-        default:
-            break;
-        }
-    }
-    outline.Close();
-    stbtt_FreeShape(&info, vertices);
-
-    // Squared distance from each texel centre to the nearest line, as far as the field reaches;
-    // texels beyond it saturate whatever their exact distance. Each line visits only the
-    // texels of its capsule: per row, the part of the line within reach vertically, widened
-    // by what is left of the reach past the line's end.
-    const float reach = static_cast<float>(Reach);
-    const float reach2 = reach * reach;
-    scratch.nearest.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), reach2);
-    for (const Segment& s : scratch.segments)
-    {
-        const float dx = s.x1 - s.x0;
-        const float dy = s.y1 - s.y0;
-        const float length2 = dx * dx + dy * dy;
-        const float inverse = length2 > 0.0f ? 1.0f / length2 : 0.0f;
-        const float top = std::min(s.y0, s.y1);
-        const float bottom = std::max(s.y0, s.y1);
-        const int rowFirst = std::max(0, static_cast<int>(std::floor(top - reach)));
-        const int rowLast = std::min(h - 1, static_cast<int>(std::ceil(bottom + reach)));
-        for (int row = rowFirst; row <= rowLast; ++row)
-        {
-            const float centre = static_cast<float>(row) + 0.5f;
-            const float gap = std::max({0.0f, top - centre, centre - bottom});
-            if (gap >= reach)
-            {
-                continue;
-            }
-            float left = std::min(s.x0, s.x1);
-            float right = std::max(s.x0, s.x1);
-            if (dy != 0.0f)
-            {
-                const float ta = std::clamp((centre - reach - s.y0) / dy, 0.0f, 1.0f);
-                const float tb = std::clamp((centre + reach - s.y0) / dy, 0.0f, 1.0f);
-                left = s.x0 + dx * std::min(ta, tb);
-                right = s.x0 + dx * std::max(ta, tb);
-                if (left > right)
-                {
-                    std::swap(left, right);
-                }
-            }
-            const float half = std::sqrt(reach2 - gap * gap);
-            const int colFirst = std::max(0, static_cast<int>(std::floor(left - half - 0.5f)));
-            const int colLast = std::min(w - 1, static_cast<int>(std::ceil(right + half - 0.5f)));
-            const float cy = centre - s.y0;
-            float* out = scratch.nearest.data() + static_cast<std::ptrdiff_t>(row) * w;
-            const float along = cy * dy;
-            const float startX = 0.5f - s.x0;
-            // Branch-free and on local copies (the row could alias the line for all the
-            // compiler knows), so several texels are done at once.
-            for (int col = colFirst; col <= colLast; ++col)
-            {
-                const float cx = static_cast<float>(col) + startX;
-                float t = (cx * dx + along) * inverse;
-                t = t > 0.0f ? t : 0.0f;
-                t = t < 1.0f ? t : 1.0f;
-                const float ex = cx - t * dx;
-                const float ey = cy - t * dy;
-                const float d2 = ex * ex + ey * ey;
-                const float before = out[col];
-                out[col] = d2 < before ? d2 : before;
-            }
-        }
-    }
-
-    // Inside where the outline winds around the texel centre (the non-zero rule TrueType
-    // fills by), found from where the lines cross the row's centre line.
-    constexpr float Slope = 128.0f / static_cast<float>(Reach);
-    for (int row = 0; row < h; ++row)
-    {
-        const float cy = static_cast<float>(row) + 0.5f;
-        scratch.crossings.clear();
-        for (const Segment& s : scratch.segments)
-        {
-            if ((s.y0 <= cy) != (s.y1 <= cy))
-            {
-                const float x = s.x0 + (cy - s.y0) / (s.y1 - s.y0) * (s.x1 - s.x0);
-                scratch.crossings.emplace_back(x, s.y1 > s.y0 ? 1 : -1);
-            }
-        }
-        std::sort(scratch.crossings.begin(), scratch.crossings.end());
-        std::size_t next = 0;
-        int winding = 0;
-        const float* distances = scratch.nearest.data() + static_cast<std::ptrdiff_t>(row) * w;
-        std::uint8_t* out = texels + static_cast<std::ptrdiff_t>(row) * stride;
-        for (int col = 0; col < w; ++col)
-        {
-            const float cx = static_cast<float>(col) + 0.5f;
-            while (next < scratch.crossings.size() && scratch.crossings[next].first < cx)
-            {
-                winding += scratch.crossings[next].second;
-                ++next;
-            }
-            const float distance = std::sqrt(distances[col]);
-            const float value = 128.0f + Slope * (winding != 0 ? distance : -distance);
-            // Truncated, as stb_truetype does, so the edge keeps the value the shader expects.
-            out[col] = static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f));
-        }
-    }
-}
-
 template <typename Letters>
 bool Pack(const Letters& letters, std::vector<stbrp_rect>& rects, int atlasWidth, int atlasHeight)
 {
@@ -345,53 +71,13 @@ bool Pack(const Letters& letters, std::vector<stbrp_rect>& rects, int atlasWidth
     return stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size())) == 1;
 }
 
-// A slice of the letters nobody asked for yet: short enough to leave a frame its time, and at
-// most one per this many milliseconds (about a frame).
-constexpr double SliceMilliseconds = 3.0;
-constexpr double SliceEveryMilliseconds = 12.0;
-
 FontAtlas::Baking& DefaultBaking()
 {
     static FontAtlas::Baking baking = FontAtlas::Baking::AllAtOnce;
     return baking;
 }
 
-double NowMilliseconds()
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 } // namespace
-
-struct FontAtlas::Baker
-{
-    // Read in Build and kept while letters wait: the font infos point into the files.
-    std::vector<unsigned char> files[2];
-    stbtt_fontinfo infos[2];
-    float scales[2] = {0.0f, 0.0f};
-    FieldScratch scratch;
-
-    struct Letter
-    {
-        int face = 0;
-        int slot = 0;
-        int glyphIndex = 0;
-        FieldBox box;
-        // Where the field lies in the atlas.
-        int x = 0;
-        int y = 0;
-        bool baked = false;
-    };
-    std::vector<Letter> letters;
-    // Letter by glyph slot of each face; -1 for a letter without ink.
-    std::vector<int> letterOf[2];
-    // Baked but not yet in the texture.
-    std::vector<int> fresh;
-    // The next letter a slice looks at, and how many still wait.
-    std::size_t nextWaiting = 0;
-    std::size_t waiting = 0;
-    double nextSliceAt = 0.0;
-};
 
 void FontAtlas::SetDefaultBaking(Baking way) { DefaultBaking() = way; }
 
@@ -444,7 +130,7 @@ bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPat
     regularFile = regularCopy;
     boldFile = boldCopy;
 
-    auto made = std::make_unique<Baker>();
+    auto made = std::make_unique<GlyphBaker>();
     const std::string* paths[2] = {&regularCopy, &boldCopy};
     for (int f = 0; f < 2; ++f)
     {
@@ -472,7 +158,7 @@ bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPat
     codepoints.insert(codepoints.end(), std::begin(ExtraMarks), std::end(ExtraMarks));
 
     // Every letter is measured and placed here; its field is baked now or when first drawn.
-    std::vector<Baker::Letter>& letters = made->letters;
+    std::vector<GlyphBaker::Letter>& letters = made->letters;
     for (int f = 0; f < 2; ++f)
     {
         const stbtt_fontinfo& info = made->infos[f];
@@ -506,9 +192,9 @@ bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPat
             glyph.advance = static_cast<float>(advance) * em;
 
             const int slot = static_cast<int>(face.glyphs.size());
-            Baker::Letter letter;
+            GlyphBaker::Letter letter;
             int letterIndex = -1;
-            if (BoxOf(info, glyphIndex, scale, letter.box))
+            if (GlyphField::Measure(info, glyphIndex, scale, letter.box))
             {
                 glyph.visible = true;
                 glyph.x0 = static_cast<float>(letter.box.x) / BakeEmPixels;
@@ -585,7 +271,7 @@ bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPat
     pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     for (const stbrp_rect& rect : rects)
     {
-        Baker::Letter& letter = letters[static_cast<std::size_t>(rect.id)];
+        GlyphBaker::Letter& letter = letters[static_cast<std::size_t>(rect.id)];
         letter.x = rect.x;
         letter.y = rect.y;
         FontGlyph& glyph = faces[letter.face].glyphs[static_cast<std::size_t>(letter.slot)];
@@ -618,58 +304,7 @@ bool FontAtlas::Build(const std::string& regularPath, const std::string& boldPat
     return true;
 }
 
-void FontAtlas::BakeLetter(int index) const
-{
-    Baker::Letter& letter = baker->letters[static_cast<std::size_t>(index)];
-    if (letter.baked)
-    {
-        return;
-    }
-    letter.baked = true;
-    --baker->waiting;
-    BakeField(baker->infos[letter.face], letter.glyphIndex, baker->scales[letter.face], letter.box, baker->scratch,
-              pixels.data() + static_cast<std::ptrdiff_t>(letter.y) * width + letter.x, width);
-    if (mips.empty())
-    {
-        // A whole bake makes the mip levels once, at its end.
-        return;
-    }
-    // The mip texels over the letter's rectangle, level by level, as MakeMips makes them.
-    int x0 = letter.x;
-    int y0 = letter.y;
-    int x1 = letter.x + letter.box.width;
-    int y1 = letter.y + letter.box.height;
-    const std::vector<std::uint8_t>* above = &pixels;
-    int aboveWidth = width;
-    int aboveHeight = height;
-    for (std::vector<std::uint8_t>& level : mips)
-    {
-        const int w = std::max(1, aboveWidth / 2);
-        const int h = std::max(1, aboveHeight / 2);
-        x0 /= 2;
-        y0 /= 2;
-        x1 = std::min(w, (x1 + 1) / 2);
-        y1 = std::min(h, (y1 + 1) / 2);
-        for (int y = y0; y < y1; ++y)
-        {
-            const int ya = std::min(2 * y, aboveHeight - 1);
-            const int yb = std::min(2 * y + 1, aboveHeight - 1);
-            const std::uint8_t* row0 = above->data() + static_cast<std::ptrdiff_t>(ya) * aboveWidth;
-            const std::uint8_t* row1 = above->data() + static_cast<std::ptrdiff_t>(yb) * aboveWidth;
-            std::uint8_t* out = level.data() + static_cast<std::ptrdiff_t>(y) * w;
-            for (int x = x0; x < x1; ++x)
-            {
-                const int xa = std::min(2 * x, aboveWidth - 1);
-                const int xb = std::min(2 * x + 1, aboveWidth - 1);
-                out[x] = static_cast<std::uint8_t>((row0[xa] + row0[xb] + row1[xa] + row1[xb] + 2) / 4);
-            }
-        }
-        above = &level;
-        aboveWidth = w;
-        aboveHeight = h;
-    }
-    baker->fresh.push_back(index);
-}
+void FontAtlas::BakeLetter(int index) const { baker->Bake(index, pixels, mips, width, height); }
 
 void FontAtlas::BakeEverything()
 {
@@ -684,24 +319,7 @@ void FontAtlas::BakeEverything()
     FinishBaking();
 }
 
-void FontAtlas::BakeSlice()
-{
-    const double now = NowMilliseconds();
-    if (now < baker->nextSliceAt)
-    {
-        return;
-    }
-    const double until = now + SliceMilliseconds;
-    while (baker->waiting > 0 && NowMilliseconds() < until)
-    {
-        while (baker->letters[baker->nextWaiting].baked)
-        {
-            ++baker->nextWaiting;
-        }
-        BakeLetter(static_cast<int>(baker->nextWaiting));
-    }
-    baker->nextSliceAt = now + SliceEveryMilliseconds;
-}
+void FontAtlas::BakeSlice() { baker->BakeSlice(pixels, mips, width, height); }
 
 void FontAtlas::UploadFresh()
 {
@@ -709,37 +327,14 @@ void FontAtlas::UploadFresh()
     {
         return;
     }
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<std::array<int, 4>> rectangles;
+    rectangles.reserve(baker->fresh.size());
     for (int index : baker->fresh)
     {
-        const Baker::Letter& letter = baker->letters[static_cast<std::size_t>(index)];
-        int x0 = letter.x;
-        int y0 = letter.y;
-        int x1 = letter.x + letter.box.width;
-        int y1 = letter.y + letter.box.height;
-        int w = width;
-        int h = height;
-        for (std::size_t level = 0; level <= mips.size(); ++level)
-        {
-            if (level > 0)
-            {
-                w = std::max(1, w / 2);
-                h = std::max(1, h / 2);
-                x0 /= 2;
-                y0 /= 2;
-                x1 = std::min(w, (x1 + 1) / 2);
-                y1 = std::min(h, (y1 + 1) / 2);
-            }
-            const std::vector<std::uint8_t>& texels = level == 0 ? pixels : mips[level - 1];
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
-            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), x0, y0, x1 - x0, y1 - y0, GL_RED,
-                            GL_UNSIGNED_BYTE, texels.data() + static_cast<std::ptrdiff_t>(y0) * w + x0);
-        }
+        const GlyphBaker::Letter& letter = baker->letters[static_cast<std::size_t>(index)];
+        rectangles.push_back({letter.x, letter.y, letter.x + letter.box.width, letter.y + letter.box.height});
     }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    FontTexture::Update(texture, width, height, pixels, mips, rectangles);
     baker->fresh.clear();
 }
 
@@ -817,35 +412,13 @@ unsigned int FontAtlas::Texture()
             return 0;
         }
     }
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Small labels shrink the field several times over; the mip levels keep their edges calm.
-    // They were made with the texels (glGenerateMipmap costs a software renderer more than the
-    // whole bake).
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
-    for (std::size_t i = 0; i < mips.size(); ++i)
-    {
-        const GLint level = static_cast<GLint>(i + 1);
-        glTexImage2D(GL_TEXTURE_2D, level, GL_R8, std::max(1, width >> level), std::max(1, height >> level), 0, GL_RED,
-                     GL_UNSIGNED_BYTE, mips[i].data());
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(mips.size()));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    texture = name;
+    texture = FontTexture::Create(width, height, pixels, mips);
     if (baker != nullptr)
     {
         // Everything baked so far went up whole; the letters nobody asked for yet start a frame
         // from now, so this one is not made any longer.
         baker->fresh.clear();
-        baker->nextSliceAt = NowMilliseconds() + SliceEveryMilliseconds;
+        baker->PutOffSlices();
         FinishBaking();
         return texture;
     }
@@ -857,12 +430,8 @@ unsigned int FontAtlas::Texture()
 
 void FontAtlas::ReleaseTexture()
 {
-    if (texture != 0)
-    {
-        GLuint name = texture;
-        glDeleteTextures(1, &name);
-        texture = 0;
-    }
+    FontTexture::Delete(texture);
+    texture = 0;
 }
 
 int FontAtlas::Find(const Face& face, char32_t codepoint) const
@@ -1016,3 +585,5 @@ void FontAtlas::DecodeUtf8(std::string_view utf8, std::u32string& out)
         i += static_cast<std::size_t>(length);
     }
 }
+
+} // namespace Lumora

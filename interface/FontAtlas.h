@@ -1,10 +1,17 @@
 #pragma once
 
+#include "interface/GlyphField.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace Lumora
+{
+
+struct GlyphBaker;
 
 // One letter in the atlas. The quad is relative to the pen on the baseline, in em units (multiply
 // by the font size), y up; the texture corners are in 0..1 with v growing downwards, as the
@@ -50,7 +57,7 @@ class FontAtlas
     // Pixels per em the letters are rasterised at, and how far (in those pixels) the distance
     // field reaches beyond each outline.
     static constexpr float BakeEmPixels = 56.0f;
-    static constexpr int FieldReach = 7;
+    static constexpr int FieldReach = GlyphField::Reach;
 
     enum class Baking
     {
@@ -142,9 +149,6 @@ class FontAtlas
         int fallback = -1;
     };
 
-    // The fonts and the letters still to bake, while some are.
-    struct Baker;
-
     static int Index(Weight weight) { return weight == Weight::Bold ? 1 : 0; }
     int Find(const Face& face, char32_t codepoint) const;
     void MakeMips();
@@ -164,9 +168,12 @@ class FontAtlas
     mutable std::vector<std::uint8_t> pixels;
     // Levels 1 onwards of the mip chain, made with the texels.
     mutable std::vector<std::vector<std::uint8_t>> mips;
-    std::unique_ptr<Baker> baker;
+    // The fonts and the letters still to bake, while some are.
+    std::unique_ptr<GlyphBaker> baker;
     int width = 0;
     int height = 0;
     bool built = false;
     unsigned int texture = 0;
 };
+
+} // namespace Lumora

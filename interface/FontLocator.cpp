@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+namespace Lumora
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -236,3 +239,5 @@ bool FontLocator::Locate(FontFiles& out, std::string& message)
     }
     return Locate(std::getenv("LUMORA_FONT"), known, SearchFolders(), out, message);
 }
+
+} // namespace Lumora

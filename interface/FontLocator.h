@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+namespace Lumora
+{
+
 // The two font files the interface is drawn with. The bold file is the regular one when the
 // family has no bold beside it.
 struct FontFiles
@@ -42,3 +45,5 @@ class FontLocator
     // The bold file of the same family next to `regular`, or `regular` itself.
     static std::string BoldPartner(const std::string& regular);
 };
+
+} // namespace Lumora

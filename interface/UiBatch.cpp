@@ -1,5 +1,8 @@
 #include "interface/UiBatch.h"
 
+namespace Lumora
+{
+
 using Engine::UiRect;
 
 namespace
@@ -126,3 +129,5 @@ void UiBatch::Finish()
         draws.push_back(draw);
     }
 }
+
+} // namespace Lumora

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace Lumora
+{
+
 // One corner of an interface quad, as the batched shaders read it: a position in viewport
 // pixels, a texture coordinate, a premultiplied colour and four numbers saying how the shader
 // turns its texel into coverage.
@@ -94,3 +97,5 @@ class UiBatch
     int openKey = 0;
     bool open = false;
 };
+
+} // namespace Lumora

@@ -9,6 +9,9 @@
 #include <system_error>
 #include <thread>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -54,6 +57,7 @@ FontWorker worker;
 // Deleted only by Release: at exit the context may already be gone, and GL calls without one
 // are not safe, so a renderer never released is left to the end of the process.
 UiRenderer* renderer = nullptr;
+UiRendererOptions platformOptions;
 bool reported = false;
 
 void Report(const std::string& message)
@@ -77,7 +81,7 @@ UiRenderer& Make()
         fonts = std::make_unique<PreparedFonts>();
         PrepareFonts(*fonts);
     }
-    renderer = new UiRenderer();
+    renderer = new UiRenderer(platformOptions);
     // A set-but-unusable LUMORA_FONT is worth a word even when another font is found; the
     // messages are said once per run, not once per context.
     if (!reported)
@@ -100,6 +104,8 @@ UiRenderer& Make()
 }
 
 } // namespace
+
+void UiPass::SetOptions(const UiRendererOptions& options) { platformOptions = options; }
 
 void UiPass::Prepare()
 {
@@ -143,3 +149,5 @@ void UiPass::Release()
 }
 
 UiRenderer* UiPass::Renderer() { return renderer; }
+
+} // namespace Lumora

@@ -5,7 +5,11 @@ namespace Engine
 class World;
 } // namespace Engine
 
+namespace Lumora
+{
+
 class UiRenderer;
+struct UiRendererOptions;
 
 // The interface part of a desktop frame, called after the 3D scene is drawn with the game's GL
 // context current. The renderer and its font are made on the first call; a missing font is
@@ -18,6 +22,9 @@ class UiPass
     // the worker if it is not done yet). Calling it again before that Draw does nothing. A build
     // without threads (the browser) bakes them in the first Draw, while the game loads.
     static void Prepare();
+    // What the platform's GL is like (the desktop's by default); takes effect when the renderer
+    // is next made, so call it before the first Draw.
+    static void SetOptions(const UiRendererOptions& options);
     // Draws the canvases of `world` into the viewport (framebuffer pixels, origin lower left).
     static void Draw(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
     // Frees the GL objects; call it while the context is still current, before it is destroyed.
@@ -26,3 +33,5 @@ class UiPass
     // The renderer, once Draw has made it (null before).
     static UiRenderer* Renderer();
 };
+
+} // namespace Lumora

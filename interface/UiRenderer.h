@@ -5,6 +5,8 @@
 #include "interface/FontAtlas.h"
 #include "interface/FontLocator.h"
 #include "interface/UiBatch.h"
+#include "interface/UiBatchBuilder.h"
+#include "interface/UiRendererOptions.h"
 #include "interface/UiShapeAtlas.h"
 
 #include <array>
@@ -19,6 +21,9 @@ class UiImage;
 class UiText;
 class World;
 } // namespace Engine
+
+namespace Lumora
+{
 
 // Draws the user interface of a world with OpenGL, over whatever the frame already holds.
 //
@@ -39,7 +44,7 @@ class World;
 class UiRenderer
 {
   public:
-    UiRenderer() = default;
+    explicit UiRenderer(const UiRendererOptions& platform = {}) : options(platform) {}
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
     // Deletes the GL objects: the context they were made in must be current.
@@ -70,8 +75,8 @@ class UiRenderer
     bool Usable() const { return problem.empty(); }
     const std::string& Problem() const { return problem; }
 
-    // The sprite names drawn as vector icons. Any other name is drawn as a plain rectangle of
-    // the image's colour, as an image without a sprite is.
+    // The sprite names drawn as vector icons (interface/shaders/UiIcons.txt). Any other name is
+    // drawn as a plain rectangle of the image's colour, as an image without a sprite is.
     static const std::vector<std::string>& IconNames();
     static bool HasIcon(std::string_view name);
     // The shader's number for an icon name (case does not matter); 0 for a plain rectangle.
@@ -97,43 +102,12 @@ class UiRenderer
     const UiShapeAtlas& Shapes() const { return shapeAtlas; }
 
   private:
-    // Where one element lands in the viewport and how the held button's shrink applies to it.
-    struct Placement
-    {
-        Engine::UiRect rect;
-        float scaleX = 1.0f;
-        float scaleY = 1.0f;
-    };
-
     bool EnsureGl();
     void ReleaseGl();
-    Placement Place(const Engine::GameObject& object, const Engine::UiRect& screenRect) const;
-    // The clip of `object` as an index into this frame's scissor boxes (0 for none), or -1 when
-    // nothing of it shows.
-    int ClipOf(const Engine::GameObject& object);
-    // Puts every element of the draw list into the batch; false when the shape texture filled
-    // up on the way (it is then reset, and the frame is collected again).
-    bool Collect(bool lastTry);
-    bool AddImage(const Engine::UiImage& image, const Placement& placement, int clip);
-    void AddText(const Engine::UiText& text, const Placement& placement, int clip);
-    // A rounded box: its rectangle's centre and half size, corner radius, colour and the rest of
-    // what UiImage draws (see BoxLook).
-    struct BoxLook;
-    // The solid middle of an opaque box is drawn apart from the rest (its edges and corners);
-    // `solidPart` says which of the two to add.
-    bool AddBox(const BoxLook& look, int clip, bool solidPart);
     void DrawIconsIntoAtlas();
     void DrawBatch();
     void DrawAnalytic(std::size_t index);
 
-    // The analytic programs: the icons with fills, drawn into the shape texture or in place, made
-    // with the others, and rounded boxes with a radial fill, made when first needed.
-    enum AnalyticKind
-    {
-        IconShape,
-        FillShape,
-        AnalyticKinds,
-    };
     struct ShapeProgram
     {
         unsigned int id = 0;
@@ -146,38 +120,20 @@ class UiRenderer
         int fill = -1;
         int lip = -1;
     };
+    // The analytic programs: the icons with fills, drawn into the shape texture or in place, made
+    // with the others, and rounded boxes with a radial fill, made when first needed.
+    using AnalyticKind = UiBatchBuilder::AnalyticKind;
     const ShapeProgram* UseAnalytic(AnalyticKind kind, float viewW, float viewH);
     static void LookUpShapeUniforms(ShapeProgram& shape);
-
-    // One element drawn by an analytic program, in its place among the batch's draws.
-    struct AnalyticDraw
-    {
-        int group = 0;
-        AnalyticKind kind = IconShape;
-        Engine::UiRect quad;
-        float rect[4] = {};
-        float radius = 0.0f;
-        float lip = 0.0f;
-        int icon = 0;
-        float color[4] = {};
-        float fill[4] = {};
-    };
-    // An icon to draw into the shape texture before the frame is drawn.
-    struct PendingIcon
-    {
-        int icon = 0;
-        UiShapeAtlas::Icon entry;
-    };
-
-    Engine::UiRect ToViewport(const Engine::UiRect& screenRect) const;
 
     FontAtlas fonts;
     std::string problem;
     Stats stats;
     bool glReady = false;
 
-    ShapeProgram analytic[AnalyticKinds];
+    ShapeProgram analytic[UiBatchBuilder::AnalyticKinds];
     unsigned int batchProgram = 0;
+    UiRendererOptions options;
     unsigned int textProgram = 0;
     unsigned int batchArray = 0;
     unsigned int vertexBuffer = 0;
@@ -194,24 +150,10 @@ class UiRenderer
     UiShapeAtlas shapeAtlas;
     UiBatch batch;
 
-    // This frame's mapping from the world's screen to the viewport.
-    Engine::World* world = nullptr;
-    int viewX = 0;
-    int viewY = 0;
+    // This frame's viewport size.
     int viewWidth = 0;
     int viewHeight = 0;
-    float toViewX = 1.0f;
-    float toViewY = 1.0f;
-    float canvasScale = 1.0f;
-    const Engine::GameObject* pressed = nullptr;
-    Engine::UiRect pressedRect;
-
-    // Kept between frames so a steady screen allocates nothing.
-    std::vector<Engine::GameObject*> drawList;
-    // This frame's scissor boxes in framebuffer pixels (x, y, width, height); the first is none.
-    std::vector<std::array<int, 4>> clips;
-    std::vector<AnalyticDraw> analyticDraws;
-    std::vector<PendingIcon> pendingIcons;
-    std::vector<UiVertex> glyphQuads;
-    std::u32string letters;
+    UiBatchBuilder builder{fonts, shapeAtlas, batch};
 };
+
+} // namespace Lumora

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -115,7 +118,11 @@ bool UiShapeAtlas::FindCorner(Profile profile, float radius, float reach, Corner
     {
         std::fill_n(texels.begin() + static_cast<std::ptrdiff_t>(i * 4), 4, coverage[i]);
     }
-    glTexSubImage2D(GL_TEXTURE_2D, 0, corner.x, corner.y, side, side, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    // Without a texture yet (the batch built on the CPU alone) the entry is only placed.
+    if (texture != 0)
+    {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, corner.x, corner.y, side, side, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
     corners.emplace(key, corner);
     out = corner;
     return true;
@@ -253,3 +260,5 @@ void UiShapeAtlas::Release()
     }
     Reset();
 }
+
+} // namespace Lumora

@@ -4,6 +4,9 @@
 #include <unordered_map>
 #include <vector>
 
+namespace Lumora
+{
+
 // A texture of the interface's shapes, each drawn once and then sampled: the corners of rounded
 // panels (with their soft one-pixel edge) and of their shadows, worked out here texel by texel,
 // and the vector icons at the sizes they are shown, which the renderer draws into it.
@@ -132,3 +135,5 @@ class UiShapeAtlas
     std::vector<std::uint8_t> coverage;
     std::vector<std::uint8_t> texels;
 };
+
+} // namespace Lumora

@@ -27,6 +27,12 @@ target_compile_definitions(lumora_app PRIVATE LUMORA_MODULES_BESIDE_PROGRAM="${L
                            LUMORA_INSTALLED_MODULES="${CMAKE_INSTALL_FULL_LIBDIR}/games/lumora")
 install(TARGETS lumora_window LIBRARY DESTINATION ${LUMORA_MODULE_DESTINATION})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${LUMORA_SHARE_DESTINATION}/data FILES_MATCHING PATTERN "*.json")
+# The balance report's charting library, with its licence, when tools/install-lab-deps.sh has
+# fetched it: `lumora --balance` says how to get it when it is missing.
+set(LUMORA_CHART_PACKAGE ${CMAKE_SOURCE_DIR}/lab/report/node_modules/chart.js)
+install(FILES ${LUMORA_CHART_PACKAGE}/dist/chart.umd.js DESTINATION ${LUMORA_SHARE_DESTINATION}/lab OPTIONAL)
+install(FILES ${LUMORA_CHART_PACKAGE}/LICENSE.md DESTINATION ${LUMORA_SHARE_DESTINATION}/lab RENAME chart.js-LICENSE.md
+        OPTIONAL)
 
 # The fonts: an archive carries copies, with their licence. The Debian package links to the
 # system's files instead and depends on their package, as the distribution wants one copy of a font:

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Lumora
+{
+
 GameViewport GameViewport::Fit(int drawableWidth, int drawableHeight)
 {
     GameViewport fitted;
@@ -46,3 +49,5 @@ bool GameViewport::WindowToViewport(float windowX, float windowY, int windowWidt
     outY = std::clamp(y, 0.0f, h);
     return x >= 0.0f && x <= w && y >= 0.0f && y <= h;
 }
+
+} // namespace Lumora

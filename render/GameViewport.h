@@ -1,5 +1,8 @@
 #pragma once
 
+namespace Lumora
+{
+
 // The part of the drawable area where the game is shown, in drawable pixels with the origin at
 // the bottom left (as glViewport takes it). The game is portrait: whatever the window's shape,
 // it keeps a 9:16 column in the middle and the rest is letterbox.
@@ -24,3 +27,5 @@ struct GameViewport
     static bool WindowToViewport(float windowX, float windowY, int windowWidth, int windowHeight, int drawableWidth,
                                  int drawableHeight, const GameViewport& viewport, float& outX, float& outY);
 };
+
+} // namespace Lumora

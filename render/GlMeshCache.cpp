@@ -6,6 +6,9 @@
 #include <map>
 #include <tuple>
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 namespace
@@ -163,3 +166,5 @@ void GlMeshCache::Release()
     }
     entries.clear();
 }
+
+} // namespace Lumora

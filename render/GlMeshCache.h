@@ -5,6 +5,9 @@
 #include <memory>
 #include <unordered_map>
 
+namespace Lumora
+{
+
 // One engine mesh on the graphics card: a vertex array with interleaved position, normal,
 // colour, uv and outline direction (attributes 0 to 4), and 32-bit indices.
 struct GlMesh
@@ -57,3 +60,5 @@ class GlMeshCache
 
     std::unordered_map<const Engine::Mesh*, Entry> entries;
 };
+
+} // namespace Lumora

@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 namespace
@@ -33,11 +36,6 @@ constexpr float OutlineShareOfScreen = 1.4f / 960.0f;
 constexpr float OutlineDarkness = 0.42f;
 // The letterbox is the level's gradient in shade.
 constexpr float LetterboxShade = 0.55f;
-constexpr float OpaqueAlpha = 0.999f;
-// The ball's shadow: how dark right under it, gone at this height above the top it falls on.
-constexpr float ShadowStrength = 0.45f;
-constexpr float ShadowFadeHeight = 5.0f;
-constexpr float ShadowDepth = 0.35f;
 constexpr int FloatsPerParticle = 8;
 // The sprite program's shape number for particles (see its fragment shader).
 constexpr int ParticleSpriteShape = 3;
@@ -45,15 +43,9 @@ constexpr int ParticleSpriteShape = 3;
 constexpr int FloatsPerMeshInstance = 16 + 9 + 4 + 1;
 constexpr GLuint FirstInstanceAttribute = 5;
 
-float ToLinear(float c) { return std::pow(std::clamp(c, 0.0f, 1.0f), 2.2f); }
-
-Color ToLinear(const Color& c) { return {ToLinear(c.r), ToLinear(c.g), ToLinear(c.b), c.a}; }
-
 float ToDisplay(float c) { return std::pow(std::clamp(c, 0.0f, 1.0f), 1.0f / 2.2f); }
 
 Color ToDisplay(const Color& c) { return {ToDisplay(c.r), ToDisplay(c.g), ToDisplay(c.b), c.a}; }
-
-Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 Vector3 Mix(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
 
@@ -71,14 +63,6 @@ void NormalMatrix(const Matrix4x4& model, float out[9])
         }
     }
 }
-
-float Determinant3(const Matrix4x4& m)
-{
-    return m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
-           m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
-}
-
-float ViewDepth(const Matrix4x4& view, const Vector3& point) { return view.MultiplyPoint3x4(point).z; }
 
 const Camera* FirstCamera(World& world)
 {
@@ -98,7 +82,11 @@ void SetVector(int location, const Vector3& v) { glUniform3f(location, v.x, v.y,
 
 } // namespace
 
-GlRenderer::GlRenderer() : spriteQuad(MeshFactory::Quad(1.0f, 1.0f)), screenQuad(MeshFactory::Quad(2.0f, 2.0f)) {}
+GlRenderer::GlRenderer()
+    : spriteQuad(MeshFactory::Quad(1.0f, 1.0f)), screenQuad(MeshFactory::Quad(2.0f, 2.0f)),
+      list([this](const MeshPtr& mesh) { return meshes.Get(mesh); }, spriteQuad)
+{
+}
 
 GlRenderer::~GlRenderer() { Release(); }
 
@@ -246,199 +234,19 @@ void GlRenderer::Clear(const GameViewport& viewport, int drawableWidth, int draw
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlRenderer::Collect(World& world, const Matrix4x4& view)
-{
-    backgrounds.clear();
-    opaque.clear();
-    transparent.clear();
-    shadows.clear();
-    hasBackground = false;
-    for (Renderer* renderer : world.Renderers().Items())
-    {
-        if (!renderer->IsVisible())
-        {
-            continue;
-        }
-        const MaterialPtr& material = renderer->SharedMaterial();
-        const Color materialColor = material ? material->GetColor() : Color::White();
-
-        if (const auto* spriteRenderer = dynamic_cast<const SpriteRenderer*>(renderer))
-        {
-            DrawItem item;
-            item.kind = ItemKind::Sprite;
-            item.mesh = meshes.Get(spriteQuad);
-            const Vector2 size = spriteRenderer->Size();
-            item.model =
-                Matrix4x4::LocalToWorld(renderer->GetTransform()) * Matrix4x4::Scale(Vector3(size.x, size.y, 1.0f));
-            item.color = Multiply(spriteRenderer->GetColor(), materialColor);
-            item.sortingOrder = renderer->SortingOrder();
-            item.depth = ViewDepth(view, renderer->GetTransform().Position());
-            item.spriteShape = spriteRenderer->Sprite() == "circle" ? 0 : 1;
-            if (item.mesh != nullptr && item.color.a > 0.0f)
-            {
-                transparent.push_back(item);
-            }
-            continue;
-        }
-
-        const auto* meshRenderer = dynamic_cast<const MeshRenderer*>(renderer);
-        const MeshFilter* filter = meshRenderer != nullptr ? meshRenderer->GetMeshFilter() : nullptr;
-        if (filter == nullptr)
-        {
-            continue;
-        }
-        DrawItem item;
-        item.mesh = meshes.Get(filter->SharedMesh());
-        if (item.mesh == nullptr)
-        {
-            continue;
-        }
-        item.model = Matrix4x4::LocalToWorld(renderer->GetTransform());
-        item.mirrored = Determinant3(item.model) < 0.0f;
-        item.sortingOrder = renderer->SortingOrder();
-        static const std::string noShader;
-        const std::string& shader = material ? material->Shader() : noShader;
-        if (shader == "gradient")
-        {
-            item.color = material->GetColor("_TopColor");
-            item.bottomColor = material->GetColor("_TopBottom");
-            if (!hasBackground)
-            {
-                hasBackground = true;
-                backgroundTop = item.color;
-                backgroundBottom = item.bottomColor;
-            }
-            backgrounds.push_back(item);
-            continue;
-        }
-        item.kind = shader.empty() || shader == "lit" ? ItemKind::Lit : ItemKind::Unlit;
-        item.color = ToLinear(materialColor);
-        if (item.color.a <= 0.0f)
-        {
-            continue;
-        }
-        item.bounds = renderer->WorldBounds();
-        // The outline reaches past the box by its width, which grows with distance.
-        const float margin =
-            outlinePerDistance * ((item.bounds.center - eyePosition).Magnitude() + item.bounds.Extents().Magnitude());
-        item.inView = frustum.Overlaps(item.bounds, margin);
-        if (item.color.a >= OpaqueAlpha)
-        {
-            item.castsShadow = item.kind == ItemKind::Lit && filter->SharedMesh()->Name() == "Sphere";
-            opaque.push_back(item);
-        }
-        else
-        {
-            if (item.inView)
-            {
-                item.depth = ViewDepth(view, item.bounds.center);
-                transparent.push_back(item);
-            }
-        }
-    }
-    // Lower sorting orders first; within one, the farthest first so nearer glass covers it, and
-    // creation order between equals so nothing flickers. (A plain sort: a stable one would take
-    // a buffer from the heap every frame.)
-    for (size_t i = 0; i < transparent.size(); ++i)
-    {
-        transparent[i].order = static_cast<int>(i);
-    }
-    std::sort(transparent.begin(), transparent.end(),
-              [](const DrawItem& a, const DrawItem& b)
-              {
-                  if (a.sortingOrder != b.sortingOrder)
-                  {
-                      return a.sortingOrder < b.sortingOrder;
-                  }
-                  if (a.depth != b.depth)
-                  {
-                      return a.depth > b.depth;
-                  }
-                  return a.order < b.order;
-              });
-}
-
-void GlRenderer::CollectShadows()
-{
-    // A soft blob under each ball, on the highest solid top beneath it: it shows where the ball
-    // will land and keeps it from floating. Only round tops that really lie under the ball's
-    // centre take it, shrunk near their edge so it never hangs in the air.
-    for (const DrawItem& caster : opaque)
-    {
-        if (!caster.castsShadow)
-        {
-            continue;
-        }
-        const Vector3 centre = caster.bounds.center;
-        const float radius = caster.bounds.Extents().x;
-        const float bottom = centre.y - caster.bounds.Extents().y;
-        const DrawItem* receiver = nullptr;
-        float reach = 0.0f;
-        for (const DrawItem& item : opaque)
-        {
-            if (&item == &caster || item.castsShadow)
-            {
-                continue;
-            }
-            const Vector3 extents = item.bounds.Extents();
-            const float top = item.bounds.center.y + extents.y;
-            const float inscribed = std::min(extents.x, extents.z);
-            const float dx = centre.x - item.bounds.center.x;
-            const float dz = centre.z - item.bounds.center.z;
-            const float distance = std::sqrt(dx * dx + dz * dz);
-            if (top > bottom + 0.05f || inscribed < radius || distance >= inscribed)
-            {
-                continue;
-            }
-            if (receiver == nullptr || top > receiver->bounds.center.y + receiver->bounds.Extents().y)
-            {
-                receiver = &item;
-                reach = inscribed - distance;
-            }
-        }
-        if (receiver == nullptr)
-        {
-            continue;
-        }
-        const float top = receiver->bounds.center.y + receiver->bounds.Extents().y;
-        const float height = std::max(0.0f, bottom - top);
-        const float strength = ShadowStrength * std::clamp(1.0f - height / ShadowFadeHeight, 0.0f, 1.0f);
-        const float size = std::min(radius * (1.0f + 0.25f * height / ShadowFadeHeight), reach);
-        if (strength <= 0.01f || size < 0.25f * radius)
-        {
-            continue;
-        }
-        DrawItem shadow;
-        shadow.kind = ItemKind::Sprite;
-        shadow.mesh = meshes.Get(spriteQuad);
-        shadow.spriteShape = 2;
-        // The surface's own colour, deeper: a shadow on pastel stays pastel.
-        const Color& surface = receiver->color;
-        shadow.color =
-            Color(std::pow(surface.r * ShadowDepth, 1.0f / 2.2f), std::pow(surface.g * ShadowDepth, 1.0f / 2.2f),
-                  std::pow(surface.b * ShadowDepth, 1.0f / 2.2f), strength);
-        shadow.model = Matrix4x4::Translate(Vector3(centre.x, top + 0.004f, centre.z)) *
-                       Matrix4x4::Rotate(Quaternion::Euler(90.0f, 0.0f, 0.0f)) *
-                       Matrix4x4::Scale(Vector3(2.0f * size, 2.0f * size, 1.0f));
-        if (shadow.mesh != nullptr)
-        {
-            shadows.push_back(shadow);
-        }
-    }
-}
-
 void GlRenderer::DrawLetterbox(const GameViewport& viewport, int drawableWidth, int drawableHeight)
 {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawableWidth, drawableHeight);
     glDepthMask(GL_TRUE);
-    const Color bar = hasBackground ? Color::Lerp(backgroundTop, backgroundBottom, 0.5f) : Color(0.1f, 0.1f, 0.12f);
+    const Color bar = list.HasBackground() ? Color::Lerp(list.BackgroundTop(), list.BackgroundBottom(), 0.5f)
+                                           : Color(0.1f, 0.1f, 0.12f);
     glClearColor(bar.r * LetterboxShade, bar.g * LetterboxShade, bar.b * LetterboxShade, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const bool covered =
         viewport.x <= 0 && viewport.y <= 0 && viewport.width >= drawableWidth && viewport.height >= drawableHeight;
     const GlMesh* quad = meshes.Get(screenQuad);
-    if (covered || !hasBackground || quad == nullptr)
+    if (covered || !list.HasBackground() || quad == nullptr)
     {
         return;
     }
@@ -448,8 +256,8 @@ void GlRenderer::DrawLetterbox(const GameViewport& viewport, int drawableWidth, 
     glUseProgram(shaders.Id(GlProgram::Gradient));
     glUniformMatrix4fv(gradient.model, 1, GL_FALSE, identity.Data());
     glUniformMatrix4fv(gradient.viewProjection, 1, GL_FALSE, identity.Data());
-    SetColor(gradient.topColor, backgroundTop);
-    SetColor(gradient.bottomColor, backgroundBottom);
+    SetColor(gradient.topColor, list.BackgroundTop());
+    SetColor(gradient.bottomColor, list.BackgroundBottom());
     glUniform1f(gradient.shade, LetterboxShade);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -461,7 +269,7 @@ void GlRenderer::DrawLetterbox(const GameViewport& viewport, int drawableWidth, 
 
 void GlRenderer::DrawBackgrounds(const Matrix4x4& viewProjection)
 {
-    if (backgrounds.empty())
+    if (list.Backgrounds().empty())
     {
         return;
     }
@@ -476,7 +284,7 @@ void GlRenderer::DrawBackgrounds(const Matrix4x4& viewProjection)
     glUseProgram(shaders.Id(GlProgram::Gradient));
     glUniformMatrix4fv(gradient.viewProjection, 1, GL_FALSE, viewProjection.Data());
     glUniform1f(gradient.shade, 1.0f);
-    for (const DrawItem& item : backgrounds)
+    for (const DrawItem& item : list.Backgrounds())
     {
         glUniformMatrix4fv(gradient.model, 1, GL_FALSE, item.model.Data());
         SetColor(gradient.topColor, item.color);
@@ -495,8 +303,8 @@ void GlRenderer::SetMeshFrameUniforms(unsigned program, const MeshUniforms& u, c
     SetVector(u.cameraPosition, cameraPosition);
     // The ambient light takes a little of the level's sky, so the platforms sit in the scene.
     const Vector3 white(1.0f, 1.0f, 1.0f);
-    const Vector3 top = hasBackground ? Rgb(ToLinear(backgroundTop)) : white;
-    const Vector3 bottom = hasBackground ? Rgb(ToLinear(backgroundBottom)) : white;
+    const Vector3 top = list.HasBackground() ? Rgb(GlRenderList::ToLinear(list.BackgroundTop())) : white;
+    const Vector3 bottom = list.HasBackground() ? Rgb(GlRenderList::ToLinear(list.BackgroundBottom())) : white;
     SetVector(u.lightDirection, LightDirection);
     SetVector(u.lightColor, Vector3(1.0f, 0.97f, 0.92f) * LightStrength);
     SetVector(u.skyColor, Mix(white, top, 0.35f) * SkyStrength);
@@ -522,7 +330,7 @@ void GlRenderer::AddBatches(const std::vector<int>& items, bool outlines, std::v
     out.clear();
     for (const int index : items)
     {
-        const DrawItem& item = opaque[static_cast<size_t>(index)];
+        const DrawItem& item = list.Opaque()[static_cast<size_t>(index)];
         const int record = static_cast<int>(meshInstances.size() / FloatsPerMeshInstance);
         if (outlines)
         {
@@ -663,8 +471,8 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         eyePosition = camera->GetTransform().Position();
         outlinePerDistance = OutlineShareOfScreen * 2.0f * std::tan(0.5f * camera->FieldOfView() * Mathf::Deg2Rad);
     }
-    Collect(world, view);
-    CollectShadows();
+    list.Collect(world, view, frustum, eyePosition, outlinePerDistance);
+    list.CollectShadows();
 
     DrawLetterbox(viewport, drawableWidth, drawableHeight);
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
@@ -692,9 +500,9 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         // meshes get their records in the same buffer.
         meshInstances.clear();
         byMesh.clear();
-        for (size_t i = 0; i < opaque.size(); ++i)
+        for (size_t i = 0; i < list.Opaque().size(); ++i)
         {
-            if (opaque[i].inView)
+            if (list.Opaque()[i].inView)
             {
                 byMesh.push_back(static_cast<int>(i));
             }
@@ -702,8 +510,8 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         std::sort(byMesh.begin(), byMesh.end(),
                   [this](int a, int b)
                   {
-                      const DrawItem& x = opaque[static_cast<size_t>(a)];
-                      const DrawItem& y = opaque[static_cast<size_t>(b)];
+                      const DrawItem& x = list.Opaque()[static_cast<size_t>(a)];
+                      const DrawItem& y = list.Opaque()[static_cast<size_t>(b)];
                       if (x.mesh != y.mesh)
                       {
                           return x.mesh < y.mesh;
@@ -717,7 +525,7 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         outlined.clear();
         for (const int index : byMesh)
         {
-            if (opaque[static_cast<size_t>(index)].kind == ItemKind::Lit)
+            if (list.Opaque()[static_cast<size_t>(index)].kind == ItemKind::Lit)
             {
                 outlined.push_back(index);
             }
@@ -725,7 +533,7 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         AddBatches(byMesh, false, litBatches);
         AddBatches(outlined, true, outlineBatches);
         transparentBatches.clear();
-        for (const DrawItem& item : transparent)
+        for (const DrawItem& item : list.Transparent())
         {
             if (item.kind != ItemKind::Sprite)
             {
@@ -742,7 +550,7 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
             DrawBatch(batch);
         }
         stats.meshes = static_cast<int>(byMesh.size());
-        stats.culled = static_cast<int>(opaque.size() - byMesh.size());
+        stats.culled = static_cast<int>(list.Opaque().size() - byMesh.size());
 
         // The outline is the back of each shape pushed outward: only its rim shows past the
         // silhouette, darker than the surface it surrounds.
@@ -764,22 +572,22 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        if (!shadows.empty())
+        if (!list.Shadows().empty())
         {
             Multisample(false);
             glDisable(GL_CULL_FACE);
             glUseProgram(shaders.Id(GlProgram::Sprite));
             glUniform1i(sprite.particles, 0);
             glUniformMatrix4fv(sprite.viewProjection, 1, GL_FALSE, viewProjection.Data());
-            for (const DrawItem& shadow : shadows)
+            for (const DrawItem& shadow : list.Shadows())
             {
                 DrawSprite(shadow);
             }
-            stats.shadows = static_cast<int>(shadows.size());
+            stats.shadows = static_cast<int>(list.Shadows().size());
         }
         bool litBound = false;
         size_t nextTransparent = 0;
-        for (const DrawItem& item : transparent)
+        for (const DrawItem& item : list.Transparent())
         {
             if (item.kind == ItemKind::Sprite)
             {
@@ -840,3 +648,5 @@ void GlRenderer::SetInterfaceState()
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
 }
+
+} // namespace Lumora

@@ -7,6 +7,7 @@
 #include "engine/ParticleSystem.h"
 #include "render/GameViewport.h"
 #include "render/GlMeshCache.h"
+#include "render/GlRenderList.h"
 #include "render/GlShaders.h"
 
 #include <string>
@@ -17,6 +18,9 @@ namespace Engine
 class Renderer;
 class World;
 } // namespace Engine
+
+namespace Lumora
+{
 
 // Draws a world's render state with OpenGL: the letterbox, the background gradient, lit meshes
 // in their own material colours with a darker outline, see-through meshes and sprites back to
@@ -70,36 +74,8 @@ class GlRenderer
     const Stats& LastStats() const { return stats; }
 
   private:
-    enum class ItemKind
-    {
-        Lit,
-        Unlit,
-        Sprite,
-    };
-
-    struct DrawItem
-    {
-        ItemKind kind = ItemKind::Lit;
-        const GlMesh* mesh = nullptr;
-        Engine::Matrix4x4 model;
-        // Linear light for meshes, display colour for sprites.
-        Engine::Color color;
-        // The gradient's lower colour (backgrounds only).
-        Engine::Color bottomColor;
-        int sortingOrder = 0;
-        float depth = 0.0f;
-        int spriteShape = 0;
-        // Creation order, the last tie-breaker of the back-to-front sort.
-        int order = 0;
-        // World box (opaque meshes: where shadows may fall).
-        Engine::Bounds bounds;
-        bool castsShadow = false;
-        // A mirrored placement turns its triangles inside out.
-        bool mirrored = false;
-        // Some part of it can show on screen. Solid meshes out of view are still collected:
-        // the ball's shadow looks for the top beneath it among them.
-        bool inView = true;
-    };
+    using ItemKind = GlRenderList::ItemKind;
+    using DrawItem = GlRenderList::DrawItem;
 
     // Copies of one mesh drawn in one call: records [first, first + count) of the instance
     // buffer.
@@ -146,8 +122,6 @@ class GlRenderer
 
     void LookUpUniforms();
     void Multisample(bool on);
-    void Collect(Engine::World& world, const Engine::Matrix4x4& view);
-    void CollectShadows();
     // After a frame's 3D drawing: the game viewport stays, depth, culling and multisampling off,
     // blending on.
     void SetInterfaceState();
@@ -187,17 +161,9 @@ class GlRenderer
     // How far the outline reaches past a silhouette for each unit of distance from the eye.
     float outlinePerDistance = 0.0f;
 
-    // The level's background colours this frame (display colours); the letterbox and the
-    // ambient light take their tint from them.
-    bool hasBackground = false;
-    Engine::Color backgroundTop;
-    Engine::Color backgroundBottom;
-
+    // What this frame draws.
+    GlRenderList list;
     // Kept between frames so a level in play does not allocate to draw.
-    std::vector<DrawItem> backgrounds;
-    std::vector<DrawItem> opaque;
-    std::vector<DrawItem> transparent;
-    std::vector<DrawItem> shadows;
     std::vector<Engine::Particle> simulated;
     std::vector<float> instanceData;
     // This frame's mesh copies: placement, normal matrix, colour and lighting switch of each.
@@ -210,3 +176,5 @@ class GlRenderer
     std::vector<MeshBatch> transparentBatches;
     Stats stats;
 };
+
+} // namespace Lumora

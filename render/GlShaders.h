@@ -2,9 +2,13 @@
 
 #include <string>
 
-// The renderer's shader programs. Each program has one GLSL source; the version line is put in
-// front when it is built, "#version 330 core" on the desktop and "#version 300 es" for OpenGL
-// ES 3.0 and WebGL 2, so the same text serves every platform the game meets.
+namespace Lumora
+{
+
+// The renderer's shader programs. Each program has one GLSL source, a file in render/shaders
+// that the build embeds; the version line is put in front when it is built, "#version 330 core"
+// on the desktop and "#version 300 es" for OpenGL ES 3.0 and WebGL 2 (DesktopHeader.glsl,
+// EsHeader.glsl), so the same text serves every platform the game meets.
 enum class GlProgram
 {
     Lit,      // meshes: soft hemisphere, one light and a little rim; "unlit" is the same with lighting
@@ -54,3 +58,5 @@ class GlShaders
   private:
     unsigned programs[static_cast<int>(GlProgram::Count)] = {};
 };
+
+} // namespace Lumora

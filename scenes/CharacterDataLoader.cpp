@@ -96,8 +96,9 @@ const char* CharacterDataLoader::MeshKindName(CharacterData::MeshKind kind)
 
 bool CharacterDataLoader::IsReservedName(const std::string& name)
 {
-    for (const char* key : {"TOTALCOINS", StoredSettingsKey::SAVED_LEVEL_PPK, StoredSettingsKey::SELECTED_CHARACTER_PPK,
-                            StoredSettingsKey::SOUND_PPK, StoredSettingsKey::MUSIC_PPK})
+    for (const char* key :
+         {StoredSettingsKey::TOTAL_COINS_PPK, StoredSettingsKey::SAVED_LEVEL_PPK,
+          StoredSettingsKey::SELECTED_CHARACTER_PPK, StoredSettingsKey::SOUND_PPK, StoredSettingsKey::MUSIC_PPK})
     {
         if (name == key)
         {

@@ -48,8 +48,8 @@ void CharacterSceneBuilder::Build(World& world, const GameContent& content)
     cameraObject->AddComponent<Camera>()->SetBackgroundColor(BottomColour);
 
     auto backgroundMaterial = std::make_shared<Material>("gradient", "Background");
-    backgroundMaterial->SetColor("_TopColor", TopColour);
-    backgroundMaterial->SetColor("_TopBottom", BottomColour);
+    backgroundMaterial->SetColor(Material::TopColorProperty, TopColour);
+    backgroundMaterial->SetColor(Material::BottomColorProperty, BottomColour);
     GameObject* background = world.CreateGameObject("Background", &cameraObject->GetTransform());
     background->GetTransform().SetLocalPosition(Vector3(0.0f, 0.0f, 40.0f));
     background->GetTransform().SetLocalScale(Vector3(80.0f, 80.0f, 1.0f));

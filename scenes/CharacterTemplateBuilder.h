@@ -12,10 +12,9 @@ class GameObject;
 class World;
 } // namespace Engine
 
-class CharacterController;
-
 namespace Lumora
 {
+class CharacterController;
 
 class GameContent;
 

@@ -10,6 +10,7 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 #include "engine/World.h"
+#include "scenes/Palette.h"
 #include "scenes/UiFactory.h"
 #include "screens/CharacterItemController.h"
 #include "screens/CharacterViewController.h"
@@ -22,16 +23,6 @@ namespace Lumora
 
 namespace
 {
-// The soft pastels of the other screens; the ink reads on all of them.
-const Color Ink(0.16f, 0.18f, 0.30f, 1.0f);
-const Color Card(1.0f, 1.0f, 1.0f, 0.94f);
-const Color Strip(1.0f, 1.0f, 1.0f, 0.35f);
-const Color Lilac(0.58f, 0.48f, 0.94f, 1.0f);
-const Color PaleLilac(0.90f, 0.88f, 0.98f, 1.0f);
-const Color Mint(0.30f, 0.74f, 0.56f, 1.0f);
-const Color Gold(0.96f, 0.72f, 0.22f, 1.0f);
-const Color Cover(0.08f, 0.08f, 0.16f, 0.72f);
-
 const Vector2 Centre(0.5f, 0.5f);
 const Vector2 Top(0.5f, 1.0f);
 const Vector2 Bottom(0.5f, 0.0f);
@@ -74,7 +65,7 @@ Prefab ItemTemplate()
                       RectTransform* backdropRect = UiFactory::Rect(
                           world, root, "Backdrop", Centre, {0.0f, 0.0f},
                           {CharacterViewBuilder::ItemSize - 28.0f, CharacterViewBuilder::ItemSize - 28.0f});
-                      UiImage* backdrop = UiFactory::Image(*backdropRect, PaleLilac, half - 14.0f);
+                      UiImage* backdrop = UiFactory::Image(*backdropRect, Palette::ItemLilac, half - 14.0f);
                       backdrop->raycastTarget = false;
                       RectTransform* pictureRect = UiFactory::Rect(
                           world, root, "Picture", Centre, {0.0f, 0.0f},
@@ -83,7 +74,7 @@ Prefab ItemTemplate()
                       picture->sprite = "ball";
                       picture->raycastTarget = false;
                       RectTransform* cover = UiFactory::Stretch(world, root, "BlackPanel");
-                      UiFactory::Image(*cover, Cover, half);
+                      UiFactory::Image(*cover, Palette::Cover, half);
                       Icon(world, cover->GetGameObject(), "lock", {0.0f, 0.0f}, 96.0f);
 
                       Button* button = root.AddComponent<Button>();
@@ -108,14 +99,14 @@ CharacterViewController* CharacterViewBuilder::Build(World& world, GameObject& c
     topBar->pivot = Vector2(0.5f, 1.0f);
     GameObject& bar = topBar->GetGameObject();
     RectTransform* back = UiFactory::Rect(world, bar, "BackButton", {0.0f, 0.5f}, {110.0f, -10.0f}, {120.0f, 120.0f});
-    UiFactory::Button(*back, Lilac, 60.0f)->AddListener([view] { view->BackBtn(); });
+    UiFactory::Button(*back, Palette::Lilac, 60.0f)->AddListener([view] { view->BackBtn(); });
     Icon(world, back->GetGameObject(), "back", {0.0f, 0.0f}, 72.0f);
-    Label(world, bar, "Title", "CHARACTERS", {-95.0f, -10.0f}, {420.0f, 100.0f}, 52.0f, Ink);
+    Label(world, bar, "Title", "CHARACTERS", {-95.0f, -10.0f}, {420.0f, 100.0f}, 52.0f, Palette::Ink);
     RectTransform* coinPill = UiFactory::Rect(world, bar, "Coins", {1.0f, 0.5f}, {-200.0f, -10.0f}, {340.0f, 110.0f});
-    UiFactory::Image(*coinPill, Card, 55.0f);
-    Icon(world, coinPill->GetGameObject(), "coin", {-110.0f, 0.0f}, 80.0f, Gold);
+    UiFactory::Image(*coinPill, Palette::Card, 55.0f);
+    Icon(world, coinPill->GetGameObject(), "coin", {-110.0f, 0.0f}, 80.0f, Palette::Gold);
     e.totalCoinsTxt =
-        Label(world, coinPill->GetGameObject(), "TotalCoins", "0", {45.0f, 0.0f}, {220.0f, 90.0f}, 58.0f, Ink);
+        Label(world, coinPill->GetGameObject(), "TotalCoins", "0", {45.0f, 0.0f}, {220.0f, 90.0f}, 58.0f, Palette::Ink);
     e.totalCoinsTxt->alignment = UiText::Alignment::Left;
     e.topBarTrans = topBar;
 
@@ -123,7 +114,7 @@ CharacterViewController* CharacterViewBuilder::Build(World& world, GameObject& c
     // the last item rest in the middle.
     RectTransform* listRect =
         UiFactory::Rect(world, root, "CharacterList", Bottom, {0.0f, ListY}, {Canvas::ReferenceWidth, ListHeight});
-    UiFactory::Image(*listRect, Strip);
+    UiFactory::Image(*listRect, Palette::Strip);
     GameObject& list = listRect->GetGameObject();
     GameObject* contentObject = world.CreateGameObject("Content", &list.GetTransform());
     RectTransform* content = contentObject->AddComponent<RectTransform>();
@@ -155,14 +146,14 @@ CharacterViewController* CharacterViewBuilder::Build(World& world, GameObject& c
 
     // Unlock and select share one place: at most one of them shows.
     RectTransform* unlock = UiFactory::Rect(world, root, "UnlockButton", Bottom, {0.0f, ActionY}, {560.0f, 170.0f});
-    UiFactory::Button(*unlock, Lilac, 85.0f)->AddListener([view] { view->UnlockBtn(); });
-    Icon(world, unlock->GetGameObject(), "coin", {-150.0f, 0.0f}, 96.0f, Gold);
+    UiFactory::Button(*unlock, Palette::Lilac, 85.0f)->AddListener([view] { view->UnlockBtn(); });
+    Icon(world, unlock->GetGameObject(), "coin", {-150.0f, 0.0f}, 96.0f, Palette::Gold);
     e.unlockPriceTxt = Label(world, unlock->GetGameObject(), "Price", "0", {50.0f, 0.0f}, {300.0f, 120.0f}, 80.0f);
     unlock->GetGameObject().SetActive(false);
     e.unlockBtn = &unlock->GetGameObject();
 
     RectTransform* select = UiFactory::Rect(world, root, "SelectButton", Bottom, {0.0f, ActionY}, {560.0f, 170.0f});
-    UiFactory::Button(*select, Mint, 85.0f)->AddListener([view] { view->SelectBtn(); });
+    UiFactory::Button(*select, Palette::Mint, 85.0f)->AddListener([view] { view->SelectBtn(); });
     Label(world, select->GetGameObject(), "Label", "SELECT", {0.0f, 0.0f}, {500.0f, 120.0f}, 80.0f);
     select->GetGameObject().SetActive(false);
     e.selectBtn = &select->GetGameObject();

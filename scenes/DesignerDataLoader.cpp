@@ -280,14 +280,20 @@ class RecordReader
     }
 
     // A clip by name; null, like an absent field, means no clip.
-    bool Clip(const char* key, SoundClip& out)
+    bool MusicClip(const char* key, SoundClip& out)
     {
         const json* value = Find(key);
         if (value == nullptr || value->is_null())
         {
             return true;
         }
-        if (value->is_string() && !value->get_ref<const std::string&>().empty())
+        int number = 0;
+        if (value->is_string() && !SoundClip::ParseMusicName(value->get_ref<const std::string&>(), number))
+        {
+            Fail(key, JsonDocument::Shown(*value) + " is not a music clip; music is named music_1 to music_99");
+            return false;
+        }
+        if (value->is_string())
         {
             out = SoundClip(std::make_shared<const Engine::AudioClip>(value->get<std::string>()));
             return true;
@@ -629,7 +635,7 @@ void ReadLevels(JsonDocument& report, const json& root, std::vector<LevelConfig>
             const bool maxRead = reader.Int("maxLevel", f.maxLevel);
             reader.Colour("backgroundTopColor", f.backgroundTopColor);
             reader.Colour("backgroundBottomColor", f.backgroundBottomColor);
-            reader.Clip("musicClip", f.musicClip);
+            reader.MusicClip("musicClip", f.musicClip);
             const bool jumpStepsRead = reader.Int("jumpSteps", f.jumpSteps);
             const json* colours = reader.List("listPlatformColorsConfig");
             if (colours != nullptr)

@@ -50,8 +50,8 @@ void HomeSceneBuilder::Build(World& world, const GameContent& content)
     cameraObject->AddComponent<Camera>();
 
     auto skyMaterial = std::make_shared<Material>("gradient", "HomeSky");
-    skyMaterial->SetColor("_TopColor", Color(0.80f, 0.78f, 1.0f, 1.0f));
-    skyMaterial->SetColor("_TopBottom", Color(1.0f, 0.87f, 0.90f, 1.0f));
+    skyMaterial->SetColor(Material::TopColorProperty, Color(0.80f, 0.78f, 1.0f, 1.0f));
+    skyMaterial->SetColor(Material::BottomColorProperty, Color(1.0f, 0.87f, 0.90f, 1.0f));
     GameObject* sky = world.CreateGameObject("Background", &cameraObject->GetTransform());
     sky->GetTransform().SetLocalPosition(Vector3(0.0f, 0.0f, 80.0f));
     sky->GetTransform().SetLocalScale(Vector3(120.0f, 120.0f, 1.0f));

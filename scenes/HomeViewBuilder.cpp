@@ -9,6 +9,7 @@
 #include "engine/World.h"
 #include "scenes/DesignerData.h"
 #include "scenes/GameContent.h"
+#include "scenes/Palette.h"
 #include "scenes/UiFactory.h"
 #include "screens/DailyRewardItemController.h"
 #include "screens/DailyRewardViewController.h"
@@ -24,24 +25,7 @@ namespace Lumora
 
 namespace
 {
-// Soft pastels on a pale lavender sky, with one deep ink for the words.
-const Color Ink(0.27f, 0.24f, 0.43f, 1.0f);
-const Color White(1.0f, 1.0f, 1.0f, 1.0f);
-const Color Pill(1.0f, 1.0f, 1.0f, 0.88f);
-const Color Coral(1.0f, 0.60f, 0.62f, 1.0f);
-const Color Rose(1.0f, 0.72f, 0.80f, 1.0f);
-const Color Mint(0.56f, 0.86f, 0.76f, 1.0f);
-const Color Lavender(0.71f, 0.68f, 0.96f, 1.0f);
-const Color Butter(1.0f, 0.84f, 0.52f, 1.0f);
-const Color Sky(0.60f, 0.80f, 1.0f, 1.0f);
-const Color Peach(1.0f, 0.76f, 0.60f, 1.0f);
-const Color SoftBlue(0.55f, 0.66f, 0.96f, 1.0f);
-const Color Cream(1.0f, 0.98f, 0.95f, 1.0f);
-const Color TileColor(0.93f, 0.91f, 1.0f, 1.0f);
-const Color ClaimedTint(0.60f, 0.86f, 0.75f, 1.0f);
-const Color ClaimedInk(0.10f, 0.36f, 0.27f, 1.0f);
 constexpr float TodayRing = 10.0f;
-const Color Backdrop(0.10f, 0.08f, 0.18f, 0.55f);
 
 const Vector2 Top(0.5f, 1.0f);
 const Vector2 Bottom(0.5f, 0.0f);
@@ -49,7 +33,7 @@ const Vector2 Centre(0.5f, 0.5f);
 
 // A picture drawn by name, centred in its parent.
 UiImage* Icon(World& world, GameObject& parent, const char* sprite, float size, Vector2 position = {},
-              Color color = White)
+              Color color = Color::White())
 {
     RectTransform* rect = UiFactory::Rect(world, parent, sprite, Centre, position, Vector2(size, size));
     UiImage* image = UiFactory::Image(*rect, color);
@@ -111,24 +95,26 @@ DailyRewardItemController* BuildTile(World& world, GameObject& grid, int index)
     // the ring shows round the tile's face, which is drawn over it.
     RectTransform* todayRect = UiFactory::Stretch(world, tile, "Today");
     todayRect->SetSizeDelta(Vector2(2.0f * TodayRing, 2.0f * TodayRing));
-    UiFactory::Image(*todayRect, Coral, 32.0f + TodayRing);
+    UiFactory::Image(*todayRect, Palette::HomeCoral, 32.0f + TodayRing);
     todayRect->GetGameObject().SetActive(false);
-    UiFactory::Image(*UiFactory::Stretch(world, tile, "Face"), TileColor, 32.0f);
+    UiFactory::Image(*UiFactory::Stretch(world, tile, "Face"), Palette::Tile, 32.0f);
 
     UiText* day = nullptr;
-    Label(world, tile, "DayText", Top, Vector2(0.0f, -48.0f), Vector2(240.0f, 60.0f), "", 44.0f, Ink, true, &day);
+    Label(world, tile, "DayText", Top, Vector2(0.0f, -48.0f), Vector2(240.0f, 60.0f), "", 44.0f, Palette::HomeInk, true,
+          &day);
     Icon(world, tile, "coin", 76.0f, Vector2(0.0f, 4.0f));
     UiText* coins = nullptr;
-    Label(world, tile, "CoinText", Bottom, Vector2(0.0f, 48.0f), Vector2(240.0f, 60.0f), "", 46.0f, Ink, true, &coins);
+    Label(world, tile, "CoinText", Bottom, Vector2(0.0f, 48.0f), Vector2(240.0f, 60.0f), "", 46.0f, Palette::HomeInk,
+          true, &coins);
 
     // A claimed day turns mint and keeps its name, in a deep green that reads on the mint, so
     // the row of claimed days reads at a glance.
     RectTransform* claimedRect = UiFactory::Stretch(world, tile, "Claimed");
-    UiFactory::Image(*claimedRect, ClaimedTint, 32.0f);
+    UiFactory::Image(*claimedRect, Palette::ClaimedTint, 32.0f);
     Label(world, claimedRect->GetGameObject(), "DayText", Top, Vector2(0.0f, -48.0f), Vector2(240.0f, 60.0f),
-          "DAY " + std::to_string(index + 1), 44.0f, ClaimedInk, true);
+          "DAY " + std::to_string(index + 1), 44.0f, Palette::ClaimedInk, true);
     Label(world, claimedRect->GetGameObject(), "ClaimedText", Centre, Vector2(0.0f, -20.0f), Vector2(240.0f, 60.0f),
-          "CLAIMED", 40.0f, ClaimedInk, true);
+          "CLAIMED", 40.0f, Palette::ClaimedInk, true);
     claimedRect->GetGameObject().SetActive(false);
 
     DailyRewardItemController* control = tile.AddComponent<DailyRewardItemController>();
@@ -144,20 +130,21 @@ DailyRewardViewController* BuildDailyReward(World& world, GameObject& home, cons
 
     // The backdrop takes every tap, so nothing of the home screen can be pressed behind the panel.
     RectTransform* black = UiFactory::Stretch(world, root->GetGameObject(), "BlackPanel");
-    UiFactory::Image(*black, Backdrop);
+    UiFactory::Image(*black, Palette::Backdrop);
     black->GetGameObject().SetActive(false);
     ui.blackPanel = &black->GetGameObject();
 
     RectTransform* panel =
         UiFactory::Rect(world, root->GetGameObject(), "Panel", Centre,
                         Vector2(DailyRewardViewController::PanelHiddenX, 60.0f), Vector2(960.0f, 1380.0f));
-    UiFactory::Image(*panel, Cream, 56.0f);
+    UiFactory::Image(*panel, Palette::Cream, 56.0f);
     ui.dailyRewardPanelTrans = panel;
     GameObject& card = panel->GetGameObject();
 
-    Label(world, card, "Title", Top, Vector2(0.0f, -100.0f), Vector2(700.0f, 100.0f), "DAILY REWARD", 68.0f, Ink, true);
-    RoundButton(world, card, "CloseButton", Vector2(1.0f, 1.0f), Vector2(-80.0f, -80.0f), 100.0f, Rose, "close",
-                [view] { view->CloseBtn(); });
+    Label(world, card, "Title", Top, Vector2(0.0f, -100.0f), Vector2(700.0f, 100.0f), "DAILY REWARD", 68.0f,
+          Palette::HomeInk, true);
+    RoundButton(world, card, "CloseButton", Vector2(1.0f, 1.0f), Vector2(-80.0f, -80.0f), 100.0f, Palette::Rose,
+                "close", [view] { view->CloseBtn(); });
 
     RectTransform* gridRect =
         UiFactory::Rect(world, card, "Days", Top, Vector2(0.0f, -180.0f), Vector2(840.0f, 840.0f));
@@ -177,25 +164,25 @@ DailyRewardViewController* BuildDailyReward(World& world, GameObject& home, cons
     RectTransform* next =
         UiFactory::Rect(world, card, "NextReward", Top, Vector2(0.0f, -1090.0f), Vector2(600.0f, 80.0f));
     Icon(world, next->GetGameObject(), "coin", 72.0f, Vector2(-70.0f, 0.0f));
-    Label(world, next->GetGameObject(), "Coins", Centre, Vector2(110.0f, 0.0f), Vector2(260.0f, 80.0f), "0", 64.0f, Ink,
-          true, &ui.nextRewardCoinTxt);
+    Label(world, next->GetGameObject(), "Coins", Centre, Vector2(110.0f, 0.0f), Vector2(260.0f, 80.0f), "0", 64.0f,
+          Palette::HomeInk, true, &ui.nextRewardCoinTxt);
     ui.nextRewardCoinTxt->alignment = UiText::Alignment::Left;
 
     RectTransform* claimRect =
         UiFactory::Rect(world, card, "ClaimButton", Top, Vector2(0.0f, -1220.0f), Vector2(440.0f, 130.0f));
-    ui.claimBtn = UiFactory::Button(*claimRect, Coral, 65.0f);
+    ui.claimBtn = UiFactory::Button(*claimRect, Palette::HomeCoral, 65.0f);
     ui.claimBtn->AddListener([view] { view->ClaimBtn(); });
     Label(world, claimRect->GetGameObject(), "Text", Centre, Vector2(0.0f, 0.0f), Vector2(420.0f, 110.0f), "CLAIM",
-          60.0f, White, true, &ui.claimTxt);
+          60.0f, Color::White(), true, &ui.claimTxt);
     // Free coins hang below the card, so the card has no gap when no video is ready.
 
     RectTransform* freeRect =
         UiFactory::Rect(world, card, "FreeCoinsButton", Top, Vector2(0.0f, -1480.0f), Vector2(500.0f, 110.0f));
-    Button* free = UiFactory::Button(*freeRect, Sky, 55.0f);
+    Button* free = UiFactory::Button(*freeRect, Palette::HomeSky, 55.0f);
     free->AddListener([view] { view->FreeCoinsBtn(); });
     Icon(world, freeRect->GetGameObject(), "play", 56.0f, Vector2(-170.0f, 0.0f));
     Label(world, freeRect->GetGameObject(), "Text", Centre, Vector2(36.0f, 0.0f), Vector2(380.0f, 100.0f), "FREE COINS",
-          50.0f, White, true);
+          50.0f, Color::White(), true);
     ui.freeCoinsBtn = &freeRect->GetGameObject();
 
     view->SetElements(std::move(ui));
@@ -214,18 +201,18 @@ ViewController* HomeViewBuilder::Build(World& world, GameObject& canvas, const G
 
     // The game's name.
     RectTransform* name = Label(world, root, "GameName", Top, Vector2(0.0f, -290.0f), Vector2(1000.0f, 240.0f),
-                                "LUMORA", 190.0f, Ink, true);
+                                "LUMORA", 190.0f, Palette::HomeInk, true);
     name->GetTransform().SetLocalScale(Vector3::Zero());
     ui.gameNameTrans = name;
 
     // The play button, with the level it starts underneath; the title ball bounces above it.
     RectTransform* play =
         UiFactory::Rect(world, root, "PlayButton", Bottom, Vector2(0.0f, 680.0f), Vector2(280.0f, 280.0f));
-    Button* playButton = UiFactory::Button(*play, Coral, 140.0f);
+    Button* playButton = UiFactory::Button(*play, Palette::HomeCoral, 140.0f);
     playButton->AddListener([home] { home->PlayBtn(); });
     Icon(world, play->GetGameObject(), "play", 150.0f, Vector2(12.0f, 0.0f));
     Label(world, play->GetGameObject(), "Level", Centre, Vector2(0.0f, -200.0f), Vector2(600.0f, 80.0f), "LEVEL: 1",
-          62.0f, Ink, true, &ui.currentLevelTxt);
+          62.0f, Palette::HomeInk, true, &ui.currentLevelTxt);
     play->GetTransform().SetLocalScale(Vector3::Zero());
     ui.playButtonTrans = play;
 
@@ -241,42 +228,48 @@ ViewController* HomeViewBuilder::Build(World& world, GameObject& canvas, const G
         rect->pivot = Vector2(0.5f, 0.0f);
         return rect;
     };
-    ui.rewardBtnTrans = bottomButton("RewardButton", -300.0f, Rose, "gift", [home] { home->RewardBtn(); });
-    ui.characterBtnTrans = bottomButton("CharacterButton", 0.0f, Mint, "character", [home] { home->CharacterBtn(); });
-    ui.settingBtnTrans = bottomButton("SettingButton", 300.0f, Lavender, "gear", [home] { home->SettingBtn(); });
+    ui.rewardBtnTrans = bottomButton("RewardButton", -300.0f, Palette::Rose, "gift", [home] { home->RewardBtn(); });
+    ui.characterBtnTrans =
+        bottomButton("CharacterButton", 0.0f, Palette::HomeMint, "character", [home] { home->CharacterBtn(); });
+    ui.settingBtnTrans =
+        bottomButton("SettingButton", 300.0f, Palette::Lavender, "gear", [home] { home->SettingBtn(); });
 
     // The settings columns, rising from the bottom row: rate, sound, music on the left; share,
     // Facebook, Twitter on the right.
     RectTransform* rate = ColumnHolder(world, root, "RateApp", true, 540.0f);
-    ColumnButton(world, *rate, "RateButton", Butter, "star", [home] { home->RateAppBtn(); });
+    ColumnButton(world, *rate, "RateButton", Palette::Butter, "star", [home] { home->RateAppBtn(); });
     ui.rateAppBtnTrans = rate;
 
     RectTransform* sound = ColumnHolder(world, root, "SoundButtons", true, 690.0f);
-    ui.soundOnBtn =
-        &ColumnButton(world, *sound, "SoundOn", Sky, "sound", [home] { home->ToggleSound(); })->GetGameObject();
+    ui.soundOnBtn = &ColumnButton(world, *sound, "SoundOn", Palette::HomeSky, "sound", [home] { home->ToggleSound(); })
+                         ->GetGameObject();
     ui.soundOffBtn =
-        &ColumnButton(world, *sound, "SoundOff", Sky, "sound_off", [home] { home->ToggleSound(); })->GetGameObject();
+        &ColumnButton(world, *sound, "SoundOff", Palette::HomeSky, "sound_off", [home] { home->ToggleSound(); })
+             ->GetGameObject();
     ui.soundOffBtn->SetActive(false);
     ui.soundButtonsTrans = sound;
 
     RectTransform* music = ColumnHolder(world, root, "MusicButtons", true, 840.0f);
     ui.musicOnBtn =
-        &ColumnButton(world, *music, "MusicOn", Peach, "music", [home] { home->ToggleMusic(); })->GetGameObject();
+        &ColumnButton(world, *music, "MusicOn", Palette::HomePeach, "music", [home] { home->ToggleMusic(); })
+             ->GetGameObject();
     ui.musicOffBtn =
-        &ColumnButton(world, *music, "MusicOff", Peach, "music_off", [home] { home->ToggleMusic(); })->GetGameObject();
+        &ColumnButton(world, *music, "MusicOff", Palette::HomePeach, "music_off", [home] { home->ToggleMusic(); })
+             ->GetGameObject();
     ui.musicOffBtn->SetActive(false);
     ui.musicButtonsTrans = music;
 
     RectTransform* share = ColumnHolder(world, root, "NativeShare", false, 540.0f);
-    ColumnButton(world, *share, "ShareButton", Mint, "share", [home] { home->NativeShareBtn(); });
+    ColumnButton(world, *share, "ShareButton", Palette::HomeMint, "share", [home] { home->NativeShareBtn(); });
     ui.nativeShareBtnTrans = share;
 
     RectTransform* facebook = ColumnHolder(world, root, "FacebookShare", false, 690.0f);
-    ColumnButton(world, *facebook, "FacebookButton", SoftBlue, "facebook", [home] { home->FacebookShareBtn(); });
+    ColumnButton(world, *facebook, "FacebookButton", Palette::SoftBlue, "facebook",
+                 [home] { home->FacebookShareBtn(); });
     ui.facebookShareBtnTrans = facebook;
 
     RectTransform* twitter = ColumnHolder(world, root, "TwitterShare", false, 840.0f);
-    ColumnButton(world, *twitter, "TwitterButton", Sky, "twitter", [home] { home->TwitterShareBtn(); });
+    ColumnButton(world, *twitter, "TwitterButton", Palette::HomeSky, "twitter", [home] { home->TwitterShareBtn(); });
     ui.twitterShareBtnTrans = twitter;
 
     // The panel and its backdrop are drawn over everything but the top bar, which stays in view
@@ -291,10 +284,10 @@ ViewController* HomeViewBuilder::Build(World& world, GameObject& canvas, const G
     RectTransform* coinPill = UiFactory::Rect(world, topBar->GetGameObject(), "Coins", Vector2(0.0f, 0.5f),
                                               Vector2(40.0f, -4.0f), Vector2(320.0f, 80.0f));
     coinPill->pivot = Vector2(0.0f, 0.5f);
-    UiFactory::Image(*coinPill, Pill, 40.0f);
+    UiFactory::Image(*coinPill, Palette::Pill, 40.0f);
     Icon(world, coinPill->GetGameObject(), "coin", 60.0f, Vector2(-115.0f, 0.0f));
     Label(world, coinPill->GetGameObject(), "Total", Centre, Vector2(35.0f, 0.0f), Vector2(220.0f, 80.0f), "0", 52.0f,
-          Ink, true, &ui.totalCoinsTxt);
+          Palette::HomeInk, true, &ui.totalCoinsTxt);
     ui.totalCoinsTxt->alignment = UiText::Alignment::Left;
 
     home->SetElements(ui);

@@ -6,10 +6,9 @@ class GameObject;
 class World;
 } // namespace Engine
 
-class ViewController;
-
 namespace Lumora
 {
+class ViewController;
 
 class GameContent;
 

@@ -180,8 +180,8 @@ void IngameSceneBuilder::Build(World& world, const GameContent& content)
     cameraObject->AddComponent<CameraController>()->SetSmoothTime(data.cameraController.smoothTime);
 
     auto backgroundMaterial = std::make_shared<Material>("gradient", "Background");
-    backgroundMaterial->SetColor("_TopColor", Color::White());
-    backgroundMaterial->SetColor("_TopBottom", Color::White());
+    backgroundMaterial->SetColor(Material::TopColorProperty, Color::White());
+    backgroundMaterial->SetColor(Material::BottomColorProperty, Color::White());
     GameObject* background = world.CreateGameObject("Background", &cameraObject->GetTransform());
     background->GetTransform().SetLocalPosition(Vector3(0.0f, 0.0f, 80.0f));
     background->GetTransform().SetLocalScale(Vector3(120.0f, 120.0f, 1.0f));

@@ -7,6 +7,7 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 #include "engine/World.h"
+#include "scenes/Palette.h"
 #include "scenes/UiFactory.h"
 #include "screens/EndGameViewController.h"
 #include "screens/ReviveViewController.h"
@@ -18,19 +19,6 @@ namespace Lumora
 
 namespace
 {
-// Soft pastels on a pale veil; the ink is dark enough to read at a glance on every panel.
-const Color Ink(0.16f, 0.18f, 0.30f, 1.0f);
-const Color Veil(0.96f, 0.94f, 1.0f, 0.55f);
-const Color Card(1.0f, 1.0f, 1.0f, 0.94f);
-const Color ResultCard(0.20f, 0.21f, 0.34f, 0.90f); // dark, so the pure green and red stand out
-const Color Lilac(0.58f, 0.48f, 0.94f, 1.0f);
-const Color PaleLilac(0.88f, 0.85f, 0.98f, 1.0f);
-const Color Mint(0.30f, 0.74f, 0.56f, 1.0f);
-const Color Peach(0.97f, 0.60f, 0.45f, 1.0f);
-const Color Coral(0.93f, 0.47f, 0.52f, 1.0f);
-const Color Sky(0.40f, 0.66f, 0.93f, 1.0f);
-const Color Gold(0.96f, 0.72f, 0.22f, 1.0f);
-
 const Vector2 Centre(0.5f, 0.5f);
 const Vector2 Top(0.5f, 1.0f);
 const Vector2 Bottom(0.5f, 0.0f);
@@ -38,7 +26,7 @@ const Vector2 Bottom(0.5f, 0.0f);
 template <class T> T* SubScreen(World& world, GameObject& ingameScreen, const char* name)
 {
     RectTransform* rect = UiFactory::Stretch(world, ingameScreen, name);
-    UiImage* veil = UiFactory::Image(*rect, Veil);
+    UiImage* veil = UiFactory::Image(*rect, Palette::Veil);
     veil->raycastTarget = false;
     T* screen = rect->GetGameObject().AddComponent<T>();
     rect->GetGameObject().SetActive(false);
@@ -77,25 +65,26 @@ ReviveViewController* BuildRevive(World& world, GameObject& ingameScreen)
     // The offer: a card with the seconds left over a bar that drains with them.
     RectTransform* sliderView =
         UiFactory::Rect(world, root, "ReviveSliderView", Centre, {0.0f, 300.0f}, {860.0f, 440.0f});
-    UiFactory::Image(*sliderView, Card, 56.0f);
-    Label(world, *sliderView, "Title", "CONTINUE?", {0.0f, 130.0f}, {800.0f, 100.0f}, 68.0f, Ink);
-    UiText* count = Label(world, *sliderView, "ReviveCount", "5", {0.0f, 0.0f}, {400.0f, 160.0f}, 140.0f, Lilac);
+    UiFactory::Image(*sliderView, Palette::Card, 56.0f);
+    Label(world, *sliderView, "Title", "CONTINUE?", {0.0f, 130.0f}, {800.0f, 100.0f}, 68.0f, Palette::Ink);
+    UiText* count =
+        Label(world, *sliderView, "ReviveCount", "5", {0.0f, 0.0f}, {400.0f, 160.0f}, 140.0f, Palette::Lilac);
     RectTransform* track =
         UiFactory::Rect(world, sliderView->GetGameObject(), "ReviveSlider", Centre, {0.0f, -140.0f}, {720.0f, 56.0f});
-    UiFactory::Image(*track, PaleLilac, 28.0f);
+    UiFactory::Image(*track, Palette::TrackLilac, 28.0f);
     RectTransform* fillRect = UiFactory::Stretch(world, track->GetGameObject(), "Fill");
-    UiImage* fill = UiFactory::Image(*fillRect, Lilac, 28.0f);
+    UiImage* fill = UiFactory::Image(*fillRect, Palette::Lilac, 28.0f);
     fill->fillMethod = UiImage::FillMethod::Horizontal;
     fill->fillOrigin = UiImage::FillOrigin::Left;
 
     RectTransform* reviveButton =
         UiFactory::Rect(world, root, "ReviveButton", Centre, {0.0f, -170.0f}, {620.0f, 190.0f});
-    Tap(*reviveButton, Mint, 95.0f, [revive] { revive->ReviveBtn(); });
+    Tap(*reviveButton, Palette::Mint, 95.0f, [revive] { revive->ReviveBtn(); });
     Icon(world, *reviveButton, "video", {-190.0f, 0.0f}, 110.0f);
     Label(world, *reviveButton, "Label", "REVIVE", {50.0f, 0.0f}, {380.0f, 120.0f}, 84.0f);
 
     RectTransform* closeButton = UiFactory::Rect(world, root, "CloseButton", Centre, {0.0f, -480.0f}, {150.0f, 150.0f});
-    Tap(*closeButton, Coral, 75.0f, [revive] { revive->CloseReviveViewBtn(); });
+    Tap(*closeButton, Palette::Coral, 75.0f, [revive] { revive->CloseReviveViewBtn(); });
     Icon(world, *closeButton, "close", {0.0f, 0.0f}, 76.0f);
 
     // Everything grows in when the offer is shown.
@@ -130,16 +119,16 @@ EndGameViewController* BuildEndGame(World& world, GameObject& ingameScreen)
     topBar->pivot = Vector2(0.5f, 1.0f);
     RectTransform* coinPill =
         UiFactory::Rect(world, topBar->GetGameObject(), "Coins", Centre, {290.0f, -10.0f}, {420.0f, 120.0f});
-    UiFactory::Image(*coinPill, Card, 60.0f);
-    Icon(world, *coinPill, "coin", {-140.0f, 0.0f}, 88.0f, Gold);
-    UiText* total = Label(world, *coinPill, "TotalCoins", "0", {50.0f, 0.0f}, {280.0f, 100.0f}, 64.0f, Ink);
+    UiFactory::Image(*coinPill, Palette::Card, 60.0f);
+    Icon(world, *coinPill, "coin", {-140.0f, 0.0f}, 88.0f, Palette::Gold);
+    UiText* total = Label(world, *coinPill, "TotalCoins", "0", {50.0f, 0.0f}, {280.0f, 100.0f}, 64.0f, Palette::Ink);
     total->alignment = UiText::Alignment::Left;
     e.topBarTrans = topBar;
     e.totalCoinsTxt = total;
 
     // The result on a dark card, so its green or red reads clearly; the words grow in.
     RectTransform* resultCard = UiFactory::Rect(world, root, "ResultCard", Centre, {0.0f, 540.0f}, {980.0f, 210.0f});
-    UiFactory::Image(*resultCard, ResultCard, 60.0f);
+    UiFactory::Image(*resultCard, Palette::ResultCard, 60.0f);
     UiText* result = Label(world, *resultCard, "LevelResult", "LEVEL COMPLETED !", {0.0f, 0.0f}, {940.0f, 170.0f},
                            80.0f, Color(0.0f, 1.0f, 0.0f, 1.0f));
     result->Rect()->GetTransform().SetLocalScale(Vector3::Zero());
@@ -147,29 +136,31 @@ EndGameViewController* BuildEndGame(World& world, GameObject& ingameScreen)
     e.levelResultCardTrans = resultCard;
 
     RectTransform* nextLevel = UiFactory::Rect(world, root, "NextLevel", Centre, {0.0f, 360.0f}, {640.0f, 110.0f});
-    UiFactory::Image(*nextLevel, Card, 55.0f);
-    e.nextLevelTxt = Label(world, *nextLevel, "Label", "NEXT LEVEL: 1", {0.0f, 0.0f}, {600.0f, 100.0f}, 60.0f, Ink);
+    UiFactory::Image(*nextLevel, Palette::Card, 55.0f);
+    e.nextLevelTxt =
+        Label(world, *nextLevel, "Label", "NEXT LEVEL: 1", {0.0f, 0.0f}, {600.0f, 100.0f}, 60.0f, Palette::Ink);
     e.nextLevelCardTrans = nextLevel;
 
     // Middle bar: the coins of this run and what to do with them; it fades in. The screen stacks
     // the result, the next level, this bar and the play button in the middle of the free space.
     RectTransform* midBar = UiFactory::Rect(world, root, "MidBar", Centre, {0.0f, 20.0f}, {900.0f, 400.0f});
-    UiFactory::Image(*midBar, Card, 56.0f);
+    UiFactory::Image(*midBar, Palette::Card, 56.0f);
     CanvasGroup* midGroup = midBar->GetGameObject().AddComponent<CanvasGroup>();
     midGroup->alpha = 0.0f;
-    Label(world, *midBar, "Caption", "COINS COLLECTED", {0.0f, 140.0f}, {820.0f, 70.0f}, 52.0f, Ink);
+    Label(world, *midBar, "Caption", "COINS COLLECTED", {0.0f, 140.0f}, {820.0f, 70.0f}, 52.0f, Palette::Ink);
     // The screen places the icon and the count side by side for the number shown; the count's
     // box holds the ten digits of the largest count.
-    UiImage* coinIcon = Icon(world, *midBar, "coin", {-110.0f, 40.0f}, 96.0f, Gold);
-    UiText* collected = Label(world, *midBar, "CollectedCoins", "0", {60.0f, 40.0f}, {700.0f, 120.0f}, 96.0f, Ink);
+    UiImage* coinIcon = Icon(world, *midBar, "coin", {-110.0f, 40.0f}, 96.0f, Palette::Gold);
+    UiText* collected =
+        Label(world, *midBar, "CollectedCoins", "0", {60.0f, 40.0f}, {700.0f, 120.0f}, 96.0f, Palette::Ink);
     collected->alignment = UiText::Alignment::Left;
     RectTransform* claim = UiFactory::Rect(world, midBar->GetGameObject(), "ClaimButton", Centre,
                                            {-EndGameViewController::CoinChoiceX, -110.0f}, {360.0f, 130.0f});
-    Tap(*claim, Mint, 65.0f, [endGame] { endGame->ClaimBtn(); });
+    Tap(*claim, Palette::Mint, 65.0f, [endGame] { endGame->ClaimBtn(); });
     Label(world, *claim, "Label", "CLAIM", {0.0f, 0.0f}, {320.0f, 100.0f}, 64.0f);
     RectTransform* doubler = UiFactory::Rect(world, midBar->GetGameObject(), "DoubleButton", Centre,
                                              {EndGameViewController::CoinChoiceX, -110.0f}, {360.0f, 130.0f});
-    Tap(*doubler, Peach, 65.0f, [endGame] { endGame->DoubleCoinsBtn(); });
+    Tap(*doubler, Palette::Peach, 65.0f, [endGame] { endGame->DoubleCoinsBtn(); });
     Icon(world, *doubler, "video", {-80.0f, 0.0f}, 84.0f);
     Label(world, *doubler, "Label", "x2", {50.0f, 0.0f}, {160.0f, 100.0f}, 72.0f);
     e.midBarCanvasGroup = midGroup;
@@ -180,17 +171,17 @@ EndGameViewController* BuildEndGame(World& world, GameObject& ingameScreen)
 
     // Bottom: the big play button, then the three round ones sliding up one after another.
     RectTransform* play = UiFactory::Rect(world, root, "PlayButton", Centre, {0.0f, -380.0f}, {660.0f, 180.0f});
-    Tap(*play, Lilac, 90.0f, [endGame] { endGame->PlayBtn(); });
+    Tap(*play, Palette::Lilac, 90.0f, [endGame] { endGame->PlayBtn(); });
     UiText* playText = Label(world, *play, "Label", "CONTINUE", {0.0f, 0.0f}, {600.0f, 130.0f}, 84.0f);
     play->GetTransform().SetLocalScale(Vector3::Zero());
     e.playBtnTrans = play;
     e.playTxt = playText;
 
-    RectTransform* share = RoundButton(world, root, "ShareButton", "share", -270.0f, Sky);
+    RectTransform* share = RoundButton(world, root, "ShareButton", "share", -270.0f, Palette::Sky);
     share->GetGameObject().GetComponent<Button>()->AddListener([endGame] { endGame->ShareBtn(); });
-    RectTransform* character = RoundButton(world, root, "CharacterButton", "character", 0.0f, Peach);
+    RectTransform* character = RoundButton(world, root, "CharacterButton", "character", 0.0f, Palette::Peach);
     character->GetGameObject().GetComponent<Button>()->AddListener([endGame] { endGame->CharacterBtn(); });
-    RectTransform* home = RoundButton(world, root, "HomeButton", "home", 270.0f, Mint);
+    RectTransform* home = RoundButton(world, root, "HomeButton", "home", 270.0f, Palette::Mint);
     home->GetGameObject().GetComponent<Button>()->AddListener([endGame] { endGame->HomeBtn(); });
     e.shareBtnTrans = share;
     e.characterBtnTrans = character;

@@ -22,8 +22,9 @@ using nlohmann::json;
 // while scanning keeps every later walk of the values (copies, messages) shallow.
 constexpr std::size_t MaxNesting = 64;
 
-// Far beyond any designer file; a bigger one is not designer data.
-constexpr std::size_t MaxFileBytes = 64u * 1024u * 1024u;
+// Far beyond any designer file (the shipped level table is some 25 KB); a bigger one is not
+// designer data, and reading it whole could take the machine's memory.
+constexpr std::size_t MaxFileBytes = 2u * 1024u * 1024u;
 
 // How many characters of a value a problem line shows.
 constexpr std::size_t ExcerptLength = 40;
@@ -33,6 +34,68 @@ std::string Shortened(const std::string& detail)
 {
     constexpr std::size_t Longest = 160;
     return detail.size() <= Longest ? detail : detail.substr(0, Longest - 3) + "...";
+}
+
+// The length of the well-formed UTF-8 sequence at `at` (1 to 4), or 0 when its bytes are not one.
+std::size_t Utf8Length(const std::string& text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf)
+    {
+        length = 2;
+    }
+    else if (lead >= 0xe0 && lead <= 0xef)
+    {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;  // no overlong forms
+        high = lead == 0xed ? 0x9f : 0xbf; // no surrogates
+    }
+    else if (lead >= 0xf0 && lead <= 0xf4)
+    {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    }
+    if (length == 0 || at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high)
+    {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i)
+    {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xbf)
+        {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// A problem line as a terminal shows it faithfully: well-formed UTF-8 as it is, and every byte
+// that is not, or is a control character, as \xNN.
+std::string Printable(const std::string& line)
+{
+    std::string shown;
+    shown.reserve(line.size());
+    for (std::size_t i = 0; i < line.size();)
+    {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        const std::size_t length = c < 0x80 ? (c >= 0x20 && c != 0x7f ? 1 : 0) : Utf8Length(line, i);
+        if (length == 0)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            shown += escaped;
+            ++i;
+            continue;
+        }
+        shown.append(line, i, length);
+        i += length;
+    }
+    return shown;
 }
 
 // "line L, column C" of the byte at `offset`, counted as the parser counts them.
@@ -288,7 +351,7 @@ bool JsonDocument::Parse(const std::string& text)
 
 void JsonDocument::AddProblem(const std::string& pointer, const std::string& reason)
 {
-    problems.push_back(pointer.empty() ? label + ": " + reason : label + ": " + pointer + ": " + reason);
+    problems.push_back(Printable(pointer.empty() ? label + ": " + reason : label + ": " + pointer + ": " + reason));
 }
 
 std::string JsonDocument::Shown(const json& value)

@@ -9,6 +9,7 @@
 #include "scenes/CharacterViewBuilder.h"
 #include "scenes/HomeViewBuilder.h"
 #include "scenes/IngameViewsBuilder.h"
+#include "scenes/Palette.h"
 #include "scenes/UiFactory.h"
 #include "screens/IngameViewController.h"
 #include "screens/LoadingViewController.h"
@@ -22,7 +23,6 @@ namespace Lumora
 
 namespace
 {
-const Color Ink(0.16f, 0.18f, 0.30f, 1.0f);
 constexpr float ProgressRim = 7.0f;
 
 template <class T> T* Screen(World& world, GameObject& canvas, const char* name)
@@ -39,14 +39,14 @@ LoadingViewController* BuildLoading(World& world, GameObject& canvas)
     GameObject& root = loading->GetGameObject();
     UiFactory::Image(*root.GetComponent<RectTransform>(), Color(0.96f, 0.94f, 1.0f, 1.0f));
     RectTransform* title = UiFactory::Rect(world, root, "Title", {0.5f, 0.5f}, {0.0f, 260.0f}, {900.0f, 200.0f});
-    UiFactory::Text(*title, "LUMORA", 150.0f, Ink, true);
+    UiFactory::Text(*title, "LUMORA", 150.0f, Palette::Ink, true);
     RectTransform* barBack = UiFactory::Rect(world, root, "Bar", {0.5f, 0.5f}, {0.0f, -80.0f}, {720.0f, 44.0f});
     UiFactory::Image(*barBack, Color(0.85f, 0.83f, 0.93f, 1.0f), 22.0f);
     RectTransform* barFill = UiFactory::Stretch(world, barBack->GetGameObject(), "Fill");
     UiImage* fill = UiFactory::Image(*barFill, Color(0.55f, 0.45f, 0.95f, 1.0f), 22.0f);
     fill->fillMethod = UiImage::FillMethod::Horizontal;
     RectTransform* text = UiFactory::Rect(world, root, "LoadingText", {0.5f, 0.5f}, {0.0f, -180.0f}, {600.0f, 90.0f});
-    UiText* label = UiFactory::Text(*text, "LOADING.", 56.0f, Ink, true);
+    UiText* label = UiFactory::Text(*text, "LOADING.", 56.0f, Palette::Ink, true);
     loading->SetElements(label, fill);
     return loading;
 }
@@ -60,7 +60,7 @@ PlayingViewController* BuildPlaying(World& world, GameObject& ingame)
     // a rim of track all round: the bar reads on every background and the fill on the track.
     RectTransform* leftBar = UiFactory::Rect(world, root, "LeftBar", {0.0f, 0.5f}, {-60.0f, 0.0f}, {40.0f, 1100.0f});
     leftBar->pivot = Vector2(0.0f, 0.5f);
-    UiFactory::Image(*leftBar, Color(Ink.r, Ink.g, Ink.b, 0.8f), 20.0f);
+    UiFactory::Image(*leftBar, Color(Palette::Ink.r, Palette::Ink.g, Palette::Ink.b, 0.8f), 20.0f);
     RectTransform* fillRect = UiFactory::Stretch(world, leftBar->GetGameObject(), "Progress");
     fillRect->SetSizeDelta(Vector2(-2.0f * ProgressRim, -2.0f * ProgressRim));
     UiImage* fill = UiFactory::Image(*fillRect, Color::White(), 20.0f - ProgressRim);

@@ -13,7 +13,9 @@
 #include "services/ServicesManager.h"
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -86,3 +88,5 @@ void CharacterItemController::HandleLockPanel()
 void CharacterItemController::OnSelect() { characterItemRoundImg->color = Color::White(); }
 
 void CharacterItemController::OnDeselect() { characterItemRoundImg->color = Unselected; }
+
+} // namespace Lumora

@@ -10,6 +10,9 @@ class RectTransform;
 class UiImage;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // One item of the character list: the character's picture in a round frame, under a dark cover
 // while the character is locked. Tapping it shows that character.
 class CharacterItemController : public Engine::Behaviour
@@ -42,3 +45,5 @@ class CharacterItemController : public Engine::Behaviour
     Engine::RectTransform* blackPanelTrans = nullptr;
     std::string charName;
 };
+
+} // namespace Lumora

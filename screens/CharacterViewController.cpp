@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 #include "engine/UiText.h"
 #include "screens/CharacterItemController.h"
+#include "screens/SceneName.h"
 #include "screens/ScrollviewSnap.h"
 #include "screens/ViewManager.h"
 #include "services/CoinManager.h"
@@ -18,7 +19,9 @@
 #include <string>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -166,14 +169,14 @@ void CharacterViewController::SelectBtn()
     {
         ServicesManager::Instance()->CharacterContainer()->SetSelectedCharacterIndex(current->SequenceNumber());
     }
-    views->LoadScene("Home", 0.25f);
+    views->LoadScene(SceneName::Home, 0.25f);
 }
 
 void CharacterViewController::BackBtn()
 {
     ViewManager* views = ViewManager::Instance();
     views->PlayClickButtonSound();
-    views->LoadScene("Home", 0.25f);
+    views->LoadScene(SceneName::Home, 0.25f);
 }
 
 CharacterItemController* CharacterViewController::ItemOf(const std::string& charName) const
@@ -189,3 +192,5 @@ CharacterItemController* CharacterViewController::ItemOf(const std::string& char
 }
 
 bool CharacterViewController::IsChargeRunning() const { return chargeRunning; }
+
+} // namespace Lumora

@@ -16,6 +16,9 @@ class ScrollRect;
 class UiText;
 } // namespace Engine
 
+namespace Lumora
+{
+
 class CharacterController;
 class CharacterItemController;
 
@@ -77,3 +80,5 @@ class CharacterViewController : public ViewController
     int balanceAfterCharge = 0;
     double chargeDeadline = 0.0;
 };
+
+} // namespace Lumora

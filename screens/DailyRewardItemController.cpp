@@ -7,7 +7,9 @@
 #include "screens/StoredDayTime.h"
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 std::string DailyRewardItemController::IS_CLAIMED_PPK() const { return "CLAIMED_" + DayItemName(dayItem); }
 
@@ -112,3 +114,5 @@ double DailyRewardItemController::TimeRemains() const
     const double remaining = WaitSeconds - elapsed;
     return remaining > 0.0 ? remaining : 0.0;
 }
+
+} // namespace Lumora

@@ -12,6 +12,9 @@ class GameObject;
 class UiText;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // One tile of the daily reward calendar: its day, its coins and whether it has been claimed in
 // the current cycle. The claimed flag and the time the day's 24-hour wait began live in the
 // stored settings under "CLAIMED_DAY_n" and "TIME_DAY_n".
@@ -27,7 +30,7 @@ class DailyRewardItemController : public Engine::Behaviour
         todayMark = today;
     }
 
-    void SetValues(Lumora::DayItem day, int rewardedCoins);
+    void SetValues(DayItem day, int rewardedCoins);
     // The day's wait starts now.
     void SetDayTimeValue();
     void SetClaimReward();
@@ -37,7 +40,7 @@ class DailyRewardItemController : public Engine::Behaviour
     // game cannot read.
     double TimeRemains() const;
 
-    Lumora::DayItem GetDayItem() const { return dayItem; }
+    DayItem GetDayItem() const { return dayItem; }
     std::string IS_CLAIMED_PPK() const;
     std::string SAVED_DAY_TIME_PPK() const;
     bool IsClaimed() const;
@@ -51,5 +54,7 @@ class DailyRewardItemController : public Engine::Behaviour
     Engine::UiText* rewardedCoinTxt = nullptr;
     Engine::GameObject* claimedPanel = nullptr;
     Engine::GameObject* todayMark = nullptr;
-    Lumora::DayItem dayItem = Lumora::DayItem::DAY_1;
+    DayItem dayItem = DayItem::DAY_1;
 };
+
+} // namespace Lumora

@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/UiText.h"
+#include "engine/World.h"
 #include "gameplay/GameTrace.h"
 #include "screens/DailyRewardItemController.h"
 #include "screens/HomeViewController.h"
@@ -18,7 +19,9 @@
 #include <string>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -151,9 +154,9 @@ void DailyRewardViewController::ClaimBtn()
         return;
     }
     ViewManager::Instance()->PlayClickButtonSound();
-    if (Lumora::GameTrace::Enabled())
+    if (GameTrace::Enabled())
     {
-        Lumora::GameTrace::Emit("reward_claimed", {{"day", currentIndex + 1}, {"coins", CurrentCoins()}});
+        GameTrace::Emit("reward_claimed", {{"day", currentIndex + 1}, {"coins", CurrentCoins()}});
     }
     ServicesManager* services = ServicesManager::Instance();
     if (RewardCoinManager* counter = services->RewardCoinManager())
@@ -182,6 +185,9 @@ void DailyRewardViewController::ClaimBtn()
     CurrentTile()->SetDayTimeValue();
     ShowCurrentCoins();
     MarkCurrentTile();
+    // The claimed day and the next day's wait are on their way to the disk before anything else
+    // happens: a claim lost to a closed app could be claimed again, or its wait start over.
+    Engine::World::Current().Settings().Commit();
 }
 
 void DailyRewardViewController::FreeCoinsBtn()
@@ -223,3 +229,5 @@ void DailyRewardViewController::OnDisable()
             Vector2(PanelHiddenX, ui.dailyRewardPanelTrans->AnchoredPosition().y));
     }
 }
+
+} // namespace Lumora

@@ -12,6 +12,9 @@ class RectTransform;
 class UiText;
 } // namespace Engine
 
+namespace Lumora
+{
+
 class DailyRewardItemController;
 
 // The daily reward panel over the home screen: a calendar of days claimed strictly in order,
@@ -62,3 +65,5 @@ class DailyRewardViewController : public ViewController
     int currentIndex = -1;
     bool isFillItemValues = false;
 };
+
+} // namespace Lumora

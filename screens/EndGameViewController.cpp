@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "gameplay/GameTrace.h"
 #include "gameplay/IngameManager.h"
+#include "screens/SceneName.h"
 #include "screens/ViewManager.h"
 #include "services/CoinManager.h"
 #include "services/RewardCoinManager.h"
@@ -21,7 +22,9 @@
 #include <string>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -293,9 +296,9 @@ void EndGameViewController::ClaimBtn()
         elements.midBarCanvasGroup->GetGameObject().SetActive(false);
     }
     const int claimed = Coins().CollectedCoins();
-    if (Lumora::GameTrace::Enabled())
+    if (GameTrace::Enabled())
     {
-        Lumora::GameTrace::Emit("coins_claimed", {{"coins", claimed}});
+        GameTrace::Emit("coins_claimed", {{"coins", claimed}});
     }
     ServicesManager::Instance()->RewardCoinManager()->RewardTotalCoins(claimed, 0.3f);
 }
@@ -313,7 +316,7 @@ void EndGameViewController::DoubleCoinsBtn()
 void EndGameViewController::PlayBtn()
 {
     ViewManager::Instance()->PlayClickButtonSound();
-    ViewManager::Instance()->LoadScene("Ingame", 0.3f);
+    ViewManager::Instance()->LoadScene(SceneName::Ingame, 0.3f);
 }
 
 void EndGameViewController::ShareBtn()
@@ -325,11 +328,13 @@ void EndGameViewController::ShareBtn()
 void EndGameViewController::CharacterBtn()
 {
     ViewManager::Instance()->PlayClickButtonSound();
-    ViewManager::Instance()->LoadScene("Character", 0.3f);
+    ViewManager::Instance()->LoadScene(SceneName::Character, 0.3f);
 }
 
 void EndGameViewController::HomeBtn()
 {
     ViewManager::Instance()->PlayClickButtonSound();
-    ViewManager::Instance()->LoadScene("Home", 0.3f);
+    ViewManager::Instance()->LoadScene(SceneName::Home, 0.3f);
 }
+
+} // namespace Lumora

@@ -12,6 +12,9 @@ class RectTransform;
 class UiText;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // The end-of-level screen: the result, the level the play button starts, the coin total, the
 // coins picked up with the choice to claim or double them, and the way on (play, share,
 // characters, home).
@@ -86,3 +89,5 @@ class EndGameViewController : public ViewController
     bool arrangedWithDouble = false;
     std::size_t arrangedDigits = 0;
 };
+
+} // namespace Lumora

@@ -9,6 +9,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/Physics.h"
 #include "engine/RoutineWait.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "gameplay/EasyType.h"
@@ -18,32 +19,25 @@
 #include <vector>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
-Ref<HomeManager> instance;
+thread_local SceneSingleton<HomeManager> instance;
 }
 
 HomeManager* HomeManager::Instance() { return instance.Get(); }
 
 void HomeManager::Awake()
 {
-    // A newer scene manager takes over from one that is still around.
-    if (HomeManager* older = instance.Get(); older != nullptr && older != this)
-    {
-        World::Current().Destroy(&older->GetGameObject());
-    }
-    instance = RefTo(this);
+    // The older title manager is let finish its frame: in the game a scene change has destroyed
+    // it before the new one wakes, so this only shows when a scene holds two.
+    instance.Claim(*this, SceneSingleton<HomeManager>::Older::DestroyAtEndOfFrame);
 }
 
-void HomeManager::OnDestroy()
-{
-    if (instance.Get() == this)
-    {
-        instance.Reset();
-    }
-}
+void HomeManager::OnDestroy() { instance.Release(*this); }
 
 void HomeManager::Start()
 {
@@ -150,3 +144,5 @@ Routine HomeManager::CRFallingDown()
         co_await WaitForNextFrame();
     }
 }
+
+} // namespace Lumora

@@ -9,6 +9,9 @@ class MeshRenderer;
 class Transform;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // The manager of the "Home" scene. On its first frame it tells the screen manager that the title
 // screen is up, dresses the title ball in the selected character's look and sets it bouncing
 // for as long as the scene lasts: an eased jump to a fixed height, then an accelerated fall,
@@ -46,3 +49,5 @@ class HomeManager : public Engine::Behaviour
     static constexpr float fallDownVelocity = -60.0f;
     float currentJumpVelocity = 0.0f;
 };
+
+} // namespace Lumora

@@ -7,6 +7,7 @@
 #include "engine/UrlOpener.h"
 #include "engine/World.h"
 #include "screens/DailyRewardViewController.h"
+#include "screens/SceneName.h"
 #include "screens/ViewManager.h"
 #include "services/CoinManager.h"
 #include "services/ServicesManager.h"
@@ -17,7 +18,9 @@
 #include <string>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -199,13 +202,13 @@ Routine HomeViewController::CRHandleSettingBtn(bool playClick)
 void HomeViewController::PlayBtn()
 {
     Click();
-    ViewManager::Instance()->LoadScene("Ingame", 0.25f);
+    ViewManager::Instance()->LoadScene(SceneName::Ingame, 0.25f);
 }
 
 void HomeViewController::CharacterBtn()
 {
     Click();
-    ViewManager::Instance()->LoadScene("Character", 0.3f);
+    ViewManager::Instance()->LoadScene(SceneName::Character, 0.3f);
 }
 
 void HomeViewController::RewardBtn()
@@ -282,3 +285,5 @@ void HomeViewController::UpdateMusicButtons()
     SetActive(ui.musicOffBtn, off);
     SetActive(ui.musicOnBtn, !off);
 }
+
+} // namespace Lumora

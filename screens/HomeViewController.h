@@ -9,6 +9,9 @@ class RectTransform;
 class UiText;
 } // namespace Engine
 
+namespace Lumora
+{
+
 class DailyRewardViewController;
 
 // The title screen: the coin total, the game's name, the level the play button starts, the play
@@ -86,3 +89,5 @@ class HomeViewController : public ViewController
     Elements ui;
     int settingButtonTurn = 1;
 };
+
+} // namespace Lumora

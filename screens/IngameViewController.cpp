@@ -6,7 +6,9 @@
 #include "screens/PlayingViewController.h"
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -65,3 +67,5 @@ Routine IngameViewController::CRShowEndGameView()
     Activate(reviveViewControl, false);
     Activate(playingViewControl, false);
 }
+
+} // namespace Lumora

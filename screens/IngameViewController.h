@@ -3,6 +3,9 @@
 #include "gameplay/IngameState.h"
 #include "screens/ViewController.h"
 
+namespace Lumora
+{
+
 class PlayingViewController;
 class ViewController;
 
@@ -25,7 +28,7 @@ class IngameViewController : public ViewController
     void OnDisable() override;
 
   private:
-    void GameManager_GameStateChanged(Lumora::IngameState state);
+    void GameManager_GameStateChanged(IngameState state);
     Engine::Routine CRShowReviveView();
     Engine::Routine CRShowEndGameView();
 
@@ -33,3 +36,5 @@ class IngameViewController : public ViewController
     ViewController* reviveViewControl = nullptr;
     ViewController* endGameViewControl = nullptr;
 };
+
+} // namespace Lumora

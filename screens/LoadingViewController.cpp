@@ -3,6 +3,9 @@
 #include "engine/UiImage.h"
 #include "engine/UiText.h"
 
+namespace Lumora
+{
+
 void LoadingViewController::OnShow() { SetLoadingAmount(0.5f); }
 
 void LoadingViewController::SetLoadingText(const std::string& text)
@@ -20,3 +23,5 @@ void LoadingViewController::SetLoadingAmount(float amount)
         loadingSliderImg->SetFillAmount(amount);
     }
 }
+
+} // namespace Lumora

@@ -10,6 +10,9 @@ class UiImage;
 class UiText;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // The loading screen: a progress bar and a pulsing "LOADING..." text.
 class LoadingViewController : public ViewController
 {
@@ -28,3 +31,5 @@ class LoadingViewController : public ViewController
     Engine::UiText* loadingTxt = nullptr;
     Engine::UiImage* loadingSliderImg = nullptr;
 };
+
+} // namespace Lumora

@@ -10,6 +10,9 @@
 
 #include <string>
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 float PlayingViewController::ProgressFraction(int currentPassedPlatform, int totalPlatform)
@@ -73,3 +76,5 @@ Routine PlayingViewController::CRUpdatingLevelProgress(float newAmount)
         co_await WaitForNextFrame();
     }
 }
+
+} // namespace Lumora

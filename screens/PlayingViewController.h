@@ -9,6 +9,9 @@ class UiImage;
 class UiText;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // The playing sub-screen: the level's progress bar on the left and "LEVEL: n" at the top.
 class PlayingViewController : public ViewController
 {
@@ -40,3 +43,5 @@ class PlayingViewController : public ViewController
     Engine::RectTransform* currentLevelTxtTrans = nullptr;
     Engine::UiText* currentLevelTxt = nullptr;
 };
+
+} // namespace Lumora

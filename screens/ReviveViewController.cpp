@@ -14,7 +14,9 @@
 #include <sstream>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
@@ -171,3 +173,5 @@ void ReviveViewController::CloseReviveViewBtn()
     ViewManager::Instance()->PlayClickButtonSound();
     IngameManager::Instance()->GameOver();
 }
+
+} // namespace Lumora

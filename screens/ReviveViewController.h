@@ -11,6 +11,9 @@ class UiImage;
 class UiText;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // The revive offer after a fall: a draining slider with the seconds left, a pulsing button that
 // asks for a rewarded video, and a close button that gives the level up.
 class ReviveViewController : public ViewController
@@ -53,3 +56,5 @@ class ReviveViewController : public ViewController
     Engine::RectTransform* reviveBtnTrans = nullptr;
     Engine::RectTransform* closeReviveViewBtnTrans = nullptr;
 };
+
+} // namespace Lumora

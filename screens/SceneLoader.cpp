@@ -5,13 +5,16 @@
 #include "screens/LoadingViewController.h"
 #include "screens/ViewManager.h"
 
+namespace Lumora
+{
+
 using namespace Engine;
 
 namespace
 {
 std::string& Target()
 {
-    static std::string targetScene;
+    thread_local std::string targetScene;
     return targetScene;
 }
 
@@ -66,3 +69,5 @@ Routine SceneLoader::LoadingScene()
         }
     }
 }
+
+} // namespace Lumora

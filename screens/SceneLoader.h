@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace Lumora
+{
+
 // The behaviour of the "Loading" scene: it loads the requested scene in the background while
 // the loading screen shows the progress.
 class SceneLoader : public Engine::Behaviour
@@ -18,3 +21,5 @@ class SceneLoader : public Engine::Behaviour
   private:
     Engine::Routine LoadingScene();
 };
+
+} // namespace Lumora

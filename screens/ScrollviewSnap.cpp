@@ -15,7 +15,9 @@
 #include <cmath>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 void ScrollviewSnap::Start()
 {
@@ -91,3 +93,5 @@ Routine ScrollviewSnap::CRSnap(Vector3 target, float duration)
     SoundManager* sound = ServicesManager::Instance()->SoundManager();
     sound->PlayOneSound(sound->tick);
 }
+
+} // namespace Lumora

@@ -11,6 +11,9 @@ class ScrollRect;
 struct PointerEventData;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // Makes a horizontal list settle on whole items: when the player lets go of it, the content
 // glides to the nearest item (never past the first or the last) and ticks once it is there.
 // The list moves only with the finger and with the snap: no inertia, no elastic ends.
@@ -46,3 +49,5 @@ class ScrollviewSnap : public Engine::Behaviour
     Engine::GridLayoutGroup* contentGridLayoutGroup = nullptr;
     Engine::RoutineHandle snapRoutine;
 };
+
+} // namespace Lumora

@@ -3,6 +3,9 @@
 #include <cctype>
 #include <charconv>
 
+namespace Lumora
+{
+
 using Engine::LocalDateTime;
 
 std::string StoredDayTime::Format(const LocalDateTime& time)
@@ -48,3 +51,5 @@ bool StoredDayTime::Parse(const std::string& text, LocalDateTime& time)
     time = parsed;
     return true;
 }
+
+} // namespace Lumora

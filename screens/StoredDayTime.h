@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace Lumora
+{
+
 // The stored form of a daily reward's time: year, month, day, hour, minute and second in decimal
 // without leading zeros, joined by ':' (7 March, 09:05:02 reads Y:3:7:9:5:2).
 class StoredDayTime
@@ -14,3 +17,5 @@ class StoredDayTime
     // after the sixth are ignored.
     static bool Parse(const std::string& text, Engine::LocalDateTime& time);
 };
+
+} // namespace Lumora

@@ -3,6 +3,9 @@
 #include "engine/Behaviour.h"
 #include "engine/Canvas.h"
 
+namespace Lumora
+{
+
 // A screen under the screen manager: shown by activating its object and calling OnShow.
 class ViewController : public Engine::Behaviour
 {
@@ -15,3 +18,5 @@ class ViewController : public Engine::Behaviour
     static constexpr float BannerMargin = 40.0f;
     static constexpr float BottomRowShownY = Engine::Canvas::BannerBandHeight + BannerMargin;
 };
+
+} // namespace Lumora

@@ -9,6 +9,7 @@
 #include "gameplay/GameTrace.h"
 #include "screens/IngameViewController.h"
 #include "screens/SceneLoader.h"
+#include "screens/SceneName.h"
 #include "screens/ViewController.h"
 #include "services/ServicesManager.h"
 #include "services/SoundManager.h"
@@ -16,11 +17,13 @@
 #include <cmath>
 
 using namespace Engine;
-using namespace Lumora;
+
+namespace Lumora
+{
 
 namespace
 {
-Ref<ViewManager> instance;
+thread_local Ref<ViewManager> instance;
 
 void Show(ViewController* screen)
 {
@@ -64,7 +67,7 @@ void ViewManager::OnDestroy()
     }
 }
 
-void ViewManager::SetScreens(ViewController* home, ViewController* loading, ::IngameViewController* ingame,
+void ViewManager::SetScreens(ViewController* home, ViewController* loading, Lumora::IngameViewController* ingame,
                              ViewController* character)
 {
     homeViewControl = home;
@@ -80,28 +83,28 @@ void ViewManager::OnLoadingSceneDone(const std::string& sceneName)
         GameTrace::Emit("screen_shown", {{"scene", sceneName}});
     }
     ViewController* ingame = ingameViewControl;
-    if (sceneName == "Home")
+    if (sceneName == SceneName::Home)
     {
         Show(homeViewControl);
         Hide(loadingViewControl);
         Hide(ingame);
         Hide(characterViewControl);
     }
-    else if (sceneName == "Ingame")
+    else if (sceneName == SceneName::Ingame)
     {
         Show(ingame);
         Hide(loadingViewControl);
         Hide(homeViewControl);
         Hide(characterViewControl);
     }
-    else if (sceneName == "Character")
+    else if (sceneName == SceneName::Character)
     {
         Show(characterViewControl);
         Hide(ingame);
         Hide(homeViewControl);
         Hide(loadingViewControl);
     }
-    else if (sceneName == "Loading")
+    else if (sceneName == SceneName::Loading)
     {
         Show(loadingViewControl);
         Hide(ingame);
@@ -190,5 +193,7 @@ Routine ViewManager::CRLoadingScene(std::string sceneName, float delay)
 {
     co_await WaitForSeconds(delay);
     SceneLoader::SetTargetScene(sceneName);
-    World::Current().LoadScene("Loading");
+    World::Current().LoadScene(SceneName::Loading);
 }
+
+} // namespace Lumora

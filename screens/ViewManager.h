@@ -12,6 +12,9 @@ namespace Engine
 class RectTransform;
 }
 
+namespace Lumora
+{
+
 class ViewController;
 class IngameViewController;
 
@@ -32,10 +35,10 @@ class ViewManager : public Engine::Behaviour
 
     ViewController* HomeViewController() const { return homeViewControl; }
     ViewController* LoadingViewController() const { return loadingViewControl; }
-    ::IngameViewController* IngameViewController() const { return ingameViewControl; }
+    Lumora::IngameViewController* IngameViewController() const { return ingameViewControl; }
     ViewController* CharacterViewController() const { return characterViewControl; }
 
-    void SetScreens(ViewController* home, ViewController* loading, ::IngameViewController* ingame,
+    void SetScreens(ViewController* home, ViewController* loading, Lumora::IngameViewController* ingame,
                     ViewController* character);
 
   protected:
@@ -60,7 +63,9 @@ class ViewManager : public Engine::Behaviour
 
     ViewController* homeViewControl = nullptr;
     ViewController* loadingViewControl = nullptr;
-    ::IngameViewController* ingameViewControl = nullptr;
+    Lumora::IngameViewController* ingameViewControl = nullptr;
     ViewController* characterViewControl = nullptr;
     bool isDuplicate = false;
 };
+
+} // namespace Lumora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "services/StoredSettingsKey.h"
 
 #include <cstdint>
 
@@ -32,7 +33,7 @@ class CoinManager : public Engine::Behaviour
   private:
     void StoreTotalCoins(int amount);
 
-    static constexpr const char* PPK_TOTALCOINS = "TOTALCOINS";
+    static constexpr const char* PPK_TOTALCOINS = StoredSettingsKey::TOTAL_COINS_PPK;
     int initialCoins = 0;
     int collectedCoins = 0;
 };

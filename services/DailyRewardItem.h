@@ -10,13 +10,13 @@ class DailyRewardItem
 {
   public:
     DailyRewardItem() = default;
-    DailyRewardItem(Lumora::DayItem day, int coins) : dayItem(day), rewardedCoins(coins) {}
+    DailyRewardItem(DayItem day, int coins) : dayItem(day), rewardedCoins(coins) {}
 
-    Lumora::DayItem GetDayItem() const { return dayItem; }
+    DayItem GetDayItem() const { return dayItem; }
     int GetRewardedCoins() const { return rewardedCoins; }
 
   private:
-    Lumora::DayItem dayItem = Lumora::DayItem::DAY_1;
+    DayItem dayItem = DayItem::DAY_1;
     int rewardedCoins = 0;
 };
 

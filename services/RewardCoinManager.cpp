@@ -2,6 +2,7 @@
 
 #include "engine/RoutineWait.h"
 #include "engine/Time.h"
+#include "engine/World.h"
 #include "gameplay/EasyType.h"
 #include "services/CoinManager.h"
 #include "services/ServicesManager.h"
@@ -30,6 +31,10 @@ void PlayRewardedSound()
 
 // Frame progress of a count: capped at 1 so the last frame writes the end value and no more.
 float Progress(float t) { return std::min(t / RunTime, 1.0f); }
+
+// A count of the total ends on coins the player earned or spent: written at once, not with the
+// next batch.
+void CommitTotal() { World::Current().Settings().Commit(); }
 } // namespace
 
 int RewardCoinManager::CountedValue(int start, int end, float p)
@@ -87,6 +92,7 @@ Routine RewardCoinManager::CRRewardingTotalCoins(int amount, float delay)
         Coins().SetTotalCoins(CountedValue(start, end, Progress(t)));
         co_await WaitForNextFrame();
     }
+    CommitTotal();
 }
 
 Routine RewardCoinManager::CRRemovingTotalCoins(float delay, int amount)
@@ -101,6 +107,7 @@ Routine RewardCoinManager::CRRemovingTotalCoins(float delay, int amount)
         Coins().SetTotalCoins(CountedValue(start, end, Progress(t)));
         co_await WaitForNextFrame();
     }
+    CommitTotal();
 }
 
 Routine RewardCoinManager::CRRewardingCollectedCoins(int amount, float delay)

@@ -10,7 +10,7 @@ namespace Lumora
 
 namespace
 {
-Ref<ServicesManager> instance;
+thread_local Ref<ServicesManager> instance;
 }
 
 ServicesManager* ServicesManager::Instance() { return instance.Get(); }

@@ -2,12 +2,11 @@
 
 #include "engine/Behaviour.h"
 
-class CharacterContainer;
-
 namespace Lumora
 {
 
 class AdManager;
+class CharacterContainer;
 class CoinManager;
 class DailyRewardManager;
 class RewardCoinManager;
@@ -25,7 +24,7 @@ class ServicesManager : public Engine::Behaviour
     Lumora::SoundManager* SoundManager() const { return soundManager; }
     Lumora::ShareManager* ShareManager() const { return shareManager; }
     Lumora::AdManager* AdManager() const { return adManager; }
-    ::CharacterContainer* CharacterContainer() const { return characterContainer; }
+    Lumora::CharacterContainer* CharacterContainer() const { return characterContainer; }
     Lumora::DailyRewardManager* DailyRewardManager() const { return dailyRewardManager; }
     Lumora::RewardCoinManager* RewardCoinManager() const { return rewardCoinManager; }
 
@@ -35,7 +34,7 @@ class ServicesManager : public Engine::Behaviour
         Lumora::SoundManager* soundManager = nullptr;
         Lumora::ShareManager* shareManager = nullptr;
         Lumora::AdManager* adManager = nullptr;
-        ::CharacterContainer* characterContainer = nullptr;
+        Lumora::CharacterContainer* characterContainer = nullptr;
         Lumora::DailyRewardManager* dailyRewardManager = nullptr;
         Lumora::RewardCoinManager* rewardCoinManager = nullptr;
     };
@@ -49,7 +48,7 @@ class ServicesManager : public Engine::Behaviour
     Lumora::SoundManager* soundManager = nullptr;
     Lumora::ShareManager* shareManager = nullptr;
     Lumora::AdManager* adManager = nullptr;
-    ::CharacterContainer* characterContainer = nullptr;
+    Lumora::CharacterContainer* characterContainer = nullptr;
     Lumora::DailyRewardManager* dailyRewardManager = nullptr;
     Lumora::RewardCoinManager* rewardCoinManager = nullptr;
 };

@@ -1,13 +1,26 @@
 #include "synth/SoundSynth.h"
 
+#include "engine/MusicName.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <list>
 #include <memory>
+
+// Sections, in order (search for "// ---- " and the name):
+//   Drawing                  the sine table, noise, the stereo canvas, tones with their timbres,
+//                            noise bursts, the room, and turning a canvas into samples
+//   Scores                   a clip as the list of its notes, drawn one at a time
+//   Effects                  every effect as a table of note runs, and the name-to-maker table
+//   Music                    the music styles as a table, and the score of a loop from its style
+//   Clips by name            the public API: names, WAVE encoding, a clip's score by its name
+//   Making a loop in stretches  a music loop made without a canvas, and Synthesize
+//   Making a clip in slices  the job that draws a score a slice at a time
 
 namespace Lumora
 {
@@ -21,6 +34,8 @@ constexpr double Pi = 3.14159265358979323846;
 int FramesFor(double seconds) { return static_cast<int>(std::lround(seconds * Rate)); }
 
 double MidiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+
+// ---- Drawing ---------------------------------------------------------------------------------
 
 // sin(2 pi x) from a table with a 32-bit phase (a whole turn is 2^32): thousands of partials a
 // second would make std::sin the whole cost of a music loop.
@@ -676,6 +691,8 @@ SynthSound Finish(Canvas& canvas, float peak)
     return sound;
 }
 
+// ---- Scores ----------------------------------------------------------------------------------
+
 // A clip as a list of notes and noises with the room and loudness to finish it with, drawn onto
 // its canvas one at a time (in the order written, which keeps the noise's draws in order) so it
 // can be made across frames.
@@ -730,105 +747,311 @@ Score EffectScore(float peak, std::uint32_t noiseSeed = 0)
 }
 
 // ---- Effects ---------------------------------------------------------------------------------
+//
+// An effect is a table: runs of notes that share one shape, then noises, then the room. The
+// notes are drawn in the order written, which is also the order their samples add up in.
 
-Score Button()
+// A run of notes of one shape: the i-th note plays frequencies[i] from start + i * spacing, its
+// loudness and place moved on by amplitudeStep and panStep a note. The shape's own amplitude and
+// pan are the first note's; its frequency is not used.
+struct NoteRun
 {
-    // A soft wooden "tock": a short sine that drops a little in pitch, on a breath of noise.
-    Score score = EffectScore(0.26f, 11);
-    Tone body;
-    body.frequency = 1180.0;
-    body.amplitude = 0.8f;
-    body.attack = 0.0015f;
-    body.decay = 0.018f;
-    body.gate = 0.04f;
-    body.release = 0.01f;
-    body.pitchStart = 1.35f;
-    body.pitchTime = 0.006f;
-    body.timbre = &Triangle;
-    score.AddTone(0.0, body);
-    Tone under = body;
-    under.frequency = 590.0;
-    under.amplitude = 0.35f;
-    under.decay = 0.025f;
-    under.timbre = &SineTone;
-    score.AddTone(0.0, under);
-    Hiss breath;
-    breath.amplitude = 0.25f;
-    breath.attack = 0.0008f;
-    breath.decay = 0.004f;
-    breath.highpass = 2500.0f;
-    breath.lowpass = 9000.0f;
-    score.AddHiss(0.0, breath);
+    std::vector<double> frequencies = {};
+    Tone shape;
+    double start = 0.0;
+    double spacing = 0.0;
+    float amplitudeStep = 0.0f;
+    float panStep = 0.0f;
+    // Above 0: every note is doubled an octave down by a sine this loud, drawn right after it.
+    float octaveBelow = 0.0f;
+};
+
+struct EffectDesign
+{
+    // What the loudest moment is scaled to (see Finish).
+    float peak = 0.0f;
+    std::uint32_t noiseSeed = 0;
+    std::vector<NoteRun> runs = {};
+    // Noises at the start, after the notes.
+    std::vector<Hiss> noises = {};
+    // No room when the wet share is 0.
+    float roomWet = 0.0f;
+    float roomSize = 0.0f;
+};
+
+std::vector<double> Midi(std::initializer_list<int> notes)
+{
+    std::vector<double> frequencies = {};
+    for (const int note : notes)
+    {
+        frequencies.push_back(MidiToHz(note));
+    }
+    return frequencies;
+}
+
+Score Make(const EffectDesign& design)
+{
+    Score score = EffectScore(design.peak, design.noiseSeed);
+    for (const NoteRun& run : design.runs)
+    {
+        for (int i = 0; i < static_cast<int>(run.frequencies.size()); ++i)
+        {
+            Tone note = run.shape;
+            note.frequency = run.frequencies[i];
+            note.amplitude = run.shape.amplitude + run.amplitudeStep * i;
+            note.pan = run.shape.pan + run.panStep * i;
+            const double at = run.start + run.spacing * i;
+            score.AddTone(at, note);
+            if (run.octaveBelow > 0.0f)
+            {
+                Tone under = note;
+                under.frequency = note.frequency / 2.0;
+                under.amplitude = run.octaveBelow;
+                under.timbre = &SineTone;
+                score.AddTone(at, under);
+            }
+        }
+    }
+    for (const Hiss& noise : design.noises)
+    {
+        score.AddHiss(0.0, noise);
+    }
+    score.AddRoom(design.roomWet, design.roomSize);
     return score;
 }
 
-Score Tick()
-{
-    // Higher and shorter than the button: the light tap of a wheel settling on a notch.
-    Score score = EffectScore(0.22f);
-    static const Timbre woodBlock = {{1.0f, 1.0f, 0.0f}, {1.58f, 0.45f, 0.006f}, {2.41f, 0.2f, 0.004f}};
-    Tone tap;
-    tap.frequency = 2350.0;
-    tap.amplitude = 0.8f;
-    tap.attack = 0.0008f;
-    tap.decay = 0.008f;
-    tap.gate = 0.02f;
-    tap.release = 0.006f;
-    tap.timbre = &woodBlock;
-    score.AddTone(0.0, tap);
-    return score;
-}
+const Timbre WoodBlock = {{1.0f, 1.0f, 0.0f}, {1.58f, 0.45f, 0.006f}, {2.41f, 0.2f, 0.004f}};
 
+// A soft wooden "tock": a short sine that drops a little in pitch, on a breath of noise.
+const EffectDesign Button = {
+    .peak = 0.26f,
+    .noiseSeed = 11,
+    .runs = {{.frequencies = {1180.0},
+              .shape = {.amplitude = 0.8f,
+                        .attack = 0.0015f,
+                        .decay = 0.018f,
+                        .gate = 0.04f,
+                        .release = 0.01f,
+                        .pitchStart = 1.35f,
+                        .pitchTime = 0.006f,
+                        .timbre = &Triangle}},
+             {.frequencies = {590.0},
+              .shape = {.amplitude = 0.35f,
+                        .attack = 0.0015f,
+                        .decay = 0.025f,
+                        .gate = 0.04f,
+                        .release = 0.01f,
+                        .pitchStart = 1.35f,
+                        .pitchTime = 0.006f}}},
+    .noises = {{.amplitude = 0.25f, .attack = 0.0008f, .decay = 0.004f, .highpass = 2500.0f, .lowpass = 9000.0f}},
+};
+
+// Higher and shorter than the button: the light tap of a wheel settling on a notch.
+const EffectDesign Tick = {
+    .peak = 0.22f,
+    .runs = {{.frequencies = {2350.0},
+              .shape = {.amplitude = 0.8f,
+                        .attack = 0.0008f,
+                        .decay = 0.008f,
+                        .gate = 0.02f,
+                        .release = 0.006f,
+                        .timbre = &WoodBlock}}},
+};
+
+// A chime sweep: bells run up two octaves of the pentatonic scale, travelling left to right.
+const EffectDesign ChangeColor = {
+    .peak = 0.34f,
+    .runs = {{.frequencies = Midi({79, 81, 84, 86, 88, 91, 93, 96}),
+              .shape = {.amplitude = 0.32f,
+                        .pan = -0.7f,
+                        .attack = 0.002f,
+                        .decay = 0.35f,
+                        .gate = 0.6f,
+                        .release = 0.15f,
+                        .timbre = &Bell},
+              .spacing = 0.045,
+              .amplitudeStep = -0.015f,
+              .panStep = 0.2f}},
+    .roomWet = 0.28f,
+    .roomSize = 0.6f,
+};
+
+// A rising arpeggio that lands on a warm major chord, bells glinting on top.
+constexpr double ChordAt = 0.46;
+const EffectDesign CompletedLevel = {
+    .peak = 0.42f,
+    .runs = {{.frequencies = Midi({72, 76, 79, 84}),
+              .shape = {.amplitude = 0.4f,
+                        .pan = -0.3f,
+                        .attack = 0.004f,
+                        .decay = 0.25f,
+                        .gate = 0.3f,
+                        .release = 0.1f,
+                        .timbre = &Kalimba},
+              .spacing = 0.11,
+              .panStep = 0.2f},
+             {.frequencies = Midi({60, 64, 67, 72, 76}),
+              .shape = {.amplitude = 0.18f,
+                        .pan = -0.4f,
+                        .attack = 0.02f,
+                        .decay = 0.5f,
+                        .sustain = 0.45f,
+                        .gate = 0.9f,
+                        .release = 0.3f,
+                        .vibratoDepth = 0.003f,
+                        .timbre = &WarmPad},
+              .start = ChordAt,
+              .panStep = 0.2f},
+             {.frequencies = Midi({88, 91, 96}),
+              .shape = {.amplitude = 0.12f, .pan = 0.5f, .decay = 0.5f, .gate = 0.8f, .release = 0.2f, .timbre = &Bell},
+              .start = ChordAt + 0.05,
+              .spacing = 0.07,
+              .panStep = -0.5f},
+             {.frequencies = Midi({48}),
+              .shape = {.amplitude = 0.35f,
+                        .attack = 0.01f,
+                        .decay = 0.6f,
+                        .sustain = 0.3f,
+                        .gate = 0.9f,
+                        .release = 0.25f,
+                        .timbre = &Bass},
+              .start = ChordAt}},
+    .roomWet = 0.25f,
+    .roomSize = 0.6f,
+};
+
+// Three soft notes stepping down, the last one held and sagging in pitch.
+const EffectDesign LevelFailed = {
+    .peak = 0.42f,
+    .runs = {{.frequencies = Midi({67, 63}),
+              .shape = {.amplitude = 0.45f,
+                        .attack = 0.02f,
+                        .decay = 0.25f,
+                        .sustain = 0.2f,
+                        .gate = 0.17f,
+                        .release = 0.06f,
+                        .timbre = &Triangle},
+              .spacing = 0.22,
+              .octaveBelow = 0.2f},
+             {.frequencies = Midi({60}),
+              .shape = {.amplitude = 0.45f,
+                        .attack = 0.02f,
+                        .decay = 0.6f,
+                        .sustain = 0.3f,
+                        .gate = 0.7f,
+                        .release = 0.3f,
+                        .pitchEnd = 0.94f,
+                        .pitchTime = 0.5f,
+                        .vibratoDepth = 0.006f,
+                        .vibratoRate = 4.5f,
+                        .timbre = &Triangle},
+              .start = 0.22 * 2,
+              .octaveBelow = 0.2f}},
+    .roomWet = 0.22f,
+    .roomSize = 0.5f,
+};
+
+// "Ta-da": a short lift-off chord, then the bright full chord with a ripple of bells.
+constexpr double DaAt = 0.16;
+const EffectDesign Unlock = {
+    .peak = 0.42f,
+    .runs =
+        {{.frequencies = Midi({67, 71, 74}),
+          .shape = {.amplitude = 0.22f,
+                    .pan = -0.3f,
+                    .attack = 0.008f,
+                    .decay = 0.2f,
+                    .sustain = 0.5f,
+                    .gate = 0.11f,
+                    .release = 0.04f,
+                    .timbre = &Brass},
+          .panStep = 0.3f},
+         {.frequencies = Midi({72, 76, 79, 84}),
+          .shape = {.amplitude = 0.22f,
+                    .pan = -0.45f,
+                    .attack = 0.012f,
+                    .decay = 0.4f,
+                    .sustain = 0.5f,
+                    .gate = 0.75f,
+                    .release = 0.25f,
+                    .vibratoDepth = 0.004f,
+                    .vibratoRate = 5.5f,
+                    .timbre = &Brass},
+          .start = DaAt,
+          .panStep = 0.3f},
+         {.frequencies = Midi({48}),
+          .shape = {.amplitude = 0.35f,
+                    .attack = 0.008f,
+                    .decay = 0.5f,
+                    .sustain = 0.3f,
+                    .gate = 0.75f,
+                    .release = 0.2f,
+                    .timbre = &Bass},
+          .start = DaAt},
+         {.frequencies = Midi({96, 100, 103, 108}),
+          .shape = {.amplitude = 0.07f, .pan = 0.6f, .decay = 0.3f, .gate = 0.5f, .release = 0.15f, .timbre = &Bell},
+          .start = DaAt + 0.08,
+          .spacing = 0.05,
+          .panStep = -0.4f}},
+    .roomWet = 0.22f,
+    .roomSize = 0.55f,
+};
+
+// Each landing of a streak climbs the pentatonic scale and opens up a little brighter: a
+// rubbery pluck that bends up into its note over a soft thump.
 Score Bounce(int step)
 {
-    // Each landing of a streak climbs the pentatonic scale and opens up a little brighter: a
-    // rubbery pluck that bends up into its note over a soft thump.
     static const int notes[6] = {72, 74, 76, 79, 81, 84};
+    static const std::array<Timbre, 6> plucks = []
+    {
+        std::array<Timbre, 6> made;
+        for (int index = 0; index < 6; ++index)
+        {
+            const float brightness = static_cast<float>(index) / 5.0f;
+            made[index] = {{1.0f, 1.0f, 0.0f},
+                           {2.0f, 0.18f + 0.22f * brightness, 0.07f},
+                           {3.0f, 0.04f + 0.12f * brightness, 0.04f},
+                           {4.0f, 0.02f + 0.06f * brightness, 0.025f}};
+        }
+        return made;
+    }();
     const int index = std::clamp(step, 1, 6) - 1;
-    const float brightness = static_cast<float>(index) / 5.0f;
-    Score score = EffectScore(0.36f);
-    const Timbre* pluck = score.Keep({{1.0f, 1.0f, 0.0f},
-                                      {2.0f, 0.18f + 0.22f * brightness, 0.07f},
-                                      {3.0f, 0.04f + 0.12f * brightness, 0.04f},
-                                      {4.0f, 0.02f + 0.06f * brightness, 0.025f}});
-    Tone note;
-    note.frequency = MidiToHz(notes[index]);
-    note.amplitude = 0.7f;
-    note.attack = 0.003f;
-    note.decay = 0.11f;
-    note.gate = 0.25f;
-    note.release = 0.05f;
-    note.pitchStart = 0.84f;
-    note.pitchTime = 0.014f;
-    note.timbre = pluck;
-    score.AddTone(0.0, note);
-    Tone thump;
-    thump.frequency = 95.0;
-    thump.amplitude = 0.3f;
-    thump.attack = 0.002f;
-    thump.decay = 0.035f;
-    thump.gate = 0.06f;
-    thump.release = 0.02f;
-    thump.pitchStart = 1.8f;
-    thump.pitchTime = 0.015f;
-    score.AddTone(0.0, thump);
-    score.AddRoom(0.12f, 0.3f);
-    return score;
+    return Make({
+        .peak = 0.36f,
+        .runs = {{.frequencies = Midi({notes[index]}),
+                  .shape = {.amplitude = 0.7f,
+                            .attack = 0.003f,
+                            .decay = 0.11f,
+                            .gate = 0.25f,
+                            .release = 0.05f,
+                            .pitchStart = 0.84f,
+                            .pitchTime = 0.014f,
+                            .timbre = &plucks[index]}},
+                 {.frequencies = {95.0},
+                  .shape = {.amplitude = 0.3f,
+                            .attack = 0.002f,
+                            .decay = 0.035f,
+                            .gate = 0.06f,
+                            .release = 0.02f,
+                            .pitchStart = 1.8f,
+                            .pitchTime = 0.015f}}},
+        .roomWet = 0.12f,
+        .roomSize = 0.3f,
+    });
 }
 
 void AddCoinBlip(Score& score, double start, double firstNote, float amplitude, float pan, float ring)
 {
     // The classic two-step coin: a quick note, then one a fourth up that rings, with a faint
     // sparkle two octaves above.
-    Tone low;
-    low.frequency = MidiToHz(firstNote);
-    low.amplitude = amplitude;
-    low.pan = pan;
-    low.attack = 0.002f;
-    low.decay = 0.2f;
-    low.gate = 0.055f;
-    low.release = 0.015f;
-    low.timbre = &SoftSquare;
+    const Tone low = {.frequency = MidiToHz(firstNote),
+                      .amplitude = amplitude,
+                      .pan = pan,
+                      .attack = 0.002f,
+                      .decay = 0.2f,
+                      .gate = 0.055f,
+                      .release = 0.015f,
+                      .timbre = &SoftSquare};
     score.AddTone(start, low);
     Tone high = low;
     high.frequency = MidiToHz(firstNote + 5);
@@ -852,125 +1075,6 @@ Score CollectCoin()
     return score;
 }
 
-Score ChangeColor()
-{
-    // A chime sweep: bells run up two octaves of the pentatonic scale, travelling left to right.
-    static const int notes[8] = {79, 81, 84, 86, 88, 91, 93, 96};
-    Score score = EffectScore(0.34f);
-    for (int i = 0; i < 8; ++i)
-    {
-        Tone bell;
-        bell.frequency = MidiToHz(notes[i]);
-        bell.amplitude = 0.32f - 0.015f * i;
-        bell.pan = -0.7f + 0.2f * i;
-        bell.attack = 0.002f;
-        bell.decay = 0.35f;
-        bell.gate = 0.6f;
-        bell.release = 0.15f;
-        bell.timbre = &Bell;
-        score.AddTone(0.045 * i, bell);
-    }
-    score.AddRoom(0.28f, 0.6f);
-    return score;
-}
-
-Score CompletedLevel()
-{
-    // A rising arpeggio that lands on a warm major chord, bells glinting on top.
-    Score score = EffectScore(0.42f);
-    static const int arpeggio[4] = {72, 76, 79, 84};
-    for (int i = 0; i < 4; ++i)
-    {
-        Tone note;
-        note.frequency = MidiToHz(arpeggio[i]);
-        note.amplitude = 0.4f;
-        note.pan = -0.3f + 0.2f * i;
-        note.attack = 0.004f;
-        note.decay = 0.25f;
-        note.gate = 0.3f;
-        note.release = 0.1f;
-        note.timbre = &Kalimba;
-        score.AddTone(0.11 * i, note);
-    }
-    const double chordAt = 0.46;
-    static const int chord[5] = {60, 64, 67, 72, 76};
-    for (int i = 0; i < 5; ++i)
-    {
-        Tone pad;
-        pad.frequency = MidiToHz(chord[i]);
-        pad.amplitude = 0.18f;
-        pad.pan = -0.4f + 0.2f * i;
-        pad.attack = 0.02f;
-        pad.decay = 0.5f;
-        pad.sustain = 0.45f;
-        pad.gate = 0.9f;
-        pad.release = 0.3f;
-        pad.vibratoDepth = 0.003f;
-        pad.timbre = &WarmPad;
-        score.AddTone(chordAt, pad);
-    }
-    static const int glints[3] = {88, 91, 96};
-    for (int i = 0; i < 3; ++i)
-    {
-        Tone bell;
-        bell.frequency = MidiToHz(glints[i]);
-        bell.amplitude = 0.12f;
-        bell.pan = 0.5f - 0.5f * i;
-        bell.decay = 0.5f;
-        bell.gate = 0.8f;
-        bell.release = 0.2f;
-        bell.timbre = &Bell;
-        score.AddTone(chordAt + 0.05 + 0.07 * i, bell);
-    }
-    Tone bass;
-    bass.frequency = MidiToHz(48);
-    bass.amplitude = 0.35f;
-    bass.attack = 0.01f;
-    bass.decay = 0.6f;
-    bass.sustain = 0.3f;
-    bass.gate = 0.9f;
-    bass.release = 0.25f;
-    bass.timbre = &Bass;
-    score.AddTone(chordAt, bass);
-    score.AddRoom(0.25f, 0.6f);
-    return score;
-}
-
-Score LevelFailed()
-{
-    // Three soft notes stepping down, the last one held and sagging in pitch.
-    Score score = EffectScore(0.42f);
-    static const int notes[3] = {67, 63, 60};
-    for (int i = 0; i < 3; ++i)
-    {
-        const bool last = i == 2;
-        Tone note;
-        note.frequency = MidiToHz(notes[i]);
-        note.amplitude = 0.45f;
-        note.attack = 0.02f;
-        note.decay = last ? 0.6f : 0.25f;
-        note.sustain = last ? 0.3f : 0.2f;
-        note.gate = last ? 0.7f : 0.17f;
-        note.release = last ? 0.3f : 0.06f;
-        if (last)
-        {
-            note.pitchEnd = 0.94f;
-            note.pitchTime = 0.5f;
-            note.vibratoDepth = 0.006f;
-            note.vibratoRate = 4.5f;
-        }
-        note.timbre = &Triangle;
-        score.AddTone(0.22 * i, note);
-        Tone under = note;
-        under.frequency = note.frequency / 2.0;
-        under.amplitude = 0.2f;
-        under.timbre = &SineTone;
-        score.AddTone(0.22 * i, under);
-    }
-    score.AddRoom(0.22f, 0.5f);
-    return score;
-}
-
 Score Rewarded()
 {
     // A shower of coins: blips scattered in time, pitch and place over a second.
@@ -991,69 +1095,29 @@ Score Rewarded()
     return score;
 }
 
-Score Unlock()
+// Every effect by the name the game plays it by, in the order SoundSynth::EffectNames lists them.
+struct NamedEffect
 {
-    // "Ta-da": a short lift-off chord, then the bright full chord with a ripple of bells.
-    Score score = EffectScore(0.42f);
-    static const int ta[3] = {67, 71, 74};
-    for (int i = 0; i < 3; ++i)
-    {
-        Tone note;
-        note.frequency = MidiToHz(ta[i]);
-        note.amplitude = 0.22f;
-        note.pan = -0.3f + 0.3f * i;
-        note.attack = 0.008f;
-        note.decay = 0.2f;
-        note.sustain = 0.5f;
-        note.gate = 0.11f;
-        note.release = 0.04f;
-        note.timbre = &Brass;
-        score.AddTone(0.0, note);
-    }
-    const double daAt = 0.16;
-    static const int da[4] = {72, 76, 79, 84};
-    for (int i = 0; i < 4; ++i)
-    {
-        Tone note;
-        note.frequency = MidiToHz(da[i]);
-        note.amplitude = 0.22f;
-        note.pan = -0.45f + 0.3f * i;
-        note.attack = 0.012f;
-        note.decay = 0.4f;
-        note.sustain = 0.5f;
-        note.gate = 0.75f;
-        note.release = 0.25f;
-        note.vibratoDepth = 0.004f;
-        note.vibratoRate = 5.5f;
-        note.timbre = &Brass;
-        score.AddTone(daAt, note);
-    }
-    Tone bass;
-    bass.frequency = MidiToHz(48);
-    bass.amplitude = 0.35f;
-    bass.attack = 0.008f;
-    bass.decay = 0.5f;
-    bass.sustain = 0.3f;
-    bass.gate = 0.75f;
-    bass.release = 0.2f;
-    bass.timbre = &Bass;
-    score.AddTone(daAt, bass);
-    static const int ripple[4] = {96, 100, 103, 108};
-    for (int i = 0; i < 4; ++i)
-    {
-        Tone bell;
-        bell.frequency = MidiToHz(ripple[i]);
-        bell.amplitude = 0.07f;
-        bell.pan = 0.6f - 0.4f * i;
-        bell.decay = 0.3f;
-        bell.gate = 0.5f;
-        bell.release = 0.15f;
-        bell.timbre = &Bell;
-        score.AddTone(daAt + 0.08 + 0.05 * i, bell);
-    }
-    score.AddRoom(0.22f, 0.55f);
-    return score;
-}
+    const char* name;
+    Score (*make)();
+};
+
+const NamedEffect Effects[] = {
+    {"button", [] { return Make(Button); }},
+    {"tick", [] { return Make(Tick); }},
+    {"bounce_1", [] { return Bounce(1); }},
+    {"bounce_2", [] { return Bounce(2); }},
+    {"bounce_3", [] { return Bounce(3); }},
+    {"bounce_4", [] { return Bounce(4); }},
+    {"bounce_5", [] { return Bounce(5); }},
+    {"bounce_6", [] { return Bounce(6); }},
+    {"collect_coin", CollectCoin},
+    {"change_color", [] { return Make(ChangeColor); }},
+    {"completed_level", [] { return Make(CompletedLevel); }},
+    {"level_failed", [] { return Make(LevelFailed); }},
+    {"rewarded", Rewarded},
+    {"unlock", [] { return Make(Unlock); }},
+};
 
 // ---- Music -----------------------------------------------------------------------------------
 
@@ -1453,35 +1517,27 @@ void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
 
 } // namespace
 
+// ---- Clips by name ---------------------------------------------------------------------------
+
 float SynthSound::Seconds() const { return static_cast<float>(Frames()) / SoundSynth::SampleRate; }
 
 const std::vector<std::string>& SoundSynth::EffectNames()
 {
-    static const std::vector<std::string> names = {
-        "button",   "tick",         "bounce_1",     "bounce_2",        "bounce_3",     "bounce_4", "bounce_5",
-        "bounce_6", "collect_coin", "change_color", "completed_level", "level_failed", "rewarded", "unlock"};
+    static const std::vector<std::string> names = []
+    {
+        std::vector<std::string> all;
+        for (const NamedEffect& effect : Effects)
+        {
+            all.emplace_back(effect.name);
+        }
+        return all;
+    }();
     return names;
 }
 
 bool SoundSynth::ParseMusicName(const std::string& clipName, int& number)
 {
-    const std::string prefix = "music_";
-    if (clipName.size() <= prefix.size() || clipName.size() > prefix.size() + 2 ||
-        clipName.compare(0, prefix.size(), prefix) != 0 || clipName[prefix.size()] == '0')
-    {
-        return false;
-    }
-    int value = 0;
-    for (std::size_t i = prefix.size(); i < clipName.size(); ++i)
-    {
-        if (clipName[i] < '0' || clipName[i] > '9')
-        {
-            return false;
-        }
-        value = value * 10 + (clipName[i] - '0');
-    }
-    number = value;
-    return true;
+    return Engine::ParseMusicName(clipName, number);
 }
 
 std::vector<std::uint8_t> SoundSynth::EncodeWav(const SynthSound& sound)
@@ -1519,43 +1575,15 @@ std::vector<std::uint8_t> SoundSynth::EncodeWav(const SynthSound& sound)
 // The score of a clip name; false for a name the game has no sound for.
 bool ScoreFor(const std::string& clipName, Score& score)
 {
-    if (clipName == "button")
+    for (const NamedEffect& effect : Effects)
     {
-        score = Button();
+        if (clipName == effect.name)
+        {
+            score = effect.make();
+            return true;
+        }
     }
-    else if (clipName == "tick")
-    {
-        score = Tick();
-    }
-    else if (clipName.size() == 8 && clipName.compare(0, 7, "bounce_") == 0 && clipName[7] >= '1' && clipName[7] <= '6')
-    {
-        score = Bounce(clipName[7] - '0');
-    }
-    else if (clipName == "collect_coin")
-    {
-        score = CollectCoin();
-    }
-    else if (clipName == "change_color")
-    {
-        score = ChangeColor();
-    }
-    else if (clipName == "completed_level")
-    {
-        score = CompletedLevel();
-    }
-    else if (clipName == "level_failed")
-    {
-        score = LevelFailed();
-    }
-    else if (clipName == "rewarded")
-    {
-        score = Rewarded();
-    }
-    else if (clipName == "unlock")
-    {
-        score = Unlock();
-    }
-    else if (int number = 0; SoundSynth::ParseMusicName(clipName, number))
+    if (int number = 0; SoundSynth::ParseMusicName(clipName, number))
     {
         score = MusicScore(number);
     }
@@ -1565,6 +1593,8 @@ bool ScoreFor(const std::string& clipName, Score& score)
     }
     return true;
 }
+
+// ---- Making a loop in stretches --------------------------------------------------------------
 
 namespace
 {
@@ -1769,6 +1799,8 @@ SynthSound SoundSynth::Synthesize(const std::string& clipName)
     }
     return job.Take();
 }
+
+// ---- Making a clip in slices -----------------------------------------------------------------
 
 struct SoundSynth::Job::State
 {

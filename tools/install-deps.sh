@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config git
+  clang-format
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev
@@ -11,6 +12,7 @@ packages=(
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   fonts-dejavu-core
   dpkg-dev file lintian desktop-file-utils appstream help2man
+  glslang-tools
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the three fuzz targets side by side for a fixed time each: the designer data loader, the
-# stored settings reader and the daily reward time parser. Seeds come from tests/fuzz/corpus/
-# (never written to); what the fuzzer finds goes to the build folder, a crash or a hang too.
+# Runs the four fuzz targets side by side for a fixed time each: the designer data loader, the
+# stored settings reader, the daily reward time parser and the recording reader. Seeds come from
+# tests/fuzz/corpus/ (never written to); what the fuzzer finds goes to the build folder, a crash
+# or a hang too.
 #   tools/run-fuzz.sh BUILD_FOLDER SECONDS
 set -uo pipefail
 build=${1:?build folder}
@@ -9,7 +10,7 @@ seconds=${2:?seconds}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 pids=()
-for target in designer_data stored_settings daily_reward_time; do
+for target in designer_data stored_settings daily_reward_time recording; do
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
   "$build/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
@@ -18,7 +19,7 @@ for target in designer_data stored_settings daily_reward_time; do
 done
 
 failed=0
-targets=(designer_data stored_settings daily_reward_time)
+targets=(designer_data stored_settings daily_reward_time recording)
 for i in "${!pids[@]}"; do
   target=${targets[$i]}
   if wait "${pids[$i]}"; then

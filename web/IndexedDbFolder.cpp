@@ -8,8 +8,13 @@ extern "C"
     void lumora_flush_store();
 }
 
+namespace Lumora
+{
+
 void IndexedDbFolder::Mount(const std::string& path) { lumora_mount_store(path.c_str()); }
 
 bool IndexedDbFolder::Loaded() { return lumora_store_loaded() != 0; }
 
 void IndexedDbFolder::Flush() { lumora_flush_store(); }
+
+} // namespace Lumora

@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace Lumora
+{
+
 // A folder of the browser's in-memory file system kept in IndexedDB, where the stored settings
 // live between visits. Load copies what IndexedDB holds into the folder (the settings must not
 // be read before it is done); Flush copies the folder back. IndexedDB works asynchronously:
@@ -17,3 +20,5 @@ class IndexedDbFolder
     // Copies the folder to IndexedDB soon.
     static void Flush();
 };
+
+} // namespace Lumora

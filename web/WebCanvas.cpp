@@ -7,6 +7,9 @@
 #include <cstring>
 #include <emscripten/html5.h>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -240,3 +243,5 @@ bool WebCanvas::TakeBack()
     backPressed = false;
     return pressed;
 }
+
+} // namespace Lumora

@@ -10,6 +10,9 @@ namespace Engine
 class InputState;
 }
 
+namespace Lumora
+{
+
 // The page's canvas with its WebGL 2 context, and the pointer. The canvas fills the window (the
 // page's style sheet sees to that); its drawable size follows the CSS size times the device
 // pixel ratio, capped so a phone that renders in software keeps its frame rate. The game keeps
@@ -81,3 +84,5 @@ class WebCanvas
     bool moved = false;
     bool backPressed = false;
 };
+
+} // namespace Lumora

@@ -7,6 +7,9 @@
 #include <emscripten/html5.h>
 #include <utility>
 
+namespace Lumora
+{
+
 namespace
 {
 
@@ -229,3 +232,5 @@ void WebHost::StopLoop()
     // The tick may be the caller: it is left in place, the browser just stops calling it.
     emscripten_cancel_main_loop();
 }
+
+} // namespace Lumora

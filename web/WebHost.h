@@ -13,6 +13,9 @@ class InputState;
 class World;
 } // namespace Engine
 
+namespace Lumora
+{
+
 // The game in a page: the canvas with its WebGL 2 context, the renderer and screen capture
 // plugged into the world, and the browser's main loop. The browser calls the loop once per
 // animation frame; while the page is hidden the loop is paused (no frames, so game time,
@@ -101,3 +104,5 @@ class WebHost
     double previousMs = 0.0;
     bool first = true;
 };
+
+} // namespace Lumora

@@ -158,6 +158,78 @@ INSTANTIATE_TEST_SUITE_P(Results, ReviveVideoTest,
                                            ReviveCase{SecondaryAdNetwork::ShowResult::Failed, Ingame_GameOver}),
                          ResultName);
 
+// REVIVE tapped, then the offer runs out (its count, or its close button) in the moment before
+// the video comes up: the video was asked for a revive, so it pays nothing on the level now lost,
+// least of all the end screen's double coins. The same on both networks.
+class EndedReviveOfferTest : public AdManagerTest, public ::testing::WithParamInterface<RewardedAdType>
+{
+};
+
+TEST_P(EndedReviveOfferTest, AVideoAskedForARevivePaysNothingOnceTheOfferHasEnded)
+{
+    AdManager::Settings ads;
+    ads.listRewardedAdType = {GetParam()};
+    Start(ads);
+    primaryAds.FinishLoads();
+    secondaryAds.SetReady("rewardedVideo", true);
+    Coins().AddCollectedCoins(17);
+    Manager().HandlePlayerDied();
+    ASSERT_EQ(Manager().IngameState(), Ingame_Revive);
+
+    Ads().ShowRewardedVideoAd();
+    EXPECT_EQ(Ads().ShowingFor(), AdManager::RewardedVideoFor::Revive);
+    Manager().GameOver();
+    StepSeconds(0.3f);
+    const bool primary = GetParam() == RewardedAdType::ADMOB;
+    ASSERT_EQ(primary ? primaryAds.ShowCount(Kind::RewardedVideo) : SecondaryShows("rewardedVideo"), 1);
+    RunOnOtherThread(
+        [&]
+        {
+            if (primary)
+            {
+                primaryAds.EndRewardedVideo(true);
+            }
+            else
+            {
+                secondaryAds.FinishShow(SecondaryAdNetwork::ShowResult::Finished);
+            }
+        });
+    StepSeconds(1.0f);
+    EXPECT_EQ(Coins().CollectedCoins(), 17) << "no doubled coins for a revive video";
+    EXPECT_EQ(Manager().IngameState(), Ingame_GameOver);
+    EXPECT_EQ(Ads().ShowingFor(), AdManager::RewardedVideoFor::Nothing);
+
+    // The end screen's own double-coins video, asked for now, still doubles.
+    secondaryAds.SetReady("rewardedVideo", true);
+    primaryAds.FinishLoads();
+    ASSERT_TRUE(Ads().IsRewardedVideoAdReady());
+    Ads().ShowRewardedVideoAd();
+    EXPECT_EQ(Ads().ShowingFor(), AdManager::RewardedVideoFor::DoubleCoins);
+    StepSeconds(0.3f);
+    RunOnOtherThread(
+        [&]
+        {
+            if (primary)
+            {
+                primaryAds.EndRewardedVideo(true);
+            }
+            else
+            {
+                secondaryAds.FinishShow(SecondaryAdNetwork::ShowResult::Finished);
+            }
+        });
+    StepSeconds(1.0f);
+    EXPECT_EQ(Coins().CollectedCoins(), 34);
+}
+
+std::string NetworkName(const ::testing::TestParamInfo<RewardedAdType>& network)
+{
+    return network.param == RewardedAdType::ADMOB ? "Primary" : "Secondary";
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, EndedReviveOfferTest,
+                         ::testing::Values(RewardedAdType::ADMOB, RewardedAdType::PLACEMENT), NetworkName);
+
 TEST_F(AdManagerTest, AWatchedVideoAtTheEndOfALevelDoublesTheCollectedCoins)
 {
     AdManager::Settings ads;
@@ -274,6 +346,7 @@ TEST_F(HomeRewardTest, FreeCoinsAreAWholeMultipleOfFiveFromTheDesignersRange)
     for (int video = 0; video < 60; ++video)
     {
         const int before = coins.TotalCoins();
+        ServicesManager::Instance()->AdManager()->ShowRewardedVideoAd();
         ServicesManager::Instance()->AdManager()->OnRewardedVideoClosed(true);
         StepSeconds(1.0f);
         const int amount = coins.TotalCoins() - before;
@@ -286,7 +359,11 @@ TEST_F(HomeRewardTest, FreeCoinsAreAWholeMultipleOfFiveFromTheDesignersRange)
 
     // A video left early on the title screen gives nothing.
     const int before = coins.TotalCoins();
-    RunOnOtherThread([] { ServicesManager::Instance()->AdManager()->OnRewardedVideoClosed(false); });
+    // The network holds its listener, as an SDK does; the game's managers belong to the game's
+    // thread.
+    AdManager* listener = ServicesManager::Instance()->AdManager();
+    listener->ShowRewardedVideoAd();
+    RunOnOtherThread([listener] { listener->OnRewardedVideoClosed(false); });
     StepSeconds(1.0f);
     EXPECT_EQ(coins.TotalCoins(), before);
 }

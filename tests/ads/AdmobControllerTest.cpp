@@ -73,7 +73,8 @@ TEST_F(AdmobControllerTest, AClosedVideoReportsWhetherItEarnedItsRewardAndTheNex
         Manager().HandlePlayerDied();
         ASSERT_EQ(Manager().IngameState(), Ingame_Revive);
         const int loads = primaryAds.LoadCount(Kind::RewardedVideo);
-        Admob().ShowRewardedVideo(0.2f);
+        // Asked for through the ad service, which pays a video only for the offer it was shown for.
+        Ads().ShowRewardedVideoAd();
         StepSeconds(0.3f);
         ASSERT_EQ(primaryAds.ShowCount(Kind::RewardedVideo), watched ? 2 : 1);
         RunOnOtherThread([&] { primaryAds.EndRewardedVideo(watched); });

@@ -4,13 +4,16 @@
 #include "gameplay/GameTrace.h"
 #include "scenes/DesignerDataLoader.h"
 #include "services/StoredSettingsKey.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -258,15 +261,59 @@ TEST(HeadlessRun, TheBuiltInPlayerReachesEveryRewardedVideoPath)
     EXPECT_TRUE(videoSkipped);
 }
 // A trace to a full disk once lost every line without a word.
+// Seed 1 watches the double-coins video after its first level: the game stands still under it
+// while the ad's lines go on. Every line carries the game's frame and never goes back; the
+// ad's lines count the host's frames beside it, which run ahead while the game is held.
+TEST(HeadlessRun, EveryTraceLineCarriesTheOneFrameThatNeverGoesBack)
+{
+    TempFolder save;
+    const std::string trace = save.File("trace.jsonl");
+    ASSERT_TRUE(PlayLevels(1, 2, save.Path(), trace).finished);
+    std::istringstream lines(ReadAll(trace));
+    std::string line;
+    long long last = 0;
+    long long hostLast = 0;
+    int adLines = 0;
+    bool hostAhead = false;
+    while (std::getline(lines, line))
+    {
+        const long long frame = std::stoll(Field(line, "frame"));
+        EXPECT_GE(frame, last) << line;
+        last = frame;
+        const std::string host = Field(line, "host_frame");
+        if (Field(line, "event") == "ad")
+        {
+            ASSERT_FALSE(host.empty()) << line;
+            ++adLines;
+        }
+        if (!host.empty())
+        {
+            const long long hostFrame = std::stoll(host);
+            EXPECT_GE(hostFrame, frame) << line;
+            EXPECT_GE(hostFrame, hostLast) << line;
+            hostLast = hostFrame;
+            hostAhead = hostAhead || hostFrame > frame + 60;
+        }
+    }
+    EXPECT_GT(adLines, 5);
+    EXPECT_TRUE(hostAhead) << "a full-screen ad held the game for more than a second";
+}
+
 TEST(HeadlessRun, ATraceThatCannotBeWrittenIsReportedOnce)
 {
     TempFolder save;
+    const std::string trace = save.File("trace.jsonl");
     testing::internal::CaptureStderr();
-    const RunResult run = PlayOneLevel(1, save.Path(), "/dev/full");
+    RunResult run;
+    {
+        // As a full disk would stop the trace a few lines in.
+        FileSizeLimit limit(2048);
+        ASSERT_TRUE(limit.Active());
+        run = PlayOneLevel(1, save.Path(), trace);
+    }
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(run.finished);
-    EXPECT_EQ(message, "lumora: cannot write the trace file /dev/full (No space left on device); the trace is "
-                       "incomplete\n");
+    EXPECT_EQ(message, "lumora: cannot write the trace file " + trace + " (File too large); the trace is incomplete\n");
 }
 
 // Two games on one save folder: the second reads what the first saved, says so, and never
@@ -295,6 +342,41 @@ TEST(HeadlessRun, ASecondGameOnTheSameSaveFolderSavesNothing)
     Engine::StoredSettings stored;
     stored.Open(save.File("settings.json"));
     EXPECT_EQ(stored.GetInt("TOTALCOINS"), 40);
+}
+
+// A folder, a dangling link or a named pipe where the lock file goes: the game cannot hold the
+// folder, says so, and plays without writing anything to it.
+TEST(HeadlessRun, AGameThatCannotLockItsFolderSavesNothing)
+{
+    const std::pair<const char*, void (*)(const std::string&)> plants[] = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"a link", [](const std::string& path) { ASSERT_EQ(::symlink("settings.json", path.c_str()), 0); }},
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    };
+    for (const auto& [kind, plant] : plants)
+    {
+        SCOPED_TRACE(kind);
+        TempFolder save;
+        plant(save.File("lumora.lock"));
+        HostOptions options;
+        options.headless = true;
+        options.saveDir = save.Path();
+        testing::internal::CaptureStderr();
+        {
+            GameSession session(options, ShippedData());
+            session.GetWorld().Settings().SetInt("TOTALCOINS", 40);
+            session.Frame(1.0f / 60.0f);
+            session.GetWorld().Settings().Save(); // a forced write must not reach the folder either
+        }
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(message.find("lumora: cannot lock the save folder " + save.Path() + " (" + save.File("lumora.lock") +
+                               " is " + kind +
+                               ", not a lock file); this one plays from "
+                               "the progress saved there and saves nothing"),
+                  std::string::npos)
+            << message;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(save.File("settings.json"))));
+    }
 }
 
 // Two processes on one save folder: the one that started first plays and saves, the second one

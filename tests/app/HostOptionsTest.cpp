@@ -114,7 +114,6 @@ TEST(HostOptions, ReadsEveryOption)
          }},
         {{"--data", "mydata", "--check-data"}, [](const HostOptions& o) { EXPECT_EQ(o.dataDir, "mydata"); }},
         {{"--check-data", "mydata", "--data", "mydata"}, [](const HostOptions& o) { EXPECT_EQ(o.dataDir, "mydata"); }},
-        {{"--frames", "5", "--frames", "7"}, [](const HostOptions& o) { EXPECT_EQ(o.frames, 7); }},
         {{"--help"}, [](const HostOptions& o) { EXPECT_TRUE(o.help); }},
         {{"--version"}, [](const HostOptions& o) { EXPECT_TRUE(o.version); }},
     };

@@ -5,11 +5,13 @@
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
+#include "engine/StoredSettings.h"
 #include "scenes/DesignerDataLoader.h"
 #include "screens/ViewController.h"
 #include "screens/ViewManager.h"
 #include "tests/support/TempFolder.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+
+using namespace Lumora;
 
 namespace
 {
@@ -67,7 +71,7 @@ InputRecording Recorded()
     recording.seed = 42;
     recording.dataChecksum = "0123456789abcdef";
     recording.clockStart = {2024, 3, 7, 9, 5, 2};
-    recording.settings = "{}";
+    recording.settings = Engine::StoredSettings().Serialized();
     recording.frames = {{1.0f / 60.0f, false, 10.5f, 20.25f, false, 540, 960},
                         {0.0349f, true, 10.5f, 21.0f, true, 540, 960},
                         {0.017f, true, 11.0f, 21.0f, false, 600, 1000}};
@@ -142,13 +146,25 @@ TEST(InputRecording, KeepsEveryFrameExactlyAndRefusesADamagedOrEditedFile)
     std::string edited = text;
     edited.replace(edited.find("10.5"), 4, "12.5");
     const std::string damaged = "is damaged or was edited (its checksum does not match its content)";
+    // Edited, then sealed again with a checksum of its own, as by hand.
+    const auto resealed = [&](const std::string& from, const std::string& to)
+    {
+        std::string body = text.substr(0, text.rfind("{\"checksum"));
+        body.replace(body.find(from), from.size(), to);
+        char closing[40];
+        std::snprintf(closing, sizeof closing, "{\"checksum\":\"%016llx\"}\n",
+                      static_cast<unsigned long long>(InputRecording::Checksum(body.data(), body.size())));
+        return body + closing;
+    };
     for (const Case& c :
          {Case{"edited input", edited, damaged},
           Case{"cut short", text.substr(0, text.size() / 2), "is not a recording, or was cut short"},
           Case{"no checksum line", text.substr(0, text.rfind("{\"checksum")),
                "is not a recording, or was cut short (it has no checksum line)"},
           Case{"empty", "", "is not a recording, or was cut short"},
-          Case{"something else", "hello\n{}\n", "is not a recording, or was cut short (it has no checksum line)"}})
+          Case{"something else", "hello\n{}\n", "is not a recording, or was cut short (it has no checksum line)"},
+          Case{"a format that is not a name", resealed("\"format\":\"lumora-recording\"", "\"format\":90"),
+               "is not a recording"}})
     {
         EXPECT_FALSE(read.Parse(c.text, reason)) << c.what;
         EXPECT_EQ(reason, c.reason) << c.what;

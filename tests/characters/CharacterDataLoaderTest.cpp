@@ -1,6 +1,7 @@
 #include "scenes/CharacterDataLoader.h"
 
 #include "scenes/DesignerDataLoader.h"
+#include "tests/support/ShippedData.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,15 +16,6 @@ using namespace Lumora;
 
 namespace
 {
-
-std::filesystem::path ShippedDataDir()
-{
-    if (const char* source = std::getenv("LUMORA_SOURCE_DIR"))
-    {
-        return std::filesystem::path(source) / "data";
-    }
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
-}
 
 std::string Lines(const std::vector<std::string>& lines)
 {

@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+namespace Lumora
+{
+
 // The real "Character" scene (with the registry, the screen manager and the "Loading" scene of
 // the game) over a catalogue the test chooses. "Home" is a bare scene here, so a test can see
 // that it was reached without depending on the title screen.
@@ -113,3 +116,5 @@ class CharacterSceneFixture : public GameFixture
 
     ClipRecorder audio;
 };
+
+} // namespace Lumora

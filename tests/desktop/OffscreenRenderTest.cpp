@@ -39,6 +39,7 @@
 #include <stb_image.h>
 
 using namespace Engine;
+using namespace Lumora;
 
 // Mesa's drivers keep a little memory per context after it is destroyed (llvmpipe about 1 MB);
 // that is the driver's, not the game's, and would otherwise fail the sanitizer build.

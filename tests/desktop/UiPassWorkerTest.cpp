@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+using namespace Lumora;
+
 // The letters are baked on a worker while the window opens; the first draw takes them, waiting
 // for the worker if it has not finished. Under ThreadSanitizer this is the font worker's check.
 TEST(UiPassWorker, TheFirstDrawTakesTheLettersTheWorkerBaked)

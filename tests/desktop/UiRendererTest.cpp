@@ -27,6 +27,7 @@
 #include <stb_image_write.h>
 
 using namespace Engine;
+using namespace Lumora;
 
 namespace
 {
@@ -627,6 +628,46 @@ TEST_F(UiRendererTest, LeavesTheGlStateAsItFoundIt)
     EXPECT_EQ(viewport[2], 30);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+}
+
+// The browser's renderer: ES shaders, icons worked out per pixel every frame rather than drawn
+// once into the shape texture, and no GL state read back.
+TEST_F(UiRendererTest, TheBrowsersOptionsWorkIconsOutInPlaceAndReadNoStateBack)
+{
+    Paint(Box(canvas, 60, 1700, 120, 120, "coin"), Color::White(), 0.0f, "coin");
+    Paint(Box(canvas, 220, 1700, 120, 120, "gear"), Color(0.4f, 0.7f, 0.9f, 1.0f), 0.0f, "gear");
+    Paint(Box(canvas, 380, 1700, 120, 120, "lock"), Color::White(), 0.0f, "lock");
+    Paint(Box(canvas, 100, 100, 400, 400), Color::White(), 40.0f);
+    const auto draw = [this](UiRenderer& with)
+    {
+        OffscreenGl::Clear();
+        with.Draw(world, 0, 0, Width, Height);
+        EXPECT_TRUE(with.Usable()) << with.Problem();
+        return OffscreenGl::Read();
+    };
+    UiRenderer desktop;
+    const Image workedOut = draw(desktop);
+    draw(desktop);
+    const int sampledCalls = desktop.LastStats().drawCalls;
+
+    UiRenderer browser(UiRendererOptions::Browser());
+    draw(browser);
+    if (!browser.Usable())
+    {
+        GTEST_SKIP() << "this driver takes no GLSL ES in a desktop context";
+    }
+    glEnable(GL_DEPTH_TEST);
+    const Image again = draw(browser);
+    EXPECT_GE(browser.LastStats().drawCalls, sampledCalls + 2) << "each icon is one draw of its own, every frame";
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST)) << "the pass's own state is left as it set it";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    int most = 0;
+    for (std::size_t i = 0; i < again.rgb.size(); ++i)
+    {
+        most = std::max(most, std::abs(static_cast<int>(again.rgb[i]) - static_cast<int>(workedOut.rgb[i])));
+    }
+    EXPECT_LE(most, 2) << "the same per-pixel shapes as the desktop's first frame";
+    EXPECT_GT(InkIn(again, 30, 850, 90, 910).count, 600) << "the coin is drawn";
 }
 
 TEST_F(UiRendererTest, TheShadersAlsoCompileAsGlslEs)

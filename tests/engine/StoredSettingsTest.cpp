@@ -1,6 +1,7 @@
 #include "engine/StoredSettings.h"
 
 #include "engine/FolderLock.h"
+#include "services/StoredSettingsKey.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
@@ -434,19 +435,56 @@ TEST(StoredSettings, OneBadEntryKeepsTheWellFormedOnes)
     EXPECT_EQ(reopened.GetInt("TOTALCOINS"), 250);
 }
 
-// A file close to the size limit once loaded but could never be saved again.
+// The game never stores a coin total below 0: one in the file is damaged, like a malformed
+// entry, and the rest of the file is kept. 0 and the largest total are whole coin totals.
+TEST(StoredSettings, ACoinTotalBelowZeroIsADamagedEntry)
+{
+    struct Case
+    {
+        const char* stored;
+        bool damaged;
+    };
+    for (const Case& c : {Case{"-2147483593", true}, Case{"-1", true}, Case{"0", false}, Case{"2147483647", false}})
+    {
+        TempFolder folder;
+        const std::string path = folder.File("settings.json");
+        WriteAll(path, std::string(R"({"format": "lumora-settings", "version": 1, "entries": [
+            {"key": "TOTALCOINS", "int": )") +
+                           c.stored + R"(}, {"key": "LUMORA_SAVED_LEVEL", "int": 7}]})");
+        StoredSettings settings;
+        Lumora::StoredSettingsKey::DeclareRanges(settings);
+        testing::internal::CaptureStderr();
+        settings.Open(path);
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(settings.HasKey("TOTALCOINS"), !c.damaged) << c.stored;
+        EXPECT_EQ(settings.GetInt("LUMORA_SAVED_LEVEL"), 7) << c.stored;
+        EXPECT_EQ(message.find("has 1 damaged entry; keeping the 1 well-formed one") != std::string::npos, c.damaged)
+            << c.stored << ": " << message;
+        EXPECT_EQ(OtherFiles(folder, "settings.json").size(), c.damaged ? 1u : 0u) << c.stored;
+    }
+}
+
+// A file close to the size limit once loaded but could never be saved again; one read just
+// under the limit still takes what a session adds to it.
 TEST(StoredSettings, WhatFitsTheLimitToReadFitsItToWrite)
 {
     TempFolder folder;
     const std::string path = folder.File("settings.json");
-    std::string text = R"({"format": "lumora-settings", "version": 1, "entries": [)";
-    const std::string value(4000, 'v');
-    for (int n = 0; text.size() + value.size() + 64 < StoredSettings::MaxFileBytes; ++n)
+    // Written as the store writes, so the file reads back at its own size: 100 bytes short of
+    // the limit.
+    const std::string head = R"({"format": "lumora-settings", "version": 1, "entries": [)";
+    const std::string tail = "\n]}\n";
+    auto entry = [](const std::string& key, std::size_t length)
+    { return R"({"key":")" + key + R"(","string":")" + std::string(length, 'v') + "\"}"; };
+    std::string text = head;
+    for (int n = 0; text.size() + 2 * 4100 + tail.size() < StoredSettings::MaxFileBytes; ++n)
     {
-        text += (n == 0 ? "" : ",") + std::string(R"({"key": "K)") + std::to_string(n) + R"(", "string": ")" + value +
-                "\"}";
+        text += (n == 0 ? "\n" : ",\n") + entry("K" + std::to_string(n), 4000);
     }
-    text += "]}";
+    const std::size_t room = StoredSettings::MaxFileBytes - 100 - text.size() - tail.size() - 2;
+    text += ",\n" + entry("L", room - entry("L", 0).size());
+    text += tail;
+    ASSERT_EQ(text.size(), StoredSettings::MaxFileBytes - 100);
     WriteAll(path, text);
     StoredSettings settings;
     testing::internal::CaptureStderr();
@@ -455,6 +493,33 @@ TEST(StoredSettings, WhatFitsTheLimitToReadFitsItToWrite)
     ASSERT_TRUE(settings.HasKey("K0"));
     settings.SetInt("TOTALCOINS", 1);
     EXPECT_TRUE(settings.Save());
+    // A session's worth of progress: the level, every day of the reward table, a few characters.
+    testing::internal::CaptureStderr();
+    settings.SetInt("LUMORA_SAVED_LEVEL", 2000000000);
+    for (int day = 1; day <= 9; ++day)
+    {
+        settings.SetInt("CLAIMED_DAY_" + std::to_string(day), 1);
+        settings.SetString("TIME_DAY_" + std::to_string(day), "2027:12:31:23:59:59");
+    }
+    for (int character = 0; character < 40; ++character)
+    {
+        settings.SetInt("Character " + std::to_string(character), 1);
+    }
+    EXPECT_TRUE(settings.Save()) << "saving never stops on a full file";
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("dropped 1 old entry this game did not write"), std::string::npos) << message;
+    {
+        StoredSettings reopened;
+        testing::internal::CaptureStderr();
+        reopened.Open(path, StoredSettings::Access::ReadOnly);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "what was written reads back whole";
+        EXPECT_EQ(reopened.GetInt("LUMORA_SAVED_LEVEL"), 2000000000);
+        EXPECT_EQ(reopened.GetString("TIME_DAY_9"), "2027:12:31:23:59:59");
+        EXPECT_EQ(reopened.GetInt("Character 39"), 1);
+        EXPECT_EQ(reopened.GetInt("TOTALCOINS"), 1) << "the run's own entries are never dropped";
+        EXPECT_FALSE(reopened.HasKey("L")) << "the largest old entry goes first";
+        EXPECT_TRUE(reopened.HasKey("K0"));
+    }
 
     WriteAll(path, text + std::string(StoredSettings::MaxFileBytes, ' '));
     testing::internal::CaptureStderr();

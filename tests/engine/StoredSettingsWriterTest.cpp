@@ -1,6 +1,7 @@
 #include "engine/StoredSettingsWriter.h"
 
 #include "engine/StoredSettings.h"
+#include "engine/World.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
@@ -202,3 +203,44 @@ TEST(StoredSettings, AFailedWriteInTheBackgroundIsReportedAndTriedAgain)
     EXPECT_EQ(reopened.GetInt("TOTALCOINS"), 20);
     EXPECT_EQ(reopened.GetString("BIG").size(), 256u * 1024u);
 }
+
+namespace
+{
+
+int StoredCoins(const std::string& path)
+{
+    StoredSettings reopened;
+    reopened.Open(path, StoredSettings::Access::ReadOnly);
+    return reopened.GetInt("TOTALCOINS", -1);
+}
+
+// Progress committed goes out with no batch to wait for; a change made just before the game is
+// held (a full-screen ad over it) still goes out with the batch while it is held.
+TEST(StoredSettings, ACommitGoesOutAtOnceAndTheBatchRunsWhileTheGameIsHeld)
+{
+    TempFolder folder;
+    const std::string path = folder.File("settings.json");
+    Engine::World world(Engine::WorldOptions{});
+    Engine::World::CurrentScope use(&world);
+    StoredSettings& settings = world.Settings();
+    settings.Open(path);
+
+    settings.SetInt("TOTALCOINS", 5);
+    settings.Commit();
+    settings.WaitForWrites();
+    EXPECT_EQ(StoredCoins(path), 5) << "no frame ran, and the commit is on disk";
+    const std::uint64_t writes = settings.Writes();
+    settings.Commit();
+    EXPECT_EQ(settings.Writes(), writes) << "nothing changed, nothing to write";
+
+    settings.SetInt("TOTALCOINS", 7);
+    for (int frame = 0; frame < 70; ++frame)
+    {
+        world.StepHeld(1.0f / 60.0f);
+    }
+    settings.WaitForWrites();
+    EXPECT_EQ(StoredCoins(path), 7);
+    EXPECT_EQ(world.GetTime().FrameCount(), 0u) << "the held game itself never stepped";
+}
+
+} // namespace

@@ -9,13 +9,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     Engine::LocalDateTime time;
-    if (!StoredDayTime::Parse(std::string(reinterpret_cast<const char*>(bytes), size), time))
+    if (!Lumora::StoredDayTime::Parse(std::string(reinterpret_cast<const char*>(bytes), size), time))
     {
         return 0;
     }
     Engine::LocalDateTime again;
-    if (!Engine::LocalDateTime::IsValid(time) || !StoredDayTime::Parse(StoredDayTime::Format(time), again) ||
-        !(again == time))
+    if (!Engine::LocalDateTime::IsValid(time) ||
+        !Lumora::StoredDayTime::Parse(Lumora::StoredDayTime::Format(time), again) || !(again == time))
     {
         __builtin_trap();
     }

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+using namespace Lumora;
+
 using Engine::PrimaryAdNetwork;
 using Engine::SecondaryAdNetwork;
 using Kind = Engine::PrimaryAdNetwork::AdKind;

@@ -19,6 +19,8 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
+using namespace Lumora;
+
 namespace
 {
 

@@ -1,4 +1,5 @@
 #include "scenes/DesignerDataLoader.h"
+#include "tests/support/ShippedData.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -12,15 +13,9 @@ namespace
 
 using Lines = std::vector<std::string>;
 
-std::string ShippedDataDir()
-{
-    const char* source = std::getenv("LUMORA_SOURCE_DIR");
-    return (std::filesystem::path(source != nullptr ? source : ".") / "data").string();
-}
-
 TEST(AdData, TheShippedAdsAreABannerOnOneNetworkAGameOverInterstitialAndVideosFromBoth)
 {
-    DesignerDataLoader loader(ShippedDataDir());
+    DesignerDataLoader loader(ShippedDataDir().string());
     ASSERT_TRUE(loader.Load()) << (loader.Problems().empty() ? "" : loader.Problems().front());
     const DesignerData& data = loader.Data();
     EXPECT_NE(data.adManager.bannerAdType, BannerAdType::NONE);

@@ -1,6 +1,7 @@
 #include "scenes/DesignerDataLoader.h"
 
 #include "gameplay/LerpTypeNames.h"
+#include "tests/support/ShippedData.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,15 +24,6 @@ namespace
 {
 
 const int EveryLevel = std::numeric_limits<int>::max();
-
-std::filesystem::path ShippedDataDir()
-{
-    if (const char* source = std::getenv("LUMORA_SOURCE_DIR"))
-    {
-        return std::filesystem::path(source) / "data";
-    }
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
-}
 
 // A small table that is valid as it stands: levels 1-4 and 5 upward, one template per shape and
 // size that they use, and the in-game settings.

@@ -1,5 +1,7 @@
 #include "scenes/RewardDataLoader.h"
 
+#include "tests/support/ShippedData.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,15 +14,6 @@ using namespace Lumora;
 
 namespace
 {
-
-std::filesystem::path ShippedDataDir()
-{
-    if (const char* source = std::getenv("LUMORA_SOURCE_DIR"))
-    {
-        return std::filesystem::path(source) / "data";
-    }
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
-}
 
 std::string Lines(const std::vector<std::string>& lines)
 {

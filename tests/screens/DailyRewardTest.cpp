@@ -1,3 +1,4 @@
+#include "engine/StoredSettings.h"
 #include "engine/UiText.h"
 #include "screens/DailyRewardItemController.h"
 #include "screens/StoredDayTime.h"
@@ -136,6 +137,30 @@ TEST_F(DailyRewardTest, EachClaimStartsTheNextDaysWaitOfTwentyFourHours)
     EXPECT_EQ(ClaimText(), "CLAIM");
     EXPECT_TRUE(ClaimEnabled());
     EXPECT_TRUE(Reward().IsRewardAvailable());
+}
+
+// A claim is on disk before the game goes on: the claimed day and the next day's wait in the
+// frame of the tap, the coins as soon as they have rolled in, long before a batch of the
+// settings would write them.
+TEST_F(DailyRewardTest, AClaimAndItsCoinsAreWrittenAtOnce)
+{
+    const std::string path = dataFolder.File("settings.json");
+    world.Settings().Open(path);
+    OpenPanel();
+    auto onDisk = [&](const std::string& key)
+    {
+        world.Settings().WaitForWrites();
+        StoredSettings file;
+        file.Open(path, StoredSettings::Access::ReadOnly);
+        return file.HasKey(key) ? file.GetInt(key, -1) : -1;
+    };
+    ASSERT_EQ(onDisk("CLAIMED_DAY_1"), -1);
+    ASSERT_EQ(ClaimText(), "CLAIM");
+    Tap(*RewardUi().claimBtn);
+    EXPECT_EQ(onDisk("CLAIMED_DAY_1"), 1);
+    EXPECT_NE(onDisk("TOTALCOINS"), 50) << "the coins have not rolled in yet";
+    StepSeconds(0.9f);
+    EXPECT_EQ(onDisk("TOTALCOINS"), 50);
 }
 
 TEST_F(DailyRewardTest, TheRingMarksTheDayTheButtonStandsFor)

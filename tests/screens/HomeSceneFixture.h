@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+namespace Lumora
+{
+
 // The "Home" scene as the game builds it, with a nine-day reward table, and an empty "Loading"
 // scene for the buttons that leave it.
 class HomeSceneFixture : public GameFixture
@@ -72,3 +75,5 @@ class HomeSceneFixture : public GameFixture
 
     std::shared_ptr<Lumora::GameContent> content;
 };
+
+} // namespace Lumora

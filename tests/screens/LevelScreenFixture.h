@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+namespace Lumora
+{
+
 // The real "Ingame" scene with its screens and services, but with the ball put away, so only
 // the test decides how the level ends. The level table is empty: no platform is needed to
 // drive the level's state by hand.
@@ -89,3 +92,5 @@ class LevelScreenFixture : public GameFixture
 
     ClipRecorder audio;
 };
+
+} // namespace Lumora

@@ -17,6 +17,7 @@
 #include <vector>
 
 using namespace Engine;
+using namespace Lumora;
 
 namespace
 {

@@ -11,15 +11,14 @@
 #include <string>
 #include <vector>
 
+namespace Lumora
+{
 class CameraController;
 class EffectManager;
 class IngameManager;
 class PlatformController;
 class PlayerController;
 class PoolManager;
-
-namespace Lumora
-{
 class CoinManager;
 class GameContent;
 class ServicesManager;
@@ -60,10 +59,10 @@ class LevelFixture : public GameFixture
     // Only the long-lived services, in a scene of their own ("Services"), built now.
     void LoadServices();
 
-    IngameManager& Manager() const;
-    PlayerController& Ball() const;
-    PoolManager& Pool() const;
-    EffectManager& Effects() const;
+    Lumora::IngameManager& Manager() const;
+    Lumora::PlayerController& Ball() const;
+    Lumora::PoolManager& Pool() const;
+    Lumora::EffectManager& Effects() const;
     Lumora::ServicesManager& Services() const;
     Lumora::CoinManager& Coins() const;
     Lumora::SoundManager& Sound() const;
@@ -73,7 +72,7 @@ class LevelFixture : public GameFixture
     // Steps until the ball's TargetY changes, that is until it lands on another platform.
     bool StepUntilLanding(int maxFrames = 600);
 
-    static float Height(const PlatformController* platform);
+    static float Height(const Lumora::PlatformController* platform);
     // The ball's position in the main camera's viewport (0 = bottom edge, 1 = top edge).
     Engine::Vector3 BallViewport() const;
     // How often GameStateChanged carried `state`.

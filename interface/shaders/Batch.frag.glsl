@@ -1,0 +1,15 @@
+// The batched shapes. An icon's texel is its premultiplied colour; a corner's holds a distance
+// to the outline, which vParams turns into coverage: clamp(t * x + y), eased with smoothstep
+// when z is 1 (a shadow's soft edge); w is 1 for a corner, 0 for an icon.
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vParams;
+out vec4 fragColor;
+uniform sampler2D uAtlas;
+void main()
+{
+    vec4 t = texture(uAtlas, vUv);
+    float c = clamp(t.r * vParams.x + vParams.y, 0.0, 1.0);
+    c = mix(c, c * c * (3.0 - 2.0 * c), vParams.z);
+    fragColor = mix(t, vec4(c), vParams.w) * vColor;
+}
