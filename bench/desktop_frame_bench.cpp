@@ -14,9 +14,11 @@
 //   frames/s  = frames per second of that loop
 //   vs_clear  = how many bare frames one full frame costs (the bare loop run the same way)
 //   vs_naive  = the level frame over the plain renderer's frame of the same level, run the same
-//               way at the same size
+//               way at the same size and the same samples a pixel (naive_samples:1 draws into
+//               the window as the game does; naive_samples:4 into its own 4x buffer)
+//   vs_naive_4 = the level frame over the plain renderer's at four samples a pixel
 //   window_samples:4 = the level frame in a window with four samples a pixel, as the game had
-//               before it chose one on a software renderer
+//               before it chose one on a software renderer, against the four-sample peer
 //   draw_allocs = heap allocations made while drawing one frame (the simulation is measured
 //                 by level_frame_bench)
 //   SamePictureAgain = one unchanging level picture shown again and again, each frame timed:
@@ -218,7 +220,9 @@ HomeRig* home = nullptr;
 // The bare loop's time per frame at the rig's size, and the plain renderer's for each measured
 // level, run as the game runs and finished.
 double clearSecondsPerFrame[2] = {0.0, 0.0};
-double naiveSecondsPerFrame[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+// [level][one sample a pixel, four][run as the game runs, finished]
+double naiveSecondsPerFrame[2][2][2] = {};
+int SampleSlot(int samples) { return samples > 1 ? 1 : 0; }
 
 // One window at a time: the interface pass is one per process, like the game's one window.
 // A window of another size starts the comparisons afresh; one with other samples or another
@@ -231,9 +235,12 @@ Rig& GetRig(int width, int height, int samples = 0, int level = LateLevel)
         if (rig->width != width || rig->height != height)
         {
             clearSecondsPerFrame[0] = clearSecondsPerFrame[1] = 0.0;
-            for (double* naive : naiveSecondsPerFrame)
+            for (auto& ofLevel : naiveSecondsPerFrame)
             {
-                naive[0] = naive[1] = 0.0;
+                for (double* naive : ofLevel)
+                {
+                    naive[0] = naive[1] = 0.0;
+                }
             }
         }
         delete rig;
@@ -301,7 +308,7 @@ void ClearAndPresent(benchmark::State& state, int width, int height)
 
 // The same level, stepped the same way, drawn by the plain renderer instead of the game's (the
 // interface too is left to it).
-void NaiveFrameOfTheSameLevel(benchmark::State& state, int width, int height, int level)
+void NaiveFrameOfTheSameLevel(benchmark::State& state, int width, int height, int level, int samples)
 {
     Rig& r = GetRig(width, height, 0, level);
     if (!r.ok)
@@ -311,14 +318,15 @@ void NaiveFrameOfTheSameLevel(benchmark::State& state, int width, int height, in
     }
     Window& window = r.host.GetWindow();
     NaiveSceneRenderer naive;
-    if (!naive.Init(window.DrawableWidth(), window.DrawableHeight()))
+    if (!naive.Init(window.DrawableWidth(), window.DrawableHeight(), samples))
     {
         state.SkipWithError("the plain renderer does not start");
         return;
     }
     r.world.SetFrameDrawer([&] { naive.Draw(r.world); });
     const long drawnBefore = naive.Drawn();
-    naiveSecondsPerFrame[LevelSlot(level)][state.range(0) != 0 ? 1 : 0] = RunFrames(state, r.host, [&] { r.Frame(); });
+    naiveSecondsPerFrame[LevelSlot(level)][SampleSlot(samples)][state.range(0) != 0 ? 1 : 0] =
+        RunFrames(state, r.host, [&] { r.Frame(); });
     state.counters["draw_calls"] =
         static_cast<double>(naive.Drawn() - drawnBefore) / static_cast<double>(state.iterations());
     r.world.SetFrameDrawer([&] { r.host.Redraw(); });
@@ -336,10 +344,17 @@ void FullFrameOfALevelInPlay(benchmark::State& state, int width, int height, int
         return;
     }
     const double perFrame = RunFrames(state, r.host, [&] { r.Frame(); });
-    const double naive = naiveSecondsPerFrame[LevelSlot(level)][state.range(0) != 0 ? 1 : 0];
-    if (naive > 0.0)
+    // The game draws one sample a pixel on this renderer unless the window asks for more.
+    const auto& naive = naiveSecondsPerFrame[LevelSlot(level)];
+    const int way = state.range(0) != 0 ? 1 : 0;
+    const double same = naive[SampleSlot(samples)][way];
+    if (same > 0.0)
     {
-        state.counters["vs_naive"] = perFrame / naive;
+        state.counters["vs_naive"] = perFrame / same;
+    }
+    if (samples <= 1 && naive[1][way] > 0.0)
+    {
+        state.counters["vs_naive_4"] = perFrame / naive[1][way];
     }
 
     // Drawing alone, without the simulation, for its heap use.
@@ -457,9 +472,13 @@ int main(int argc, char** argv)
         for (const int level : MeasuredLevels)
         {
             const std::string of = size + "/level:" + std::to_string(level);
-            benchmark::RegisterBenchmark(("NaiveFrameOfTheSameLevel" + of).c_str(), NaiveFrameOfTheSameLevel, width,
-                                         height, level)
-                ->Apply(BothWays);
+            for (const int samples : {4, 1})
+            {
+                benchmark::RegisterBenchmark(
+                    ("NaiveFrameOfTheSameLevel" + of + "/naive_samples:" + std::to_string(samples)).c_str(),
+                    NaiveFrameOfTheSameLevel, width, height, level, samples)
+                    ->Apply(BothWays);
+            }
             benchmark::RegisterBenchmark(("FullFrameOfALevelInPlay" + of).c_str(), FullFrameOfALevelInPlay, width,
                                          height, 0, level)
                 ->Apply(BothWays);
