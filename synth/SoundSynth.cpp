@@ -650,7 +650,7 @@ void ToSamplesInPlace(Canvas& canvas, float gain, int from, int to)
 
 // Scales the canvas to a peak of `peak` and turns it into 16-bit samples. The peaks the clips
 // ask for leave room for the mixer: a level's end can sound the jingle, a landing, coins and the
-// music at once, and SDL_mixer clips what adds up past full scale. An effect also loses its
+// music at once, and the mixer clips what adds up past full scale. An effect also loses its
 // silent tail and ends on a short fade, so its voice frees the channel once it is inaudible.
 SynthSound Finish(Canvas& canvas, float peak)
 {
