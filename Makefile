@@ -108,6 +108,8 @@ bench: build lab-deps web bench-web-deps
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 	@echo "== tools/measure-balance.sh"; tools/measure-balance.sh $(BUILD)/lumora
 	@tools/measure-phone-frames.sh $(BUILD)/bench/desktop_frame_bench
+	@echo "== tools/measure-game-frame.sh (1 thread, then 2)"; tools/measure-game-frame.sh $(BUILD); \
+	  THREADS=2 tools/measure-game-frame.sh $(BUILD)
 	@echo "== tools/measure-headless.sh"; JOBS=$(JOBS) tools/measure-headless.sh $(BUILD)/lumora
 	@echo "== tools/measure-memory.sh"; tools/measure-memory.sh $(BUILD)
 	@echo "== tools/measure-hitches.sh"; tools/measure-hitches.sh $(BUILD)/lumora

@@ -4,6 +4,7 @@
 #include "app/DataWatcher.h"
 #include "app/GameSession.h"
 #include "app/InputRecording.h"
+#include "app/WindowModule.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopShareSheet.h"
 #include "desktop/SdlAudioBackend.h"
@@ -18,6 +19,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -197,3 +200,12 @@ int DesktopRunner::Run(const HostOptions& options, std::shared_ptr<const Designe
 }
 
 } // namespace Lumora
+
+// The window module's entry point (see WindowModule), the one name the module shows the program.
+extern "C" __attribute__((visibility("default"))) int
+LumoraRunWindow(const Lumora::HostOptions& options, std::shared_ptr<const Lumora::DesignerData> data,
+                std::shared_ptr<const Lumora::InputRecording> replay)
+{
+    return Lumora::DesktopRunner::Run(options, std::move(data), std::move(replay));
+}
+static_assert(std::is_same_v<decltype(&LumoraRunWindow), Lumora::WindowModule::Entry>);

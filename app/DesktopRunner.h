@@ -11,7 +11,7 @@ class DesignerData;
 class InputRecording;
 
 // Runs the game in a desktop window: SDL2 window and input, OpenGL drawing of the scene and the
-// interface, SDL2_mixer sound and the desktop stand-ins of the phone's share sheet and browser.
+// interface, the game's own mixer for sound and the desktop stand-ins of the phone's share sheet and browser.
 class DesktopRunner
 {
   public:

@@ -1,5 +1,5 @@
 #if LUMORA_HAS_DESKTOP
-#include "app/DesktopRunner.h"
+#include "app/WindowModule.h"
 #endif
 #if LUMORA_HAS_WEB
 #include "app/WebRunner.h"
@@ -115,7 +115,7 @@ int main(int argc, char** argv)
 #if LUMORA_HAS_WEB
         return Lumora::WebRunner::Run(options, data);
 #elif LUMORA_HAS_DESKTOP
-        return Lumora::DesktopRunner::Run(options, data, replay);
+        return Lumora::WindowModule::Run(options, data, replay);
 #else
         std::fprintf(stderr, "lumora: this build has no desktop window; run with --headless\n");
         return 1;

@@ -4,7 +4,8 @@
 // with nothing clever. A full-screen gradient mixed on every pixel, every solid mesh in its own
 // draw call with its own uniforms (no culling, no instancing) and a plain diffuse light, a few
 // lines of text as little squares, all into a 4x multisampled buffer that is resolved into the
-// window at the end. No dither, outlines, sprites, particles or gamma: the peer draws less than
+// window at the end (or, at one sample a pixel, straight into the window, as the game draws on a
+// software renderer). No dither, outlines, sprites, particles or gamma: the peer draws less than
 // the game, never more, so beating it is not won by a slow yardstick.
 #include "bench/shaders/NaiveShaders.h"
 #include "engine/Camera.h"
@@ -33,10 +34,12 @@ class NaiveSceneRenderer
     NaiveSceneRenderer& operator=(const NaiveSceneRenderer&) = delete;
     ~NaiveSceneRenderer() { Release(); }
 
-    bool Init(int drawableWidth, int drawableHeight)
+    // `pixelSamples`: 4 for the multisampled buffer, 1 to draw into the window itself.
+    bool Init(int drawableWidth, int drawableHeight, int pixelSamples = 4)
     {
         width = drawableWidth;
         height = drawableHeight;
+        samples = pixelSamples;
         std::string error;
         litProgram =
             GlShaders::BuildProgram("naive lit", NaiveShaders::LitVertex, NaiveShaders::LitFragment, false, error);
@@ -48,6 +51,12 @@ class NaiveSceneRenderer
         {
             std::fprintf(stderr, "naive renderer: %s\n", error.c_str());
             return false;
+        }
+        glGenVertexArrays(1, &emptyArray);
+        BuildText();
+        if (samples <= 1)
+        {
+            return true;
         }
         glGenFramebuffers(1, &framebuffer);
         glGenRenderbuffers(2, renderbuffers);
@@ -65,8 +74,6 @@ class NaiveSceneRenderer
             std::fprintf(stderr, "naive renderer: no 4x multisampled framebuffer\n");
             return false;
         }
-        glGenVertexArrays(1, &emptyArray);
-        BuildText();
         return true;
     }
 
@@ -178,9 +185,12 @@ class NaiveSceneRenderer
             glDrawArrays(GL_TRIANGLES, run.first, run.count);
         }
 
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (framebuffer != 0)
+        {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindVertexArray(0);
         glUseProgram(0);
@@ -243,6 +253,7 @@ class NaiveSceneRenderer
 
     int width = 0;
     int height = 0;
+    int samples = 4;
     unsigned litProgram = 0;
     unsigned gradientProgram = 0;
     unsigned textProgram = 0;

@@ -14,9 +14,11 @@
 //   frames/s  = frames per second of that loop
 //   vs_clear  = how many bare frames one full frame costs (the bare loop run the same way)
 //   vs_naive  = the level frame over the plain renderer's frame of the same level, run the same
-//               way at the same size
+//               way at the same size and the same samples a pixel (naive_samples:1 draws into
+//               the window as the game does; naive_samples:4 into its own 4x buffer)
+//   vs_naive_4 = the level frame over the plain renderer's at four samples a pixel
 //   window_samples:4 = the level frame in a window with four samples a pixel, as the game had
-//               before it chose one on a software renderer
+//               before it chose one on a software renderer, against the four-sample peer
 //   draw_allocs = heap allocations made while drawing one frame (the simulation is measured
 //                 by level_frame_bench)
 //   SamePictureAgain = one unchanging level picture shown again and again, each frame timed:
@@ -90,15 +92,22 @@ std::string SaveFolder()
     return folder.string();
 }
 
-// One long level of the shipped table's level-60 groups (small shapes, sliding, coins), so the
-// measured frames are all frames of a level in play.
-std::shared_ptr<const Lumora::DesignerData> LongLevelData()
+// The levels whose frames are measured: the first, whose platforms are big and fill much of the
+// screen, and a late one (small shapes, sliding, coins).
+constexpr int MeasuredLevels[] = {1, 60};
+constexpr int LateLevel = 60;
+
+int LevelSlot(int level) { return level == MeasuredLevels[0] ? 0 : 1; }
+
+// One long level of the shipped table's groups for `levelNumber`, so the measured frames are all
+// frames of that level in play.
+std::shared_ptr<const Lumora::DesignerData> LongLevelData(int levelNumber)
 {
     Lumora::DesignerData data = *ShippedData();
     const Lumora::LevelConfig* source = nullptr;
     for (const Lumora::LevelConfig& level : data.levels)
     {
-        if (level.MinLevel() <= 60 && 60 < level.MaxLevel())
+        if (level.MinLevel() <= levelNumber && levelNumber < level.MaxLevel())
         {
             source = &level;
         }
@@ -148,10 +157,11 @@ struct Rig
     int width = 0;
     int height = 0;
     int samples = 0;
+    int level = LateLevel;
 
-    Rig(int width, int height, int samples) : width(width), height(height), samples(samples)
+    Rig(int width, int height, int samples, int level) : width(width), height(height), samples(samples), level(level)
     {
-        Lumora::SceneCatalog::Register(world, std::make_shared<Lumora::GameContent>(LongLevelData()));
+        Lumora::SceneCatalog::Register(world, std::make_shared<Lumora::GameContent>(LongLevelData(level)));
         world.LoadSceneNow(SceneName::Ingame);
         // The level's interface (its label and progress bar) is part of every frame the player
         // sees.
@@ -207,29 +217,38 @@ struct HomeRig
 
 Rig* rig = nullptr;
 HomeRig* home = nullptr;
-// The bare loop's and the plain renderer's time per frame at the rig's size, run as the game
-// runs and finished.
+// The bare loop's time per frame at the rig's size, and the plain renderer's for each measured
+// level, run as the game runs and finished.
 double clearSecondsPerFrame[2] = {0.0, 0.0};
-double naiveSecondsPerFrame[2] = {0.0, 0.0};
+// [level][one sample a pixel, four][run as the game runs, finished]
+double naiveSecondsPerFrame[2][2][2] = {};
+int SampleSlot(int samples) { return samples > 1 ? 1 : 0; }
 
 // One window at a time: the interface pass is one per process, like the game's one window.
-// A window of another size starts the comparisons afresh; one with other samples only draws
-// the level again beside the same bare loop and plain renderer.
-Rig& GetRig(int width, int height, int samples = 0)
+// A window of another size starts the comparisons afresh; one with other samples or another
+// level only draws again beside the same bare loop and the plain renderer of that level.
+Rig& GetRig(int width, int height, int samples = 0, int level = LateLevel)
 {
-    if (rig != nullptr && (rig->width != width || rig->height != height || rig->samples != samples))
+    if (rig != nullptr &&
+        (rig->width != width || rig->height != height || rig->samples != samples || rig->level != level))
     {
         if (rig->width != width || rig->height != height)
         {
             clearSecondsPerFrame[0] = clearSecondsPerFrame[1] = 0.0;
-            naiveSecondsPerFrame[0] = naiveSecondsPerFrame[1] = 0.0;
+            for (auto& ofLevel : naiveSecondsPerFrame)
+            {
+                for (double* naive : ofLevel)
+                {
+                    naive[0] = naive[1] = 0.0;
+                }
+            }
         }
         delete rig;
         rig = nullptr;
     }
     if (rig == nullptr)
     {
-        rig = new Rig(width, height, samples);
+        rig = new Rig(width, height, samples, level);
     }
     return *rig;
 }
@@ -289,9 +308,9 @@ void ClearAndPresent(benchmark::State& state, int width, int height)
 
 // The same level, stepped the same way, drawn by the plain renderer instead of the game's (the
 // interface too is left to it).
-void NaiveFrameOfTheSameLevel(benchmark::State& state, int width, int height)
+void NaiveFrameOfTheSameLevel(benchmark::State& state, int width, int height, int level, int samples)
 {
-    Rig& r = GetRig(width, height);
+    Rig& r = GetRig(width, height, 0, level);
     if (!r.ok)
     {
         state.SkipWithError("no window");
@@ -299,14 +318,15 @@ void NaiveFrameOfTheSameLevel(benchmark::State& state, int width, int height)
     }
     Window& window = r.host.GetWindow();
     NaiveSceneRenderer naive;
-    if (!naive.Init(window.DrawableWidth(), window.DrawableHeight()))
+    if (!naive.Init(window.DrawableWidth(), window.DrawableHeight(), samples))
     {
         state.SkipWithError("the plain renderer does not start");
         return;
     }
     r.world.SetFrameDrawer([&] { naive.Draw(r.world); });
     const long drawnBefore = naive.Drawn();
-    naiveSecondsPerFrame[state.range(0) != 0 ? 1 : 0] = RunFrames(state, r.host, [&] { r.Frame(); });
+    naiveSecondsPerFrame[LevelSlot(level)][SampleSlot(samples)][state.range(0) != 0 ? 1 : 0] =
+        RunFrames(state, r.host, [&] { r.Frame(); });
     state.counters["draw_calls"] =
         static_cast<double>(naive.Drawn() - drawnBefore) / static_cast<double>(state.iterations());
     r.world.SetFrameDrawer([&] { r.host.Redraw(); });
@@ -315,19 +335,26 @@ void NaiveFrameOfTheSameLevel(benchmark::State& state, int width, int height)
 
 // samples: the window's samples a pixel, 0 as the game chooses them (one on this software
 // renderer), 4 to see what four would cost.
-void FullFrameOfALevelInPlay(benchmark::State& state, int width, int height, int samples)
+void FullFrameOfALevelInPlay(benchmark::State& state, int width, int height, int samples, int level)
 {
-    Rig& r = GetRig(width, height, samples);
+    Rig& r = GetRig(width, height, samples, level);
     if (!r.ok)
     {
         state.SkipWithError("no window");
         return;
     }
     const double perFrame = RunFrames(state, r.host, [&] { r.Frame(); });
-    const double naive = naiveSecondsPerFrame[state.range(0) != 0 ? 1 : 0];
-    if (naive > 0.0)
+    // The game draws one sample a pixel on this renderer unless the window asks for more.
+    const auto& naive = naiveSecondsPerFrame[LevelSlot(level)];
+    const int way = state.range(0) != 0 ? 1 : 0;
+    const double same = naive[SampleSlot(samples)][way];
+    if (same > 0.0)
     {
-        state.counters["vs_naive"] = perFrame / naive;
+        state.counters["vs_naive"] = perFrame / same;
+    }
+    if (samples <= 1 && naive[1][way] > 0.0)
+    {
+        state.counters["vs_naive_4"] = perFrame / naive[1][way];
     }
 
     // Drawing alone, without the simulation, for its heap use.
@@ -441,14 +468,24 @@ int main(int argc, char** argv)
         const std::string size = "/" + std::to_string(width) + "x" + std::to_string(height);
         benchmark::RegisterBenchmark(("ClearAndPresent" + size).c_str(), ClearAndPresent, width, height)
             ->Apply(BothWays);
-        benchmark::RegisterBenchmark(("NaiveFrameOfTheSameLevel" + size).c_str(), NaiveFrameOfTheSameLevel, width,
-                                     height)
-            ->Apply(BothWays);
-        benchmark::RegisterBenchmark(("FullFrameOfALevelInPlay" + size).c_str(), FullFrameOfALevelInPlay, width, height,
-                                     0)
-            ->Apply(BothWays);
-        benchmark::RegisterBenchmark(("FullFrameOfALevelInPlay" + size + "/window_samples:4").c_str(),
-                                     FullFrameOfALevelInPlay, width, height, 4)
+        // Each level's plain frame just before its own, on the same rig.
+        for (const int level : MeasuredLevels)
+        {
+            const std::string of = size + "/level:" + std::to_string(level);
+            for (const int samples : {4, 1})
+            {
+                benchmark::RegisterBenchmark(
+                    ("NaiveFrameOfTheSameLevel" + of + "/naive_samples:" + std::to_string(samples)).c_str(),
+                    NaiveFrameOfTheSameLevel, width, height, level, samples)
+                    ->Apply(BothWays);
+            }
+            benchmark::RegisterBenchmark(("FullFrameOfALevelInPlay" + of).c_str(), FullFrameOfALevelInPlay, width,
+                                         height, 0, level)
+                ->Apply(BothWays);
+        }
+        benchmark::RegisterBenchmark(
+            ("FullFrameOfALevelInPlay" + size + "/level:" + std::to_string(LateLevel) + "/window_samples:4").c_str(),
+            FullFrameOfALevelInPlay, width, height, 4, LateLevel)
             ->Apply(BothWays);
     }
     // As many frames as the 20-level run that tools/measure-hitches.sh times.

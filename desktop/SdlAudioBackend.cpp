@@ -3,7 +3,6 @@
 #include "engine/AudioClip.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -38,20 +37,13 @@ SdlAudioBackend::SdlAudioBackend(std::ostream& logStream) : log(logStream), chan
         return;
     }
     audioSubsystem = true;
-    if (Mix_OpenAudio(SoundSynth::SampleRate, MIX_DEFAULT_FORMAT, SoundSynth::Channels, MixerBufferFrames) != 0)
+    std::string error;
+    if (!mixer.Open(SoundSynth::SampleRate, ChannelCount, MixerBufferFrames, error))
     {
-        log << "Lumora: no audio device (" << Mix_GetError() << "); the game runs silent.\n";
+        log << "Lumora: no audio device (" << error << "); the game runs silent.\n";
         return;
     }
     open = true;
-    int frequency = 0;
-    Uint16 format = 0;
-    int channelCount = 0;
-    deviceTakesSynthFormat = Mix_QuerySpec(&frequency, &format, &channelCount) != 0 &&
-                             frequency == SoundSynth::SampleRate && format == AUDIO_S16SYS &&
-                             channelCount == SoundSynth::Channels;
-    Mix_AllocateChannels(ChannelCount);
-    Mix_ReserveChannels(LoopChannels);
     const char* driver = SDL_GetCurrentAudioDriver();
     if (driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0))
     {
@@ -65,17 +57,8 @@ SdlAudioBackend::~SdlAudioBackend()
     prepared.clear();
     if (open)
     {
-        Mix_HaltChannel(-1);
-        for (auto& entry : chunks)
-        {
-            if (entry.second != nullptr)
-            {
-                Mix_FreeChunk(entry.second);
-            }
-        }
-        chunks.clear();
-        ownedSamples.clear();
-        Mix_CloseAudio();
+        mixer.Close();
+        clips.clear();
     }
     if (audioSubsystem)
     {
@@ -110,7 +93,7 @@ void SdlAudioBackend::Prepare(const std::vector<std::string>& clipNames)
     std::vector<std::promise<SynthSound>> promises;
     for (const std::string& name : clipNames)
     {
-        if (chunks.count(name) != 0 || prepared.count(name) != 0)
+        if (clips.count(name) != 0 || prepared.count(name) != 0)
         {
             continue;
         }
@@ -144,7 +127,7 @@ void SdlAudioBackend::Prepare(const std::vector<std::string>& clipNames)
 
 bool SdlAudioBackend::ClipReady(const std::string& name) const
 {
-    if (chunks.count(name) != 0)
+    if (clips.count(name) != 0)
     {
         return true;
     }
@@ -152,12 +135,12 @@ bool SdlAudioBackend::ClipReady(const std::string& name) const
     return pending != prepared.end() && pending->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-Mix_Chunk* SdlAudioBackend::ChunkFor(const std::string& name)
+const std::vector<std::int16_t>* SdlAudioBackend::ClipFor(const std::string& name)
 {
-    const auto cached = chunks.find(name);
-    if (cached != chunks.end())
+    const auto cached = clips.find(name);
+    if (cached != clips.end())
     {
-        return cached->second;
+        return cached->second.empty() ? nullptr : &cached->second;
     }
 
     SynthSound sound;
@@ -178,13 +161,12 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const std::string& name)
     {
         sound = SoundSynth::Synthesize(name);
     }
-    Mix_Chunk* chunk = MakeChunk(name, std::move(sound));
-    chunks[name] = chunk;
-    return chunk;
+    return KeepClip(name, std::move(sound));
 }
 
-Mix_Chunk* SdlAudioBackend::MakeChunk(const std::string& name, SynthSound sound)
+const std::vector<std::int16_t>* SdlAudioBackend::KeepClip(const std::string& name, SynthSound sound)
 {
+    std::vector<std::int16_t>& kept = clips[name];
     if (sound.Empty())
     {
         if (reportedMissing.insert(name).second)
@@ -193,54 +175,33 @@ Mix_Chunk* SdlAudioBackend::MakeChunk(const std::string& name, SynthSound sound)
         }
         return nullptr;
     }
-    Mix_Chunk* chunk = nullptr;
-    if (deviceTakesSynthFormat)
-    {
-        // The mixer plays the synthesiser's samples as they are: no second copy of the clip.
-        std::vector<std::int16_t>& samples = ownedSamples[name];
-        samples = std::move(sound.samples);
-        chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples.data()),
-                                  static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
-        if (chunk == nullptr)
-        {
-            ownedSamples.erase(name);
-        }
-    }
-    else
-    {
-        // Through a WAVE image rather than raw samples: SDL_mixer then converts the clip to
-        // whatever rate and layout the device actually opened with.
-        const std::vector<std::uint8_t> wav = SoundSynth::EncodeWav(sound);
-        sound = SynthSound();
-        SDL_RWops* stream = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-        chunk = stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;
-    }
-    if (chunk == nullptr)
-    {
-        log << "Lumora: the sound \"" << name << "\" could not be loaded (" << Mix_GetError() << ").\n";
-    }
-    return chunk;
+    // The mixer plays the synthesiser's samples as they are: no second copy of the clip.
+    kept = std::move(sound.samples);
+    return &kept;
 }
 
-void SdlAudioBackend::FreeChunk(const std::string& name)
+void SdlAudioBackend::FreeClip(const std::string& name)
 {
-    const auto found = chunks.find(name);
-    if (found == chunks.end())
+    const auto found = clips.find(name);
+    if (found == clips.end())
     {
         return;
     }
-    if (found->second != nullptr)
+    // No channel may go on reading samples that are about to go.
+    for (int c = 0; c < ChannelCount && !found->second.empty(); ++c)
     {
-        Mix_FreeChunk(found->second);
+        if (mixer.ClipOf(c) == found->second.data())
+        {
+            mixer.Halt(c);
+        }
     }
-    chunks.erase(found);
-    ownedSamples.erase(name);
+    clips.erase(found);
 }
 
 void SdlAudioBackend::ReleaseUnusedMusic(const std::string& keep)
 {
     std::vector<std::string> unused;
-    for (const auto& [name, chunk] : chunks)
+    for (const auto& [name, samples] : clips)
     {
         if (name == keep || !IsMusic(name))
         {
@@ -249,7 +210,7 @@ void SdlAudioBackend::ReleaseUnusedMusic(const std::string& keep)
         bool used = std::any_of(waiting.begin(), waiting.end(), [&](const WaitingVoice& v) { return v.name == name; });
         for (int c = 0; c < ChannelCount && !used; ++c)
         {
-            used = chunk != nullptr && Mix_Playing(c) != 0 && Mix_GetChunk(c) == chunk;
+            used = !samples.empty() && mixer.ClipOf(c) == samples.data();
         }
         if (!used)
         {
@@ -258,7 +219,7 @@ void SdlAudioBackend::ReleaseUnusedMusic(const std::string& keep)
     }
     for (const std::string& name : unused)
     {
-        FreeChunk(name);
+        FreeClip(name);
     }
     // A loop still being made that nobody waits for any more is dropped too; its worker's
     // result then goes nowhere.
@@ -274,9 +235,9 @@ void SdlAudioBackend::ReleaseUnusedMusic(const std::string& keep)
 int SdlAudioBackend::MusicClipsHeld() const
 {
     int held = 0;
-    for (const auto& entry : chunks)
+    for (const auto& entry : clips)
     {
-        held += IsMusic(entry.first) && entry.second != nullptr ? 1 : 0;
+        held += IsMusic(entry.first) && !entry.second.empty() ? 1 : 0;
     }
     for (const auto& entry : prepared)
     {
@@ -287,14 +248,12 @@ int SdlAudioBackend::MusicClipsHeld() const
 
 bool SdlAudioBackend::HeldSamples(const std::string& clipName, std::vector<std::int16_t>& samples) const
 {
-    const auto found = chunks.find(clipName);
-    if (found == chunks.end() || found->second == nullptr)
+    const auto found = clips.find(clipName);
+    if (found == clips.end() || found->second.empty())
     {
         return false;
     }
-    const Mix_Chunk* chunk = found->second;
-    samples.resize(chunk->alen / sizeof(std::int16_t));
-    std::memcpy(samples.data(), chunk->abuf, samples.size() * sizeof(std::int16_t));
+    samples = found->second;
     return true;
 }
 
@@ -332,8 +291,8 @@ void SdlAudioBackend::Poll()
         }
         const WaitingVoice voice = waiting[i];
         waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
-        Mix_Chunk* chunk = ChunkFor(voice.name);
-        const int channel = chunk != nullptr ? FreeChannel(true) : -1;
+        const std::vector<std::int16_t>* clip = ClipFor(voice.name);
+        const int channel = clip != nullptr ? FreeChannel(true) : -1;
         if (channel < 0)
         {
             continue;
@@ -344,15 +303,11 @@ void SdlAudioBackend::Poll()
         StateOf(channel).fadingIn = true;
         StateOf(channel).fadeStart = std::chrono::steady_clock::now();
         ApplyVolume(channel);
-        if (Mix_PlayChannel(channel, chunk, -1) < 0)
-        {
-            StateOf(channel).voice = 0;
-            continue;
-        }
+        mixer.Play(channel, clip->data(), clip->size() / 2, true);
         if (voice.paused || voice.suspended)
         {
-            Mix_Pause(channel);
-            StateOf(channel).suspended = voice.suspended && !voice.paused;
+            mixer.Pause(channel);
+            channels[channel].suspended = voice.suspended && !voice.paused;
         }
     }
 }
@@ -365,8 +320,8 @@ int SdlAudioBackend::ChannelOf(VoiceId voice) const
     }
     for (int c = 0; c < ChannelCount; ++c)
     {
-        // A paused channel still counts as playing for SDL_mixer, as a paused voice does here.
-        if (StateOf(c).voice == voice && Mix_Playing(c) != 0)
+        // A paused channel still counts as playing, as a paused voice does here.
+        if (channels[c].voice == voice && mixer.Playing(c))
         {
             return c;
         }
@@ -380,7 +335,7 @@ int SdlAudioBackend::FreeChannel(bool loop) const
     {
         for (int c = 0; c < LoopChannels; ++c)
         {
-            if (Mix_Playing(c) == 0)
+            if (!mixer.Playing(c))
             {
                 return c;
             }
@@ -388,7 +343,7 @@ int SdlAudioBackend::FreeChannel(bool loop) const
     }
     for (int c = LoopChannels; c < ChannelCount; ++c)
     {
-        if (Mix_Playing(c) == 0)
+        if (!mixer.Playing(c))
         {
             return c;
         }
@@ -407,7 +362,7 @@ void SdlAudioBackend::ApplyVolume(int channel)
         state.fadingIn = elapsed < LateMusicFadeMilliseconds;
         volume *= static_cast<float>(std::min(1.0, elapsed / LateMusicFadeMilliseconds));
     }
-    Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    mixer.SetVolume(channel, static_cast<int>(std::lround(volume * VoiceMixer::MaxVolume)));
 }
 
 Engine::AudioBackend::VoiceId SdlAudioBackend::Play(const Engine::AudioClip& clip, bool loop, float volume)
@@ -433,8 +388,8 @@ Engine::AudioBackend::VoiceId SdlAudioBackend::Play(const Engine::AudioClip& cli
             return voice.voice;
         }
     }
-    Mix_Chunk* chunk = ChunkFor(name);
-    if (chunk == nullptr)
+    const std::vector<std::int16_t>* samples = ClipFor(name);
+    if (samples == nullptr)
     {
         return 0;
     }
@@ -448,11 +403,7 @@ Engine::AudioBackend::VoiceId SdlAudioBackend::Play(const Engine::AudioClip& cli
     StateOf(channel).volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     // The volume is set before the first sample is mixed, so a quiet voice never starts loud.
     ApplyVolume(channel);
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0)
-    {
-        StateOf(channel).voice = 0;
-        return 0;
-    }
+    mixer.Play(channel, samples->data(), samples->size() / 2, loop);
     return lastVoice;
 }
 
@@ -472,8 +423,8 @@ void SdlAudioBackend::Stop(VoiceId voice)
     const int channel = ChannelOf(voice);
     if (channel >= 0)
     {
-        Mix_HaltChannel(channel);
-        StateOf(channel).voice = 0;
+        mixer.Halt(channel);
+        channels[channel].voice = 0;
     }
 }
 
@@ -493,7 +444,7 @@ void SdlAudioBackend::Pause(VoiceId voice)
     const int channel = ChannelOf(voice);
     if (channel >= 0)
     {
-        Mix_Pause(channel);
+        mixer.Pause(channel);
     }
 }
 
@@ -513,7 +464,7 @@ void SdlAudioBackend::Resume(VoiceId voice)
     const int channel = ChannelOf(voice);
     if (channel >= 0)
     {
-        Mix_Resume(channel);
+        mixer.Resume(channel);
     }
 }
 
@@ -575,15 +526,15 @@ void SdlAudioBackend::SetSuspended(bool suspended)
     }
     for (int c = 0; c < ChannelCount; ++c)
     {
-        Channel& channel = StateOf(c);
-        if (suspended && Mix_Playing(c) != 0 && Mix_Paused(c) == 0)
+        Channel& channel = channels[static_cast<std::size_t>(c)];
+        if (suspended && mixer.Playing(c) && !mixer.Paused(c))
         {
-            Mix_Pause(c);
+            mixer.Pause(c);
             channel.suspended = true;
         }
         else if (!suspended && channel.suspended)
         {
-            Mix_Resume(c);
+            mixer.Resume(c);
             channel.suspended = false;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/VoiceMixer.h"
 #include "engine/AudioBackend.h"
 #include "engine/SilentAudioBackend.h"
 #include "synth/SoundSynth.h"
@@ -16,24 +17,21 @@
 #include <thread>
 #include <vector>
 
-struct Mix_Chunk;
-
 namespace Lumora
 {
 
-// The desktop's sound output, on SDL_mixer: 44.1 kHz stereo, a fixed set of mixer channels, one
-// voice per channel. Effects are made by SoundSynth the first time their name is played (or
-// ahead of time by Prepare) and kept. A music loop is made on a worker thread when it is first
-// played, and its voice starts, fading in, once the clip is ready (Poll, every frame): no frame
-// waits for the few hundred milliseconds a loop takes to make. Only the music playing or about
-// to play is kept; another one's samples go as soon as a new one is asked for. Looping voices
-// get channels of their own that one-shots never take, so a burst of effects can not cut the
-// music off.
+// The desktop's sound output, on the game's own mixer over one SDL audio device: 44.1 kHz stereo,
+// a fixed set of mixer channels, one voice per channel. Effects are made by SoundSynth the first time their name is
+// played (or ahead of time by Prepare) and kept. A music loop is made on a worker thread when it is first played, and
+// its voice starts, fading in, once the clip is ready (Poll, every frame): no frame waits for the few hundred
+// milliseconds a loop takes to make. Only the music playing or about to play is kept; another one's samples go as soon
+// as a new one is asked for. Looping voices get channels of their own that one-shots never take, so a burst of effects
+// can not cut the music off.
 //
 // Without a usable audio device (none present, or SDL_AUDIODRIVER naming one that does not
 // work) the game runs silent: voices behave as Engine::SilentAudioBackend's do, and `log` is
 // told so once. SDL's "dummy" and "disk" drivers play in full but nobody hears them; that is
-// said once too. Only one backend may be open at a time (the mixer is process-wide).
+// said once too.
 class SdlAudioBackend : public Engine::AudioBackend
 {
   public:
@@ -72,6 +70,10 @@ class SdlAudioBackend : public Engine::AudioBackend
     bool IsPlaying(VoiceId voice) const override;
     void SetSuspended(bool suspended) override;
 
+    // Hands every buffer the device is sent to `tap` on the audio thread (a meter); nullptr
+    // stops it.
+    void SetOutputTap(VoiceMixer::Tap tap, void* user) { mixer.SetTap(tap, user); }
+
   private:
     struct Channel
     {
@@ -99,12 +101,13 @@ class SdlAudioBackend : public Engine::AudioBackend
         std::shared_ptr<std::atomic<bool>> done;
     };
 
-    Mix_Chunk* ChunkFor(const std::string& name);
-    Mix_Chunk* MakeChunk(const std::string& name, SynthSound sound);
+    // The samples of a clip, made now if they are not held yet; nullptr for a clip with no sound.
+    const std::vector<std::int16_t>* ClipFor(const std::string& name);
+    const std::vector<std::int16_t>* KeepClip(const std::string& name, SynthSound sound);
     bool ClipReady(const std::string& name) const;
     // Frees the music loops that nothing plays or waits for, but `keep`.
     void ReleaseUnusedMusic(const std::string& keep);
-    void FreeChunk(const std::string& name);
+    void FreeClip(const std::string& name);
     std::vector<WaitingVoice>::iterator WaitingOf(VoiceId voice);
     VoiceId NextVoice();
     // The channel a voice plays on, or -1 once it has ended or its channel went to another.
@@ -123,14 +126,12 @@ class SdlAudioBackend : public Engine::AudioBackend
     Engine::SilentAudioBackend silent;
     std::vector<Channel> channels;
     VoiceId lastVoice = 0;
-    std::map<std::string, Mix_Chunk*> chunks;
-    // The samples of chunks that play straight from them (the device took the synthesiser's own
-    // format), so a clip is held once rather than twice.
-    std::map<std::string, std::vector<std::int16_t>> ownedSamples;
+    VoiceMixer mixer;
+    // Every clip made so far, played straight from these samples; empty for a name with no sound.
+    std::map<std::string, std::vector<std::int16_t>> clips;
     std::map<std::string, std::shared_future<SynthSound>> prepared;
     std::vector<WaitingVoice> waiting;
     std::vector<Worker> workers;
-    bool deviceTakesSynthFormat = false;
     std::set<std::string> reportedMissing;
 };
 

@@ -18,6 +18,14 @@ if(TARGET lumora_interface)
 endif()
 
 install(TARGETS lumora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window module, private to the game: where Debian keeps a game's own machine code, not on
+# the system's library path (so no ldconfig run when the package is installed).
+set(LUMORA_MODULE_DESTINATION ${CMAKE_INSTALL_LIBDIR}/games/lumora)
+file(RELATIVE_PATH LUMORA_MODULES_FROM_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_LIBDIR}/games/lumora)
+target_compile_definitions(lumora_app PRIVATE LUMORA_MODULES_BESIDE_PROGRAM="${LUMORA_MODULES_FROM_PROGRAM}"
+                           LUMORA_INSTALLED_MODULES="${CMAKE_INSTALL_FULL_LIBDIR}/games/lumora")
+install(TARGETS lumora_window LIBRARY DESTINATION ${LUMORA_MODULE_DESTINATION})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${LUMORA_SHARE_DESTINATION}/data FILES_MATCHING PATTERN "*.json")
 # The balance report's charting library, with its licence, when tools/install-lab-deps.sh has
 # fetched it: `lumora --balance` says how to get it when it is missing.
@@ -125,7 +133,7 @@ set(CPACK_PACKAGE_FILE_NAME lumora-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCE
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${LUMORA_HOMEPAGE})
-# The libraries the program links (SDL2, SDL2_mixer, GL, the C++ runtime), as dpkg-shlibdeps
+# The libraries the program links (SDL2, GL, the C++ runtime), as dpkg-shlibdeps
 # finds them: their runtime packages, never the -dev ones the build used.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")

@@ -121,7 +121,7 @@ validates() {
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
   local needed
-  for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 fonts-dejavu-core; do
+  for needed in libsdl2-2.0-0 fonts-dejavu-core; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "the package does not depend on $needed: $depends"
   done
   [[ $depends =~ (libgl1|libopengl0) ]] || fail "the package depends on no GL library: $depends"

@@ -273,11 +273,16 @@ void GlRenderer::DrawBackgrounds(const Matrix4x4& viewProjection)
     {
         return;
     }
-    // Behind everything whatever its distance: the background never hides a platform. It has no
-    // edges, so it is drawn without multisampling (every sample still gets its colour): on a
-    // software renderer that takes most of the cost of the largest draw of the frame.
+    // Behind everything whatever its distance: the background never hides a platform. It is
+    // drawn after the solid shapes at the far depth, which the cleared depth buffer still holds
+    // only where no shape covers it, so the pixels under the platforms are never shaded twice;
+    // nothing solid is blended, so the picture is the same as drawn first. It has no edges, so
+    // it is drawn without multisampling (every sample still gets its colour, and each sample is
+    // still tested): on a software renderer that takes most of the cost of the largest draw of
+    // the frame.
     Multisample(false);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -485,7 +490,6 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
     if (camera != nullptr)
     {
         const Vector3 eye = camera->GetTransform().Position();
-        DrawBackgrounds(viewProjection);
 
         // The silhouettes of solid shapes are what multisampling is for.
         Multisample(true);
@@ -565,6 +569,8 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         stats.outlines = static_cast<int>(outlined.size());
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
+
+        DrawBackgrounds(viewProjection);
 
         // See-through things, far to near, over what is solid and without hiding each other;
         // shadows first, as they lie on the solid tops. Sprites, shadows and particles draw

@@ -19,6 +19,7 @@
 //   Effects                  every effect as a table of note runs, and the name-to-maker table
 //   Music                    the music styles as a table, and the score of a loop from its style
 //   Clips by name            the public API: names, WAVE encoding, a clip's score by its name
+//   Making a loop in stretches  a music loop made without a canvas, and Synthesize
 //   Making a clip in slices  the job that draws a score a slice at a time
 
 namespace Lumora
@@ -184,133 +185,29 @@ struct Tone
     const Timbre* timbre = &SineTone;
 };
 
-void AddTone(Canvas& canvas, double start, const Tone& tone)
+// One note or burst of noise drawn on its own: the values it adds to a canvas from frame `first`
+// on, to the left side times gainL and to the right times gainR.
+struct DrawnStroke
 {
-    const float* table = SineTable::Values();
-    const double offTime = std::max(tone.gate, tone.attack);
-    const int offFrame = FramesFor(offTime);
-    const int attackFrames = std::max(1, FramesFor(tone.attack));
-    // Seven release time constants is about -60 dB; the last few milliseconds fade to exactly
-    // zero so a cut tail never clicks.
-    const int frames = offFrame + FramesFor(tone.release * 7.0);
-    const int tailFade = std::max(1, std::min(frames - offFrame, FramesFor(0.005)));
-
-    // The loudness over time, worked out first: it also says when the note has become inaudible.
-    // The buffers are walked through raw pointers, which keeps unoptimised builds bearable.
-    std::vector<float> envelopeBuffer(Index(frames));
-    float* envelope = envelopeBuffer.data();
-    const double decayFall = std::exp(-1.0 / (std::max(tone.decay, 0.001f) * Rate));
-    const double releaseFall = std::exp(-1.0 / (std::max(tone.release, 0.001f) * Rate));
-    double held = 1.0; // the decaying part of the held level
-    double level = 0.0;
-    double released = 1.0;
-    double offLevel = 0.0;
-    int audible = frames;
-    for (int i = 0; i < frames; ++i)
-    {
-        if (i < attackFrames && i < offFrame)
-        {
-            // A raised-cosine onset: no click, yet still a crisp start.
-            level = 0.5 - 0.5 * SineAt(table, Turns(0.25 + 0.5 * i / attackFrames));
-        }
-        else if (i < offFrame)
-        {
-            level = tone.sustain + (1.0 - tone.sustain) * held;
-            held *= decayFall;
-        }
-        else
-        {
-            if (i == offFrame)
-            {
-                offLevel = level;
-            }
-            level = offLevel * released;
-            released *= releaseFall;
-            if (frames - i < tailFade)
-            {
-                level *= static_cast<double>(frames - i) / tailFade;
-            }
-        }
-        if (i > attackFrames && level < 1e-6)
-        {
-            audible = i; // far below hearing: the rest of the note would only cost time
-            break;
-        }
-        envelope[i] = static_cast<float>(level * tone.amplitude);
-    }
-
-    // The pitch, frame by frame, for notes that bend or waver; the rest hold one pitch.
-    const double turnsPerHz = 4294967296.0 / Rate;
-    const bool steady = tone.pitchStart == tone.pitchEnd && tone.vibratoDepth <= 0.0f;
-    std::vector<double> pitchBuffer(steady ? 0 : Index(audible));
-    double* pitch = pitchBuffer.data();
-    if (!steady)
-    {
-        const double pitchFall = tone.pitchTime > 0.0f ? std::exp(-1.0 / (tone.pitchTime * Rate)) : 0.0;
-        double glide = tone.pitchStart - tone.pitchEnd;
-        for (int i = 0; i < audible; ++i)
-        {
-            double frequency = tone.frequency * (tone.pitchEnd + glide);
-            glide *= pitchFall;
-            if (tone.vibratoDepth > 0.0f)
-            {
-                // The vibrato eases in, as a singer's does.
-                const double depth = tone.vibratoDepth * std::min(1.0, i / (0.25 * Rate));
-                frequency *= 1.0 + depth * SineAt(table, Turns(tone.vibratoRate * static_cast<float>(i) / Rate));
-            }
-            pitch[i] = frequency;
-        }
-    }
-
-    // The partials, one at a time over the whole note.
-    std::vector<float> waveBuffer(Index(audible), 0.0f);
-    float* wave = waveBuffer.data();
-    const double nyquist = Rate * 0.45;
-    for (const Partial& partial : *tone.timbre)
-    {
-        const double steadyHz = tone.frequency * tone.pitchEnd * partial.ratio;
-        // A partial above the top of the band would fold back as a harsh tone: it is left out.
-        if (steady && steadyHz >= nyquist)
-        {
-            continue;
-        }
-        const float fall = partial.decay > 0.0f ? static_cast<float>(std::exp(-1.0 / (partial.decay * Rate))) : 1.0f;
-        const std::uint32_t steadyStep = steady ? static_cast<std::uint32_t>(steadyHz * turnsPerHz) : 0u;
-        const double ratioTurns = partial.ratio * turnsPerHz;
-        const double ratioCut = nyquist / partial.ratio;
-        float partialLevel = partial.amplitude;
-        std::uint32_t phase = 0;
-        for (int i = 0; i < audible; ++i)
-        {
-            std::uint32_t step = steadyStep;
-            if (!steady)
-            {
-                step = pitch[i] < ratioCut ? static_cast<std::uint32_t>(pitch[i] * ratioTurns) : 0u;
-            }
-            const std::uint32_t at = phase >> SineTable::FractionBits;
-            const float f = static_cast<float>(phase & SineTable::FractionMask) * SineTable::FractionScale;
-            wave[i] += partialLevel * (table[at] + (table[at + 1] - table[at]) * f);
-            phase += step;
-            partialLevel *= fall;
-            if ((i & 255) == 255 && std::fabs(partialLevel) < 1e-5f)
-            {
-                break; // died away
-            }
-        }
-    }
-
+    int first = 0;
+    std::vector<float> values;
     float gainL = 0.0f;
     float gainR = 0.0f;
-    PanGains(tone.pan, gainL, gainR);
+};
+
+// Adds a drawn stroke to the canvas: a looping canvas takes what runs past its end on its start.
+void Place(Canvas& canvas, const DrawnStroke& stroke)
+{
     const int canvasFrames = canvas.Frames();
     float* left = canvas.left.data();
     float* right = canvas.right.data();
-    int to = FramesFor(start);
+    int to = stroke.first;
     if (canvas.wrap)
     {
         to %= canvasFrames;
     }
-    for (int i = 0; i < audible; ++i, ++to)
+    const int count = static_cast<int>(stroke.values.size());
+    for (int i = 0; i < count; ++i, ++to)
     {
         if (to >= canvasFrames)
         {
@@ -320,11 +217,189 @@ void AddTone(Canvas& canvas, double start, const Tone& tone)
             }
             to = 0;
         }
-        const float v = wave[i] * envelope[i];
-        left[to] += v * gainL;
-        right[to] += v * gainR;
+        const float v = stroke.values[i];
+        left[to] += v * stroke.gainL;
+        right[to] += v * stroke.gainR;
     }
 }
+
+// How many frames a tone can last at most: held, then seven release time constants (about
+// -60 dB).
+int ToneFrames(const Tone& tone) { return FramesFor(std::max(tone.gate, tone.attack)) + FramesFor(tone.release * 7.0); }
+
+// A tone sounding frame after frame, so a long note need not be held whole: its loudness, its
+// pitch and each partial carried from one frame to the next.
+class ToneVoice
+{
+  public:
+    explicit ToneVoice(const Tone& played)
+        : tone(played), table(SineTable::Values()), offFrame(FramesFor(std::max(tone.gate, tone.attack))),
+          attackFrames(std::max(1, FramesFor(tone.attack))), frames(ToneFrames(tone)),
+          // The last few milliseconds fade to exactly zero so a cut tail never clicks.
+          tailFade(std::max(1, std::min(frames - offFrame, FramesFor(0.005)))),
+          decayFall(std::exp(-1.0 / (std::max(tone.decay, 0.001f) * Rate))),
+          releaseFall(std::exp(-1.0 / (std::max(tone.release, 0.001f) * Rate))),
+          // Notes that bend or waver work their pitch out frame by frame; the rest hold one.
+          steady(tone.pitchStart == tone.pitchEnd && tone.vibratoDepth <= 0.0f),
+          pitchFall(tone.pitchTime > 0.0f ? std::exp(-1.0 / (tone.pitchTime * Rate)) : 0.0),
+          glide(tone.pitchStart - tone.pitchEnd)
+    {
+        const double turnsPerHz = 4294967296.0 / Rate;
+        for (const Partial& partial : *tone.timbre)
+        {
+            const double steadyHz = tone.frequency * tone.pitchEnd * partial.ratio;
+            // A partial above the top of the band would fold back as a harsh tone: it is left out.
+            if (steady && steadyHz >= Nyquist)
+            {
+                continue;
+            }
+            Sounding sounding;
+            sounding.fall = partial.decay > 0.0f ? static_cast<float>(std::exp(-1.0 / (partial.decay * Rate))) : 1.0f;
+            sounding.steadyStep = steady ? static_cast<std::uint32_t>(steadyHz * turnsPerHz) : 0u;
+            sounding.ratioTurns = partial.ratio * turnsPerHz;
+            sounding.ratioCut = Nyquist / partial.ratio;
+            sounding.level = partial.amplitude;
+            partials.push_back(sounding);
+        }
+    }
+
+    // The next values, up to `count`; fewer once the note has died away.
+    int Next(float* out, int count)
+    {
+        int made = 0;
+        while (made < count && !Done())
+        {
+            // The loudness.
+            if (i < attackFrames && i < offFrame)
+            {
+                // A raised-cosine onset: no click, yet still a crisp start.
+                level = 0.5 - 0.5 * SineAt(table, Turns(0.25 + 0.5 * i / attackFrames));
+            }
+            else if (i < offFrame)
+            {
+                level = tone.sustain + (1.0 - tone.sustain) * held;
+                held *= decayFall;
+            }
+            else
+            {
+                if (i == offFrame)
+                {
+                    offLevel = level;
+                }
+                level = offLevel * released;
+                released *= releaseFall;
+                if (frames - i < tailFade)
+                {
+                    level *= static_cast<double>(frames - i) / tailFade;
+                }
+            }
+            if (i > attackFrames && level < 1e-6)
+            {
+                ended = true; // far below hearing: the rest of the note would only cost time
+                break;
+            }
+            const float envelope = static_cast<float>(level * tone.amplitude);
+
+            // The pitch.
+            double pitch = 0.0;
+            if (!steady)
+            {
+                pitch = tone.frequency * (tone.pitchEnd + glide);
+                glide *= pitchFall;
+                if (tone.vibratoDepth > 0.0f)
+                {
+                    // The vibrato eases in, as a singer's does.
+                    const double depth = tone.vibratoDepth * std::min(1.0, i / (0.25 * Rate));
+                    pitch *= 1.0 + depth * SineAt(table, Turns(tone.vibratoRate * i / Rate));
+                }
+            }
+
+            // The partials, in the timbre's order.
+            float wave = 0.0f;
+            for (Sounding& partial : partials)
+            {
+                if (partial.dead)
+                {
+                    continue;
+                }
+                std::uint32_t step = partial.steadyStep;
+                if (!steady)
+                {
+                    step = pitch < partial.ratioCut ? static_cast<std::uint32_t>(pitch * partial.ratioTurns) : 0u;
+                }
+                const std::uint32_t at = partial.phase >> SineTable::FractionBits;
+                const float f = static_cast<float>(partial.phase & SineTable::FractionMask) * SineTable::FractionScale;
+                wave += partial.level * (table[at] + (table[at + 1] - table[at]) * f);
+                partial.phase += step;
+                partial.level *= partial.fall;
+                if ((i & 255) == 255 && std::fabs(partial.level) < 1e-5f)
+                {
+                    partial.dead = true; // died away
+                }
+            }
+            out[made++] = wave * envelope;
+            ++i;
+        }
+        return made;
+    }
+
+    bool Done() const { return ended || i >= frames; }
+
+  private:
+    static constexpr double Nyquist = Rate * 0.45;
+
+    struct Sounding
+    {
+        float fall = 1.0f;
+        std::uint32_t steadyStep = 0;
+        double ratioTurns = 0.0;
+        double ratioCut = 0.0;
+        float level = 0.0f;
+        std::uint32_t phase = 0;
+        bool dead = false;
+    };
+
+    Tone tone;
+    const float* table;
+    int offFrame;
+    int attackFrames;
+    int frames;
+    int tailFade;
+    double decayFall;
+    double releaseFall;
+    bool steady;
+    double pitchFall;
+    double glide;
+    std::vector<Sounding> partials;
+    int i = 0;
+    bool ended = false;
+    double held = 1.0; // the decaying part of the held level
+    double level = 0.0;
+    double released = 1.0;
+    double offLevel = 0.0;
+};
+
+DrawnStroke DrawTone(double start, const Tone& tone)
+{
+    DrawnStroke drawn;
+    PanGains(tone.pan, drawn.gainL, drawn.gainR);
+    drawn.first = FramesFor(start);
+    ToneVoice voice(tone);
+    // Room for the longest the note can be, filled only as far as it sounds: a long release
+    // mostly dies away early, and the pages never written are never taken.
+    const int longest = std::max(ToneFrames(tone), 0);
+    drawn.values.reserve(static_cast<std::size_t>(longest));
+    for (int at = 0; at < longest && !voice.Done();)
+    {
+        const int chunk = std::min(4096, longest - at);
+        drawn.values.resize(static_cast<std::size_t>(at + chunk));
+        at += voice.Next(drawn.values.data() + at, chunk);
+        drawn.values.resize(static_cast<std::size_t>(at));
+    }
+    return drawn;
+}
+
+void AddTone(Canvas& canvas, double start, const Tone& tone) { Place(canvas, DrawTone(start, tone)); }
 
 // A burst of filtered noise: shakers, clicks, the body of a soft snare.
 struct Hiss
@@ -337,37 +412,75 @@ struct Hiss
     float lowpass = 12000.0f; // Hz
 };
 
-void AddHiss(Canvas& canvas, double start, const Hiss& hiss, Noise& noise)
-{
-    const int frames = FramesFor(hiss.attack + hiss.decay * 8.0);
-    const int attackFrames = std::max(1, FramesFor(hiss.attack));
-    const int first = FramesFor(start);
-    const double decayFall = std::exp(-1.0 / (hiss.decay * Rate));
-    const double lowCoef = 1.0 - std::exp(-2.0 * Pi * hiss.lowpass / Rate);
-    const double highCoef = 1.0 - std::exp(-2.0 * Pi * hiss.highpass / Rate);
-    float gainL = 0.0f;
-    float gainR = 0.0f;
-    PanGains(hiss.pan, gainL, gainR);
+// Every frame of a hiss draws one noise value.
+int HissFrames(const Hiss& hiss) { return FramesFor(hiss.attack + hiss.decay * 8.0); }
 
+// A hiss sounding frame after frame, drawing from its own copy of the noise.
+class HissVoice
+{
+  public:
+    HissVoice(const Hiss& played, const Noise& from)
+        : hiss(played), noise(from), frames(HissFrames(hiss)), attackFrames(std::max(1, FramesFor(hiss.attack))),
+          decayFall(std::exp(-1.0 / (hiss.decay * Rate))), lowCoef(1.0 - std::exp(-2.0 * Pi * hiss.lowpass / Rate)),
+          highCoef(1.0 - std::exp(-2.0 * Pi * hiss.highpass / Rate))
+    {
+    }
+
+    int Next(float* out, int count)
+    {
+        int made = 0;
+        for (; made < count && i < frames; ++made, ++i)
+        {
+            double envelope = level;
+            if (i < attackFrames)
+            {
+                envelope = static_cast<double>(i) / attackFrames;
+            }
+            else
+            {
+                level *= decayFall;
+            }
+            low += lowCoef * (noise.Next() - low);
+            rumble += highCoef * (low - rumble);
+            out[made] = static_cast<float>((low - rumble) * envelope * hiss.amplitude);
+        }
+        return made;
+    }
+
+    bool Done() const { return i >= frames; }
+    // The noise as this hiss leaves it.
+    const Noise& Left() const { return noise; }
+
+  private:
+    Hiss hiss;
+    Noise noise;
+    int frames;
+    int attackFrames;
+    double decayFall;
+    double lowCoef;
+    double highCoef;
+    int i = 0;
     double low = 0.0;
     double rumble = 0.0;
     double level = 1.0;
-    for (int i = 0; i < frames; ++i)
-    {
-        double envelope = level;
-        if (i < attackFrames)
-        {
-            envelope = static_cast<double>(i) / attackFrames;
-        }
-        else
-        {
-            level *= decayFall;
-        }
-        low += lowCoef * (noise.Next() - low);
-        rumble += highCoef * (low - rumble);
-        const float v = static_cast<float>((low - rumble) * envelope * hiss.amplitude);
-        canvas.Add(first + i, v * gainL, v * gainR);
-    }
+};
+
+DrawnStroke DrawHiss(double start, const Hiss& hiss, Noise& noise)
+{
+    DrawnStroke drawn;
+    PanGains(hiss.pan, drawn.gainL, drawn.gainR);
+    drawn.first = FramesFor(start);
+    HissVoice voice(hiss, noise);
+    drawn.values.resize(static_cast<std::size_t>(std::max(HissFrames(hiss), 0)));
+    drawn.values.resize(
+        static_cast<std::size_t>(voice.Next(drawn.values.data(), static_cast<int>(drawn.values.size()))));
+    noise = voice.Left();
+    return drawn;
+}
+
+void AddHiss(Canvas& canvas, double start, const Hiss& hiss, Noise& noise)
+{
+    Place(canvas, DrawHiss(start, hiss, noise));
 }
 
 // A small Schroeder room (four damped combs into two allpasses a side, the two sides tuned a
@@ -377,10 +490,29 @@ void AddHiss(Canvas& canvas, double start, const Hiss& hiss, Noise& noise)
 class Room
 {
   public:
-    Room(const Canvas& canvas, float wetLevel, float size)
-        : feedback(0.70f + 0.16f * std::clamp(size, 0.0f, 1.0f)), wet(wetLevel), frames(canvas.Frames()),
-          passes(canvas.wrap ? 2 : 1)
+    Room(int canvasFrames, bool looping, float wetLevel, float size)
+        : feedback(0.70f + 0.16f * std::clamp(size, 0.0f, 1.0f)), wet(wetLevel), frames(canvasFrames),
+          passes(looping ? 2 : 1)
     {
+    }
+    Room(const Canvas& canvas, float wetLevel, float size) : Room(canvas.Frames(), canvas.wrap, wetLevel, size) {}
+
+    // The room over `count` dry frames that follow the ones it last heard, for a caller that
+    // keeps no canvas; with `mix`, each frame gets the room's wet share added, as Run's last
+    // pass does.
+    void Hear(float* left, float* right, int count, bool mix)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const float in = (left[i] + right[i]) * 0.5f;
+            const float outL = leftSide.Run(in, feedback);
+            const float outR = rightSide.Run(in, feedback);
+            if (mix)
+            {
+                left[i] += outL * wet;
+                right[i] += outR * wet;
+            }
+        }
     }
 
     // Runs up to `budget` frames of the room; true once it is done and mixed into the canvas.
@@ -521,7 +653,7 @@ void ToSamplesInPlace(Canvas& canvas, float gain, int from, int to)
 
 // Scales the canvas to a peak of `peak` and turns it into 16-bit samples. The peaks the clips
 // ask for leave room for the mixer: a level's end can sound the jingle, a landing, coins and the
-// music at once, and SDL_mixer clips what adds up past full scale. An effect also loses its
+// music at once, and the mixer clips what adds up past full scale. An effect also loses its
 // silent tail and ends on a short fade, so its voice frees the channel once it is inaudible.
 SynthSound Finish(Canvas& canvas, float peak)
 {
@@ -1412,15 +1544,6 @@ bool SoundSynth::ParseMusicName(const std::string& clipName, int& number)
     return Engine::ParseMusicName(clipName, number);
 }
 
-SynthSound SoundSynth::Synthesize(const std::string& clipName)
-{
-    Job job(clipName);
-    while (!job.Advance(1e9))
-    {
-    }
-    return job.Take();
-}
-
 std::vector<std::uint8_t> SoundSynth::EncodeWav(const SynthSound& sound)
 {
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(sound.samples.size() * 2);
@@ -1473,6 +1596,212 @@ bool ScoreFor(const std::string& clipName, Score& score)
         return false;
     }
     return true;
+}
+
+// ---- Making a loop in stretches --------------------------------------------------------------
+
+namespace
+{
+
+// A music loop made a stretch of frames at a time, so it is never held as a whole float canvas
+// (twice the size of its samples). Each stretch adds up the notes that sound in it in the
+// score's order, so every frame sums exactly as on a canvas. A note sounds as a voice, made
+// stretch by stretch from where it starts until it dies away. A note that runs past the loop's
+// end sounds twice: its head up to the end, and its tail from the loop's start, made by a
+// second voice that first runs through the head unheard. The room hears the whole loop once to
+// fill up, then twice more from that same state: once for the loudest moment, once to write the
+// samples. False, and nothing made, for a score with a note longer than the whole loop.
+bool MakeLoop(const Score& score, SynthSound& made)
+{
+    constexpr int Stretch = 8192;
+    const int frames = score.frames;
+    const std::size_t count = score.strokes.size();
+    // Where each stroke starts on the loop, how long it lasts at most, and for a noise, the
+    // generator as the strokes before it leave it.
+    std::vector<int> firsts(count);
+    std::vector<int> lengths(count);
+    std::vector<Noise> noises(count, Noise(0));
+    Noise noise(score.noiseSeed);
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        const Score::Stroke& stroke = score.strokes[k];
+        firsts[k] = FramesFor(stroke.start) % frames;
+        if (stroke.hiss)
+        {
+            lengths[k] = HissFrames(stroke.noise);
+            noises[k] = noise;
+            for (int i = 0; i < lengths[k]; ++i)
+            {
+                noise.NextBits();
+            }
+        }
+        else
+        {
+            lengths[k] = ToneFrames(stroke.tone);
+        }
+        if (lengths[k] > frames)
+        {
+            return false;
+        }
+    }
+
+    std::vector<float> values(Stretch);
+    // One voice of a stroke; empty once it has sounded its part.
+    struct Voice
+    {
+        std::unique_ptr<ToneVoice> tone;
+        std::unique_ptr<HissVoice> hiss;
+        float gainL = 0.0f;
+        float gainR = 0.0f;
+
+        bool Sounding() const { return tone != nullptr || hiss != nullptr; }
+        int Next(float* out, int wanted) { return tone != nullptr ? tone->Next(out, wanted) : hiss->Next(out, wanted); }
+    };
+    auto start = [&](Voice& voice, std::size_t k)
+    {
+        const Score::Stroke& stroke = score.strokes[k];
+        if (stroke.hiss)
+        {
+            voice.hiss = std::make_unique<HissVoice>(stroke.noise, noises[k]);
+            PanGains(stroke.noise.pan, voice.gainL, voice.gainR);
+        }
+        else
+        {
+            voice.tone = std::make_unique<ToneVoice>(stroke.tone);
+            PanGains(stroke.tone.pan, voice.gainL, voice.gainR);
+        }
+    };
+    std::vector<Voice> heads(count);
+    std::vector<Voice> tails(count);
+
+    const bool room = score.roomWet > 0.0f;
+    Room filled(frames, true, score.roomWet, score.roomSize);
+    std::vector<float> left(Stretch);
+    std::vector<float> right(Stretch);
+    // Adds the voice's next values to loop frames [begin, end) of the stretch from `from`, and
+    // lets it go when that was its last or it died away.
+    auto sound = [&](Voice& voice, int from, int begin, int end, bool last)
+    {
+        const int wanted = end - begin;
+        const int got = voice.Next(values.data(), wanted);
+        for (int i = 0; i < got; ++i)
+        {
+            left[begin - from + i] += values[i] * voice.gainL;
+            right[begin - from + i] += values[i] * voice.gainR;
+        }
+        if (got < wanted || last)
+        {
+            voice = Voice();
+        }
+    };
+
+    made = SynthSound();
+    made.loops = true;
+    float loudest = 0.0f;
+    float gain = 0.0f;
+    // Pass 0 fills the room, 1 finds the loudest moment, 2 writes the samples.
+    for (int pass = room ? 0 : 1; pass < 3; ++pass)
+    {
+        if (pass == 2)
+        {
+            if (loudest <= 0.0f)
+            {
+                return true; // a silent loop makes no clip
+            }
+            gain = score.peak / loudest;
+            made.samples.resize(static_cast<std::size_t>(frames) * 2);
+        }
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            if (firsts[k] + lengths[k] > frames)
+            {
+                // The tail's voice, run through the head unheard.
+                start(tails[k], k);
+                for (int skip = frames - firsts[k]; skip > 0 && tails[k].Sounding();)
+                {
+                    const int step = std::min(skip, Stretch);
+                    skip -= step;
+                    if (tails[k].Next(values.data(), step) < step)
+                    {
+                        tails[k] = Voice();
+                    }
+                }
+            }
+        }
+        Room heard = filled;
+        for (int from = 0; from < frames; from += Stretch)
+        {
+            const int to = std::min(frames, from + Stretch);
+            const int n = to - from;
+            std::fill(left.begin(), left.begin() + n, 0.0f);
+            std::fill(right.begin(), right.begin() + n, 0.0f);
+            for (std::size_t k = 0; k < count; ++k)
+            {
+                const int first = firsts[k];
+                const int last = first + lengths[k];
+                if (tails[k].Sounding() && from < last - frames)
+                {
+                    const int end = std::min(to, last - frames);
+                    sound(tails[k], from, from, end, end == last - frames);
+                }
+                if (first >= from && first < to && !heads[k].Sounding())
+                {
+                    start(heads[k], k);
+                }
+                if (heads[k].Sounding())
+                {
+                    const int end = std::min({to, last, frames});
+                    sound(heads[k], from, std::max(from, first), end, end == std::min(last, frames));
+                }
+            }
+            if (room)
+            {
+                (pass == 0 ? filled : heard).Hear(left.data(), right.data(), n, pass > 0);
+            }
+            if (pass == 1)
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    loudest = std::max({loudest, std::fabs(left[i]), std::fabs(right[i])});
+                }
+            }
+            else if (pass == 2)
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    const std::size_t at = 2 * static_cast<std::size_t>(from + i);
+                    made.samples[at] =
+                        static_cast<std::int16_t>(std::lround(std::clamp(left[i] * gain, -1.0f, 1.0f) * 32767.0f));
+                    made.samples[at + 1] =
+                        static_cast<std::int16_t>(std::lround(std::clamp(right[i] * gain, -1.0f, 1.0f) * 32767.0f));
+                }
+            }
+        }
+    }
+    made.framesPerBeat = score.framesPerBeat;
+    made.beats = score.beats;
+    return true;
+}
+
+} // namespace
+
+SynthSound SoundSynth::Synthesize(const std::string& clipName)
+{
+    // A music loop is made in stretches, in far less memory than on a canvas: the same samples.
+    if (int number = 0; ParseMusicName(clipName, number))
+    {
+        Score score;
+        SynthSound made;
+        if (ScoreFor(clipName, score) && score.frames > 0 && MakeLoop(score, made))
+        {
+            return made;
+        }
+    }
+    Job job(clipName);
+    while (!job.Advance(1e9))
+    {
+    }
+    return job.Take();
 }
 
 // ---- Making a clip in slices -----------------------------------------------------------------

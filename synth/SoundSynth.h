@@ -73,7 +73,7 @@ class SoundSynth
         std::unique_ptr<State> state;
     };
 
-    // The sound as a RIFF WAVE file (PCM, 16-bit, stereo), the form SDL_mixer and browsers load.
+    // The sound as a RIFF WAVE file (PCM, 16-bit, stereo), the form audio libraries and browsers load.
     static std::vector<std::uint8_t> EncodeWav(const SynthSound& sound);
 };
 

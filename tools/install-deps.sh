@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev
-  libsdl2-dev libsdl2-mixer-dev libstb-dev
+  libsdl2-dev libstb-dev
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   fonts-dejavu-core
   dpkg-dev file lintian desktop-file-utils appstream help2man

@@ -6,6 +6,11 @@
 // instanced: every copy of one mesh in one draw, each with its own placement (5-8), normal
 // matrix (9-11), colour (12) and lighting switch (13). A software renderer spends more on each
 // draw call than on the few hundred corners of a platform.
+//
+// The light is worked out here, at the corners, and only blended across each triangle: the
+// shapes are round enough and the light soft enough that the picture differs from lighting
+// every pixel by at most a few levels in a few pixels, while a software renderer spent a third
+// of a level frame lighting every pixel of the platforms.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -23,12 +28,15 @@ layout(location = 13) in float aUnlit;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
 uniform float uOutlineWidth;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform vec3 uRimColor;
 
-out vec3 vNormal;
-out vec3 vWorldPosition;
-out vec4 vColor;
+// The lit colour, already encoded for the display, and its coverage.
+out vec4 vShaded;
 flat out vec4 vInstanceColor;
-flat out float vUnlit;
 
 void main()
 {
@@ -42,10 +50,37 @@ void main()
         vec3 outward = normalize(normalMatrix * aOutlineNormal);
         world.xyz += outward * (uOutlineWidth * distance(world.xyz, uCameraPosition));
     }
-    vNormal = normalMatrix * aNormal;
-    vWorldPosition = world.xyz;
-    vColor = aColor;
     vInstanceColor = aInstanceColor;
-    vUnlit = aUnlit;
     gl_Position = uViewProjection * world;
+
+    // Colours arrive in linear light; the result is encoded for the display at the end.
+    vec4 tint = aInstanceColor;
+    vec3 albedo = tint.rgb * aColor.rgb;
+    vec3 n = normalize(normalMatrix * aNormal);
+    vec3 toEye = normalize(uCameraPosition - world.xyz);
+    // Wrapped diffuse keeps the shaded sides soft instead of black.
+    float wrapped = clamp((dot(n, uLightDirection) + 0.4) / 1.4, 0.0, 1.0);
+    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    vec3 halfway = normalize(uLightDirection + toEye);
+    // Whole powers by multiplying: a software renderer's pow() is a logarithm and an exponential.
+    float h2 = max(dot(n, halfway), 0.0);
+    h2 *= h2;
+    float h8 = h2 * h2;
+    h8 *= h8;
+    float h32 = h8 * h8;
+    h32 *= h32;
+    float specular = h32 * h8 * 0.10;
+    float facing = max(dot(n, toEye), 0.0);
+    // Rim light comes from the sky: it lifts the silhouette's upper edges, not the undersides.
+    float away = (1.0 - facing) * (1.0 - facing);
+    float rim = away * away * clamp(n.y * 0.5 + 0.5, 0.0, 1.0);
+    vec3 lit = albedo * (ambient + uLightColor * wrapped);
+    // Shade keeps its colour: a pastel in shadow turns deeper, not grey.
+    float luma = dot(lit, vec3(0.2126, 0.7152, 0.0722));
+    lit = max(mix(vec3(luma), lit, 1.0 + 0.45 * (1.0 - wrapped)), 0.0);
+    lit += vec3(specular) + uRimColor * rim;
+    vec3 color = mix(lit, albedo, aUnlit);
+    // A gentle shoulder instead of a hard clip keeps bright pastels from flattening out.
+    color = color / (1.0 + max(color - 0.85, 0.0) * 0.9);
+    vShaded = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), tint.a * aColor.a);
 }

@@ -1,4 +1,7 @@
 #include "app/InstallLayout.h"
+#if LUMORA_HAS_DESKTOP
+#include "app/WindowModule.h"
+#endif
 
 #include "engine/ProgramFolder.h"
 #include "tests/support/TempFolder.h"
@@ -86,3 +89,23 @@ TEST(ProgramFolder, IsWhereTheProgramLiesWhateverTheWorkingFolder)
     ASSERT_TRUE(found.is_absolute());
     EXPECT_TRUE(fs::is_regular_file(found / "app_tests")) << found;
 }
+
+#if LUMORA_HAS_DESKTOP
+TEST(WindowModule, IsFoundAsTheDataIsWithTheBuildFolderStandingForTheCheckout)
+{
+    Tree tree;
+    const fs::path lib = fs::path(tree.root.Path()) / "lib" / "lumora";
+    const std::string beside = "../lib/lumora";
+    const std::string installed = "/usr/local/lib/lumora";
+    const std::string build = tree.build.string();
+    // Not installed: the program in its build folder finds the module built beside it, any other
+    // names the place beside itself where an install would have put it.
+    EXPECT_EQ(WindowModule::File(tree.build.string(), beside, installed, build),
+              (tree.build / WindowModule::FileName).string());
+    EXPECT_EQ(WindowModule::File(tree.bin.string(), beside, installed, build), (lib / WindowModule::FileName).string());
+    fs::create_directories(lib);
+    EXPECT_EQ(WindowModule::File(tree.build.string(), beside, installed, build),
+              (lib / WindowModule::FileName).string());
+    EXPECT_EQ(WindowModule::File("", beside, installed, build), installed + "/" + WindowModule::FileName);
+}
+#endif

@@ -4,7 +4,6 @@
 #include "synth/SoundSynth.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -80,9 +79,9 @@ bool WaitUntil(const std::function<bool()>& condition, double seconds)
 // real time, it only sends the result nowhere).
 std::atomic<int> loudestOut{0};
 
-void Meter(void*, Uint8* stream, int length)
+void Meter(void*, std::uint8_t* stream, int length)
 {
-    const Sint16* samples = reinterpret_cast<const Sint16*>(stream);
+    const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
     int loudest = 0;
     for (int i = 0; i < length / 2; ++i)
     {
@@ -97,14 +96,8 @@ void Meter(void*, Uint8* stream, int length)
 class SdlAudioBackendTest : public ::testing::Test
 {
   protected:
-    SdlAudioBackendTest() : driver("SDL_AUDIODRIVER", "dummy"), backend(log)
-    {
-        if (backend.HasDevice())
-        {
-            Mix_SetPostMix(Meter, nullptr);
-        }
-    }
-    ~SdlAudioBackendTest() override { Mix_SetPostMix(nullptr, nullptr); }
+    SdlAudioBackendTest() : driver("SDL_AUDIODRIVER", "dummy"), backend(log) { backend.SetOutputTap(Meter, nullptr); }
+    ~SdlAudioBackendTest() override { backend.SetOutputTap(nullptr, nullptr); }
 
     // The loudest output over the next `milliseconds`, after letting buffers mixed before the
     // last change drain.

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <SDL.h>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Lumora
+{
+
+// The desktop's mixer: one SDL audio device fed from a fixed set of channels, each playing one
+// clip of 16-bit stereo samples once or looping, at its own volume. The game makes every sound
+// itself, so a mixer that reads nothing but its own samples is all it needs; SDL converts the
+// result to whatever rate and layout the device opened with.
+//
+// Channels are mixed in order, each added to the buffer with SDL's own clamped mix at its volume,
+// so many loud voices clip rather than wrap round. A clip is played from the caller's samples and
+// never copied: they must stay put until the channel has been halted or has ended.
+class VoiceMixer
+{
+  public:
+    static constexpr int MaxVolume = SDL_MIX_MAXVOLUME;
+    // Called from the audio thread with each finished buffer (the tests listen there).
+    using Tap = void (*)(void* user, std::uint8_t* stream, int bytes);
+
+    VoiceMixer() = default;
+    ~VoiceMixer();
+    VoiceMixer(const VoiceMixer&) = delete;
+    VoiceMixer& operator=(const VoiceMixer&) = delete;
+
+    // Opens the default device for `channels` voices of stereo at `rate`; false with `error` set
+    // when there is none. The audio subsystem must be initialised.
+    bool Open(int rate, int channels, int bufferFrames, std::string& error);
+    void Close();
+
+    // Starts `frames` stereo frames on the channel, cutting off whatever it played.
+    void Play(int channel, const std::int16_t* samples, std::size_t frames, bool loop);
+    // Halts the channel (every channel for -1).
+    void Halt(int channel);
+    void Pause(int channel);
+    void Resume(int channel);
+    // 0 (silent) to MaxVolume.
+    void SetVolume(int channel, int volume);
+
+    // True while the channel has a clip to play, also when it is paused.
+    bool Playing(int channel) const;
+    bool Paused(int channel) const;
+    // The samples the channel plays, or nullptr.
+    const std::int16_t* ClipOf(int channel) const;
+
+    void SetTap(Tap tap, void* user);
+
+  private:
+    struct Channel
+    {
+        const std::int16_t* samples = nullptr;
+        std::size_t frames = 0;
+        std::size_t at = 0;
+        bool loop = false;
+        bool paused = false;
+        int volume = MaxVolume;
+    };
+
+    static void Fill(void* self, Uint8* stream, int bytes);
+    void Mix(Uint8* stream, int bytes);
+    bool Valid(int channel) const { return channel >= 0 && channel < static_cast<int>(voices.size()); }
+
+    SDL_AudioDeviceID device = 0;
+    std::vector<Channel> voices;
+    Tap tap = nullptr;
+    void* tapUser = nullptr;
+};
+
+} // namespace Lumora
