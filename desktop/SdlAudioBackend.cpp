@@ -307,7 +307,7 @@ void SdlAudioBackend::Poll()
         if (voice.paused || voice.suspended)
         {
             mixer.Pause(channel);
-            channels[channel].suspended = voice.suspended && !voice.paused;
+            StateOf(channel).suspended = voice.suspended && !voice.paused;
         }
     }
 }
@@ -321,7 +321,7 @@ int SdlAudioBackend::ChannelOf(VoiceId voice) const
     for (int c = 0; c < ChannelCount; ++c)
     {
         // A paused channel still counts as playing, as a paused voice does here.
-        if (channels[c].voice == voice && mixer.Playing(c))
+        if (StateOf(c).voice == voice && mixer.Playing(c))
         {
             return c;
         }
@@ -424,7 +424,7 @@ void SdlAudioBackend::Stop(VoiceId voice)
     if (channel >= 0)
     {
         mixer.Halt(channel);
-        channels[channel].voice = 0;
+        StateOf(channel).voice = 0;
     }
 }
 

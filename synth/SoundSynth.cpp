@@ -217,7 +217,7 @@ void Place(Canvas& canvas, const DrawnStroke& stroke)
             }
             to = 0;
         }
-        const float v = stroke.values[i];
+        const float v = stroke.values[Index(i)];
         left[to] += v * stroke.gainL;
         right[to] += v * stroke.gainR;
     }
@@ -310,7 +310,7 @@ class ToneVoice
                 {
                     // The vibrato eases in, as a singer's does.
                     const double depth = tone.vibratoDepth * std::min(1.0, i / (0.25 * Rate));
-                    pitch *= 1.0 + depth * SineAt(table, Turns(tone.vibratoRate * i / Rate));
+                    pitch *= 1.0 + depth * SineAt(table, Turns(tone.vibratoRate * static_cast<float>(i) / Rate));
                 }
             }
 
@@ -1686,8 +1686,8 @@ bool MakeLoop(const Score& score, SynthSound& made)
         const int got = voice.Next(values.data(), wanted);
         for (int i = 0; i < got; ++i)
         {
-            left[begin - from + i] += values[i] * voice.gainL;
-            right[begin - from + i] += values[i] * voice.gainR;
+            left[Index(begin - from + i)] += values[Index(i)] * voice.gainL;
+            right[Index(begin - from + i)] += values[Index(i)] * voice.gainR;
         }
         if (got < wanted || last)
         {
@@ -1762,7 +1762,7 @@ bool MakeLoop(const Score& score, SynthSound& made)
             {
                 for (int i = 0; i < n; ++i)
                 {
-                    loudest = std::max({loudest, std::fabs(left[i]), std::fabs(right[i])});
+                    loudest = std::max({loudest, std::fabs(left[Index(i)]), std::fabs(right[Index(i)])});
                 }
             }
             else if (pass == 2)
@@ -1770,10 +1770,10 @@ bool MakeLoop(const Score& score, SynthSound& made)
                 for (int i = 0; i < n; ++i)
                 {
                     const std::size_t at = 2 * static_cast<std::size_t>(from + i);
-                    made.samples[at] =
-                        static_cast<std::int16_t>(std::lround(std::clamp(left[i] * gain, -1.0f, 1.0f) * 32767.0f));
-                    made.samples[at + 1] =
-                        static_cast<std::int16_t>(std::lround(std::clamp(right[i] * gain, -1.0f, 1.0f) * 32767.0f));
+                    made.samples[at] = static_cast<std::int16_t>(
+                        std::lround(std::clamp(left[Index(i)] * gain, -1.0f, 1.0f) * 32767.0f));
+                    made.samples[at + 1] = static_cast<std::int16_t>(
+                        std::lround(std::clamp(right[Index(i)] * gain, -1.0f, 1.0f) * 32767.0f));
                 }
             }
         }
