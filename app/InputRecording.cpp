@@ -6,6 +6,7 @@
 #include "screens/StoredDayTime.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
@@ -32,12 +33,20 @@ std::string Hex(std::uint64_t value)
     return text;
 }
 
-// Nine significant digits give every float back exactly.
+// Nine significant digits give every float back exactly. The text is printf's "%.9g"; where the
+// C++ library can write floats, to_chars writes the same text several times faster, and every
+// frame of every run writes three of them.
 std::string Exact(float value)
 {
     char text[32];
+#if defined(__cpp_lib_to_chars)
+    const std::to_chars_result end =
+        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::general, 9);
+    return std::string(text, end.ptr);
+#else
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
     return text;
+#endif
 }
 
 bool ReadFloat(const json& value, float& out)
