@@ -9,8 +9,8 @@ namespace Lumora
 
 // Makes the coin counters roll instead of jumping: each grant or charge counts the total or the
 // collected coins up or down over half a second, after an optional pause. A grant or charge of
-// the total is stored and sent to the disk at once; only what the displays show rolls. It lives with the
-// service registry, so a count that is under way finishes even across a scene change.
+// the total is stored and sent to the disk at once; only what the displays show rolls. It lives
+// with the service registry, so a count that is under way finishes even across a scene change.
 class RewardCoinManager : public Engine::Behaviour
 {
   public:
