@@ -30,13 +30,17 @@ namespace
 constexpr float ChargeCountTime = 0.5f;
 constexpr float ChargeSpareTime = 0.5f;
 
-int TotalCoins() { return ServicesManager::Instance()->CoinManager()->TotalCoins(); }
+CoinManager& Coins() { return *ServicesManager::Instance()->CoinManager(); }
+// What the player owns (a charge or grant still rolling is already in it) and what the
+// balance on screen reads.
+int TotalCoins() { return Coins().TotalCoins(); }
+int ShownTotalCoins() { return Coins().ShownTotalCoins(); }
 } // namespace
 
 void CharacterViewController::OnShow()
 {
     // The balance is kept up every frame; set it now too, so the screen never opens on a stale one.
-    e.totalCoinsTxt->SetText(std::to_string(TotalCoins()));
+    e.totalCoinsTxt->SetText(std::to_string(ShownTotalCoins()));
     RectTransform& bar = *e.topBarTrans;
     const Vector2 now = bar.AnchoredPosition();
     ViewManager::Instance()->MoveRect(bar, now, Vector2(now.x, TopBarShownY), 0.5f);
@@ -56,8 +60,8 @@ void CharacterViewController::OnDisable()
 
 void CharacterViewController::Update()
 {
-    e.totalCoinsTxt->SetText(std::to_string(TotalCoins()));
-    if (chargeRunning && (TotalCoins() == balanceAfterCharge || Time::GameTime() >= chargeDeadline))
+    e.totalCoinsTxt->SetText(std::to_string(ShownTotalCoins()));
+    if (chargeRunning && (ShownTotalCoins() == balanceAfterCharge || Time::GameTime() >= chargeDeadline))
     {
         chargeRunning = false;
         if (CharacterController* shown = currentCharControl.Get())
@@ -147,9 +151,9 @@ void CharacterViewController::UnlockBtn()
     {
         return;
     }
-    const int balance = TotalCoins();
     current->Unlock();
-    balanceAfterCharge = CoinManager::SaturatingAdd(balance, -static_cast<std::int64_t>(current->CharacterPrice()));
+    // The charge is stored at once; the buttons wait until the screen has counted down to it.
+    balanceAfterCharge = TotalCoins();
     chargeRunning = true;
     chargeDeadline = Time::GameTime() + CharacterController::UnlockCoinsDelay + ChargeCountTime + ChargeSpareTime;
 

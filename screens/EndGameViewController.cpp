@@ -157,7 +157,7 @@ void EndGameViewController::Update()
     // Rewritten every frame, so a count under way is seen rolling.
     if (elements.totalCoinsTxt != nullptr)
     {
-        elements.totalCoinsTxt->SetText(std::to_string(Coins().TotalCoins()));
+        elements.totalCoinsTxt->SetText(std::to_string(Coins().ShownTotalCoins()));
     }
     if (elements.collectedCoinsTxt != nullptr)
     {

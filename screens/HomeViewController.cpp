@@ -117,7 +117,7 @@ void HomeViewController::Update()
 {
     if (ui.totalCoinsTxt != nullptr)
     {
-        ui.totalCoinsTxt->SetText(std::to_string(ServicesManager::Instance()->CoinManager()->TotalCoins()));
+        ui.totalCoinsTxt->SetText(std::to_string(ServicesManager::Instance()->CoinManager()->ShownTotalCoins()));
     }
 }
 

@@ -17,6 +17,8 @@ int CoinManager::SaturatingAdd(int a, std::int64_t b)
 
 int CoinManager::TotalCoins() const { return Engine::World::Current().Settings().GetInt(PPK_TOTALCOINS, initialCoins); }
 
+int CoinManager::ShownTotalCoins() const { return SaturatingAdd(TotalCoins(), -heldBack); }
+
 void CoinManager::StoreTotalCoins(int amount) { Engine::World::Current().Settings().SetInt(PPK_TOTALCOINS, amount); }
 
 void CoinManager::AddTotalCoins(int amount) { StoreTotalCoins(SaturatingAdd(TotalCoins(), amount)); }

@@ -9,7 +9,8 @@ namespace Lumora
 {
 
 // The player's coin balance (kept only in the stored settings) and the coins picked up in the
-// current level run (memory only).
+// current level run (memory only). While a count rolls, the displays show the balance less what
+// the count has yet to roll in.
 class CoinManager : public Engine::Behaviour
 {
   public:
@@ -17,6 +18,12 @@ class CoinManager : public Engine::Behaviour
     void AddTotalCoins(int amount);
     void RemoveTotalCoins(int amount);
     void SetTotalCoins(int amount);
+    // The balance as the coin displays show it: a grant or charge is stored at once, and the
+    // part a count has not rolled in yet is held back from the displays.
+    int ShownTotalCoins() const;
+    // Moves how much of the balance the displays hold back (negative for a charge not yet
+    // counted down); a count gives back all it held back by its end.
+    void HoldBackFromShown(std::int64_t change) { heldBack += change; }
 
     int CollectedCoins() const { return collectedCoins; }
     void AddCollectedCoins(int amount);
@@ -35,6 +42,7 @@ class CoinManager : public Engine::Behaviour
 
     static constexpr const char* PPK_TOTALCOINS = StoredSettingsKey::TOTAL_COINS_PPK;
     int initialCoins = 0;
+    std::int64_t heldBack = 0;
     int collectedCoins = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "services/RewardCoinManager.h"
 
+#include "engine/Ref.h"
 #include "engine/RoutineWait.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -32,9 +33,43 @@ void PlayRewardedSound()
 // Frame progress of a count: capped at 1 so the last frame writes the end value and no more.
 float Progress(float t) { return std::min(t / RunTime, 1.0f); }
 
-// A count of the total ends on coins the player earned or spent: written at once, not with the
-// next batch.
-void CommitTotal() { World::Current().Settings().Commit(); }
+// Coins the player earned or spent are stored and handed to the writer in the frame they are
+// granted or charged, so a game killed during the count loses none of them.
+std::int64_t StoreAndCommit(std::int64_t change)
+{
+    CoinManager& coins = Coins();
+    const int before = coins.TotalCoins();
+    coins.SetTotalCoins(CoinManager::SaturatingAdd(before, change));
+    World::Current().Settings().Commit();
+    return static_cast<std::int64_t>(coins.TotalCoins()) - before;
+}
+
+// The part of a grant or charge a count has not rolled into the displays yet. Whatever ends the
+// count (its last frame, or the routine being dropped), the displays get it all back.
+class HeldBack
+{
+  public:
+    explicit HeldBack(std::int64_t change) : coins(Component::RefTo(&Coins())), held(change)
+    {
+        coins->HoldBackFromShown(held);
+    }
+    ~HeldBack() { Set(0); }
+    HeldBack(const HeldBack&) = delete;
+    HeldBack& operator=(const HeldBack&) = delete;
+
+    void Set(std::int64_t now)
+    {
+        if (CoinManager* c = coins.Get())
+        {
+            c->HoldBackFromShown(now - held);
+        }
+        held = now;
+    }
+
+  private:
+    Ref<CoinManager> coins;
+    std::int64_t held;
+};
 } // namespace
 
 int RewardCoinManager::CountedValue(int start, int end, float p)
@@ -63,12 +98,12 @@ int RewardCoinManager::CountedValue(int start, int end, float p)
 
 void RewardCoinManager::RewardTotalCoins(int amount, float delay)
 {
-    StartCoroutine(CRRewardingTotalCoins(amount, delay));
+    StartCoroutine(CRRewardingTotalCoins(StoreAndCommit(amount), delay));
 }
 
 void RewardCoinManager::RemoveTotalCoins(float delay, int amount)
 {
-    StartCoroutine(CRRemovingTotalCoins(delay, amount));
+    StartCoroutine(CRRemovingTotalCoins(delay, StoreAndCommit(-static_cast<std::int64_t>(amount))));
 }
 
 void RewardCoinManager::RewardCollectedCoins(int amount, float delay)
@@ -78,36 +113,33 @@ void RewardCoinManager::RewardCollectedCoins(int amount, float delay)
 
 void RewardCoinManager::RemoveCollectedCoins(float delay) { StartCoroutine(CRRemoveCollectedCoins(delay)); }
 
-// The start is read after the pause, so coins that arrive meanwhile are counted from.
-Routine RewardCoinManager::CRRewardingTotalCoins(int amount, float delay)
+// The balance is already stored; the count rolls only what the displays show. Their start is
+// read after the pause, so coins that arrive meanwhile are counted from.
+Routine RewardCoinManager::CRRewardingTotalCoins(std::int64_t stored, float delay)
 {
     PlayRewardedSound();
-    co_await WaitForSeconds(delay);
-    float t = 0.0f;
-    const int start = Coins().TotalCoins();
-    const int end = CoinManager::SaturatingAdd(start, amount);
-    while (t < RunTime)
-    {
-        t += Time::DeltaTime();
-        Coins().SetTotalCoins(CountedValue(start, end, Progress(t)));
-        co_await WaitForNextFrame();
-    }
-    CommitTotal();
+    return CRCountingShownTotal(stored, delay);
 }
 
-Routine RewardCoinManager::CRRemovingTotalCoins(float delay, int amount)
+Routine RewardCoinManager::CRRemovingTotalCoins(float delay, std::int64_t stored)
 {
+    return CRCountingShownTotal(stored, delay);
+}
+
+// `stored` is the change the balance took (negative for a charge).
+Routine RewardCoinManager::CRCountingShownTotal(std::int64_t stored, float delay)
+{
+    HeldBack held(stored);
     co_await WaitForSeconds(delay);
     float t = 0.0f;
-    const int start = Coins().TotalCoins();
-    const int end = CoinManager::SaturatingAdd(start, -static_cast<std::int64_t>(amount));
+    const int start = Coins().ShownTotalCoins();
+    const int end = CoinManager::SaturatingAdd(start, stored);
     while (t < RunTime)
     {
         t += Time::DeltaTime();
-        Coins().SetTotalCoins(CountedValue(start, end, Progress(t)));
+        held.Set(static_cast<std::int64_t>(end) - CountedValue(start, end, Progress(t)));
         co_await WaitForNextFrame();
     }
-    CommitTotal();
 }
 
 Routine RewardCoinManager::CRRewardingCollectedCoins(int amount, float delay)

@@ -2,12 +2,15 @@
 
 #include "engine/Behaviour.h"
 
+#include <cstdint>
+
 namespace Lumora
 {
 
 // Makes the coin counters roll instead of jumping: each grant or charge counts the total or the
-// collected coins up or down over half a second, after an optional pause. It lives with the
-// service registry, so a count that is under way finishes even across a scene change.
+// collected coins up or down over half a second, after an optional pause. A grant or charge of
+// the total is stored and sent to the disk at once; only what the displays show rolls. It lives
+// with the service registry, so a count that is under way finishes even across a scene change.
 class RewardCoinManager : public Engine::Behaviour
 {
   public:
@@ -23,8 +26,10 @@ class RewardCoinManager : public Engine::Behaviour
     static int CountedValue(int start, int end, float p);
 
   private:
-    Engine::Routine CRRewardingTotalCoins(int amount, float delay);
-    Engine::Routine CRRemovingTotalCoins(float delay, int amount);
+    // The total counts take the change the balance has already been given, as stored.
+    Engine::Routine CRRewardingTotalCoins(std::int64_t stored, float delay);
+    Engine::Routine CRRemovingTotalCoins(float delay, std::int64_t stored);
+    Engine::Routine CRCountingShownTotal(std::int64_t stored, float delay);
     Engine::Routine CRRewardingCollectedCoins(int amount, float delay);
     Engine::Routine CRRemoveCollectedCoins(float delay);
 };

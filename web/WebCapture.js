@@ -2,7 +2,7 @@
 // that drew it (its picture is gone once shown), then turned into a PNG away from the game's
 // frames and written where the game asked. Linked with --js-library.
 mergeInto(LibraryManager.library, {
-  lumora_capture_png__deps: ['$FS'],
+  lumora_capture_png__deps: ['$FS', '$lumoraStoreFolder'],
   lumora_capture_png: function (x, top, width, height, pathText) {
     var canvas = Module.canvas;
     if (!canvas || typeof createImageBitmap !== 'function' || !window.Blob || !Blob.prototype.arrayBuffer) {
@@ -38,6 +38,12 @@ mergeInto(LibraryManager.library, {
         var part = path + '.part';
         FS.writeFile(part, new Uint8Array(bytes));
         FS.rename(part, path);
+        // A picture in the stored folder goes to IndexedDB as soon as it lands, not with
+        // whatever the game stores next.
+        var kept = lumoraStoreFolder.path;
+        if (kept && path.indexOf(kept + '/') === 0) {
+          lumoraStoreFolder.flush();
+        }
       })
       .catch(function (error) {
         console.warn('Lumora: the screenshot could not be stored (' + error + ')');

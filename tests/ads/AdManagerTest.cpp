@@ -1,6 +1,7 @@
 #include "ads/AdManager.h"
 
 #include "ads/AdmobController.h"
+#include "engine/StoredSettings.h"
 #include "engine/World.h"
 #include "gameplay/IngameManager.h"
 #include "scenes/GameContent.h"
@@ -366,6 +367,25 @@ TEST_F(HomeRewardTest, FreeCoinsAreAWholeMultipleOfFiveFromTheDesignersRange)
     RunOnOtherThread([listener] { listener->OnRewardedVideoClosed(false); });
     StepSeconds(1.0f);
     EXPECT_EQ(coins.TotalCoins(), before);
+}
+
+TEST_F(HomeRewardTest, FreeCoinsAreInTheFileInTheFrameTheVideoEnds)
+{
+    const std::string path = dataFolder.File("settings.json");
+    world.Settings().Open(path);
+    StartHome(AdManager::Settings{});
+    CoinManager& coins = *ServicesManager::Instance()->CoinManager();
+    const int before = coins.TotalCoins();
+    ServicesManager::Instance()->AdManager()->ShowRewardedVideoAd();
+    ServicesManager::Instance()->AdManager()->OnRewardedVideoClosed(true);
+    Step();
+    world.Settings().WaitForWrites();
+    Engine::StoredSettings file;
+    file.Open(path, Engine::StoredSettings::Access::ReadOnly);
+    const int onDisk = file.GetInt("TOTALCOINS", -1);
+    EXPECT_GE(onDisk - before, 100);
+    EXPECT_EQ(onDisk, coins.TotalCoins());
+    EXPECT_EQ(coins.ShownTotalCoins(), before) << "the count waits for the reward delay";
 }
 
 } // namespace

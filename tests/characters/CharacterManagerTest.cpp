@@ -171,15 +171,18 @@ TEST_F(CharacterScene, UnlockingWritesTheFlagToStorageAtOnceAndCountsThePriceOff
     ASSERT_EQ(StoredInFile(file, "Mint"), 0);
 
     mint.Unlock();
-    // On disk before another frame runs: killing the game now keeps the purchase.
+    // On disk before another frame runs, the price paid with it: killing the game now keeps the
+    // purchase and never refunds it.
     EXPECT_EQ(StoredInFile(file, "Mint"), 1);
+    EXPECT_EQ(StoredInFile(file, "TOTALCOINS"), 400);
     EXPECT_TRUE(mint.IsUnlocked());
     EXPECT_EQ(audio.Count("unlock"), 1);
 
-    // The balance waits 0.2 s, then counts down to 400.
+    // The balance on screen waits 0.2 s, then counts down to 400.
     StepSeconds(0.15f);
-    EXPECT_EQ(Coins(), 500);
+    EXPECT_EQ(ShownCoins(), 500);
     StepSeconds(0.7f);
+    EXPECT_EQ(ShownCoins(), 400);
     EXPECT_EQ(Coins(), 400);
 }
 

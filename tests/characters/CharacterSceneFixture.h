@@ -13,6 +13,7 @@
 #include "screens/CharacterItemController.h"
 #include "screens/CharacterViewController.h"
 #include "screens/ViewManager.h"
+#include "services/CoinManager.h"
 #include "services/ServicesManager.h"
 #include "tests/support/ClipRecorder.h"
 #include "tests/support/GameFixture.h"
@@ -113,6 +114,8 @@ class CharacterSceneFixture : public GameFixture
 
     void SetCoins(int coins) { world.Settings().SetInt("TOTALCOINS", coins); }
     int Coins() { return world.Settings().GetInt("TOTALCOINS", 0); }
+    // What the balance on screen reads while a charge is counted off.
+    int ShownCoins() { return ServicesManager::Instance()->CoinManager()->ShownTotalCoins(); }
 
     ClipRecorder audio;
 };

@@ -50,6 +50,7 @@ class DailyRewardTest : public HomeSceneFixture
     bool Claimed(int day) { return world.Settings().GetInt("CLAIMED_DAY_" + std::to_string(day), 0) == 1; }
     std::string StoredTime(int day) { return world.Settings().GetString("TIME_DAY_" + std::to_string(day)); }
     int Total() { return ServicesManager::Instance()->CoinManager()->TotalCoins(); }
+    int ShownTotal() { return ServicesManager::Instance()->CoinManager()->ShownTotalCoins(); }
     // The tiles that carry the ring of the day the claim button stands for.
     std::vector<int> Ringed()
     {
@@ -139,9 +140,8 @@ TEST_F(DailyRewardTest, EachClaimStartsTheNextDaysWaitOfTwentyFourHours)
     EXPECT_TRUE(Reward().IsRewardAvailable());
 }
 
-// A claim is on disk before the game goes on: the claimed day and the next day's wait in the
-// frame of the tap, the coins as soon as they have rolled in, long before a batch of the
-// settings would write them.
+// A claim is on disk before the game goes on: the claimed day, the next day's wait and the coins
+// in the frame of the tap, while the balance on screen has yet to roll.
 TEST_F(DailyRewardTest, AClaimAndItsCoinsAreWrittenAtOnce)
 {
     const std::string path = dataFolder.File("settings.json");
@@ -158,8 +158,10 @@ TEST_F(DailyRewardTest, AClaimAndItsCoinsAreWrittenAtOnce)
     ASSERT_EQ(ClaimText(), "CLAIM");
     Tap(*RewardUi().claimBtn);
     EXPECT_EQ(onDisk("CLAIMED_DAY_1"), 1);
-    EXPECT_NE(onDisk("TOTALCOINS"), 50) << "the coins have not rolled in yet";
+    EXPECT_EQ(onDisk("TOTALCOINS"), 50) << "stored while the count has not started";
+    EXPECT_EQ(ShownTotal(), 0);
     StepSeconds(0.9f);
+    EXPECT_EQ(ShownTotal(), 50);
     EXPECT_EQ(onDisk("TOTALCOINS"), 50);
 }
 

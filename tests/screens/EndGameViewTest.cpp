@@ -1,5 +1,6 @@
 #include "engine/CanvasGroup.h"
 #include "engine/RectTransform.h"
+#include "engine/StoredSettings.h"
 #include "engine/UiText.h"
 #include "engine/World.h"
 #include "screens/SceneLoader.h"
@@ -85,8 +86,10 @@ TEST_F(EndGameViewTest, ALostLevelWithoutCoinsHasNoMiddleBarButStillItsButtons)
     }
 }
 
-TEST_F(EndGameViewTest, ClaimingCountsTheCollectedCoinsIntoTheTotal)
+TEST_F(EndGameViewTest, ClaimingStoresTheCoinsAtTheTapAndCountsThemIntoTheShownTotal)
 {
+    const std::string path = dataFolder.File("settings.json");
+    world.Settings().Open(path);
     world.Settings().SetInt("TOTALCOINS", 100);
     EndLevel(true, 12);
     StepSeconds(0.6f);
@@ -94,14 +97,22 @@ TEST_F(EndGameViewTest, ClaimingCountsTheCollectedCoinsIntoTheTotal)
     EXPECT_FALSE(MidBarShown());
     EXPECT_EQ(audio.Count("button"), 1);
     EXPECT_EQ(audio.Count("rewarded"), 1);
-    StepSeconds(0.25f);
-    EXPECT_EQ(Coins().TotalCoins(), 100) << "the count waits 0.3 s";
-    StepSeconds(0.3f);
-    EXPECT_GT(Coins().TotalCoins(), 100);
-    EXPECT_LT(Coins().TotalCoins(), 112);
-    EXPECT_EQ(E().totalCoinsTxt->Text(), std::to_string(Coins().TotalCoins())) << "the total rolls on screen";
-    StepSeconds(0.4f);
+    // In the file in the frame of the tap: a game killed during the count keeps them.
+    world.Settings().WaitForWrites();
+    Engine::StoredSettings file;
+    file.Open(path, Engine::StoredSettings::Access::ReadOnly);
+    EXPECT_EQ(file.GetInt("TOTALCOINS", -1), 112);
     EXPECT_EQ(Coins().TotalCoins(), 112);
+
+    StepSeconds(0.25f);
+    EXPECT_EQ(Coins().ShownTotalCoins(), 100) << "the count waits 0.3 s";
+    EXPECT_EQ(E().totalCoinsTxt->Text(), "100");
+    StepSeconds(0.3f);
+    EXPECT_GT(Coins().ShownTotalCoins(), 100);
+    EXPECT_LT(Coins().ShownTotalCoins(), 112);
+    EXPECT_EQ(E().totalCoinsTxt->Text(), std::to_string(Coins().ShownTotalCoins())) << "the total rolls on screen";
+    StepSeconds(0.4f);
+    EXPECT_EQ(Coins().ShownTotalCoins(), 112);
     EXPECT_EQ(E().totalCoinsTxt->Text(), "112");
     EXPECT_EQ(Coins().CollectedCoins(), 12) << "the next level clears them";
 }

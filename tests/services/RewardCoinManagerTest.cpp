@@ -2,6 +2,7 @@
 
 #include "engine/AudioBackend.h"
 #include "engine/AudioClip.h"
+#include "engine/StoredSettings.h"
 #include "scenes/GameContent.h"
 #include "scenes/ServicesBuilder.h"
 #include "services/CoinManager.h"
@@ -11,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Lumora;
 
@@ -82,7 +84,8 @@ class RewardCoinCountTest : public RewardCoinManagerTest, public ::testing::With
 {
   protected:
     bool OnTotal() const { return GetParam().op == Op::RewardTotal || GetParam().op == Op::RemoveTotal; }
-    int Counter() { return OnTotal() ? Coins().TotalCoins() : Coins().CollectedCoins(); }
+    // The total as its displays show it.
+    int Counter() { return OnTotal() ? Coins().ShownTotalCoins() : Coins().CollectedCoins(); }
 };
 
 TEST_P(RewardCoinCountTest, CountsFromStartToExactlyTheEndAfterThePause)
@@ -113,6 +116,10 @@ TEST_P(RewardCoinCountTest, CountsFromStartToExactlyTheEndAfterThePause)
     }
     const bool gain = c.op == Op::RewardTotal || c.op == Op::RewardCollected;
     EXPECT_EQ(audio.rewarded, gain ? 1 : 0);
+    if (OnTotal())
+    {
+        EXPECT_EQ(Coins().TotalCoins(), c.end) << "the balance is stored at once";
+    }
 
     StepSeconds(0.28f);
     EXPECT_EQ(Counter(), c.start);
@@ -162,26 +169,81 @@ TEST_F(RewardCoinManagerTest, NoPauseStillStartsInTheNextFrame)
 {
     Coins().SetTotalCoins(100);
     Rewards().RewardTotalCoins(25, 0.0f);
-    EXPECT_EQ(Coins().TotalCoins(), 100);
+    EXPECT_EQ(Coins().ShownTotalCoins(), 100);
     Step();
-    EXPECT_EQ(Coins().TotalCoins(), 101); // 100 + 25 * ease(1/30)
+    EXPECT_EQ(Coins().ShownTotalCoins(), 101); // 100 + 25 * ease(1/30)
     StepSeconds(0.5f);
-    EXPECT_EQ(Coins().TotalCoins(), 125);
+    EXPECT_EQ(Coins().ShownTotalCoins(), 125);
 }
 
-TEST_F(RewardCoinManagerTest, NothingToAddRewritesTheCounterForHalfASecond)
+TEST_F(RewardCoinManagerTest, NothingToAddStillPlaysTheSoundAndNeverOverwritesTheBalance)
 {
     Coins().SetTotalCoins(100);
     Rewards().RewardTotalCoins(0, 0.1f);
     EXPECT_EQ(audio.rewarded, 1);
     StepSeconds(0.3f);
+    // Coins that reach the balance during a count are kept, on screen too.
     Coins().SetTotalCoins(500);
     Step();
-    EXPECT_EQ(Coins().TotalCoins(), 100);
+    EXPECT_EQ(Coins().TotalCoins(), 500);
+    EXPECT_EQ(Coins().ShownTotalCoins(), 500);
     StepSeconds(0.35f);
-    Coins().SetTotalCoins(500);
-    Step();
-    EXPECT_EQ(Coins().TotalCoins(), 500) << "the count is over";
+    EXPECT_EQ(Coins().TotalCoins(), 500);
+    EXPECT_EQ(Coins().ShownTotalCoins(), 500);
+}
+
+// Counts that overlap each store their change at once, and the balance on screen lands on the
+// stored one when the last of them ends, whatever their order.
+TEST_F(RewardCoinManagerTest, OverlappingCountsEndOnTheStoredBalance)
+{
+    struct Grant
+    {
+        float after; // seconds after the previous grant
+        int amount;  // negative for a charge
+        float delay;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Grant> grants;
+        int end;
+    };
+    const Case cases[] = {
+        {"claim, then an unlock during its count", {{0.0f, 30, 0.3f}, {0.4f, -100, 0.2f}}, 30},
+        {"a second grant during the first one's pause", {{0.0f, 30, 0.3f}, {0.1f, 20, 0.2f}}, 150},
+        {"a second grant starting later but ending first", {{0.0f, 30, 0.5f}, {0.1f, 20, 0.0f}}, 150},
+        {"three at once", {{0.0f, 10, 0.0f}, {0.0f, 20, 0.0f}, {0.0f, -5, 0.0f}}, 125},
+    };
+    for (const Case& c : cases)
+    {
+        Coins().SetTotalCoins(100);
+        int stored = 100;
+        for (const Grant& g : c.grants)
+        {
+            StepSeconds(g.after);
+            if (g.amount >= 0)
+            {
+                Rewards().RewardTotalCoins(g.amount, g.delay);
+            }
+            else
+            {
+                Rewards().RemoveTotalCoins(g.delay, -g.amount);
+            }
+            stored += g.amount;
+            EXPECT_EQ(Coins().TotalCoins(), stored) << c.what;
+        }
+        // While they run the screen shows a value between the lowest and highest it could.
+        int shown = Coins().ShownTotalCoins();
+        for (int frame = 0; frame < 90; ++frame)
+        {
+            Step();
+            shown = Coins().ShownTotalCoins();
+            EXPECT_GE(shown, 0) << c.what << " frame " << frame;
+            EXPECT_LE(shown, 150) << c.what << " frame " << frame;
+        }
+        EXPECT_EQ(shown, c.end) << c.what;
+        EXPECT_EQ(Coins().TotalCoins(), c.end) << c.what;
+    }
 }
 
 TEST_F(RewardCoinManagerTest, ChangesDuringThePauseCountAndDuringTheCountAreOverwritten)
@@ -205,7 +267,28 @@ TEST_F(RewardCoinManagerTest, ACountUnderWayFinishesAcrossASceneChange)
     StepSeconds(0.3f);
     LoadScene("Services"); // the new scene's registry gives way to the first one
     StepSeconds(0.5f);
+    EXPECT_EQ(Coins().ShownTotalCoins(), 125);
     EXPECT_EQ(Coins().TotalCoins(), 125);
+}
+
+TEST_F(RewardCoinManagerTest, GrantsAndChargesAreInTheFileBeforeTheirPauseEnds)
+{
+    const std::string path = dataFolder.File("settings.json");
+    world.Settings().Open(path);
+    auto onDisk = [&]
+    {
+        world.Settings().WaitForWrites();
+        Engine::StoredSettings file;
+        file.Open(path, Engine::StoredSettings::Access::ReadOnly);
+        return file.GetInt("TOTALCOINS", -1);
+    };
+    Coins().SetTotalCoins(100);
+    Rewards().RewardTotalCoins(40, 0.3f);
+    EXPECT_EQ(onDisk(), 140);
+    Step();
+    Rewards().RemoveTotalCoins(0.2f, 90);
+    EXPECT_EQ(onDisk(), 50);
+    EXPECT_EQ(Coins().ShownTotalCoins(), 100) << "nothing has rolled yet";
 }
 
 } // namespace
