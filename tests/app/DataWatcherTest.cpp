@@ -5,6 +5,7 @@
 #include "app/HostOptions.h"
 #include "gameplay/IngameManager.h"
 #include "scenes/DesignerDataLoader.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
@@ -17,14 +18,6 @@ using namespace Lumora;
 
 namespace
 {
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void WriteAll(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

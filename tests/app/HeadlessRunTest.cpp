@@ -5,6 +5,7 @@
 #include "scenes/DesignerDataLoader.h"
 #include "services/StoredSettingsKey.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
@@ -29,14 +30,6 @@ std::shared_ptr<const DesignerData> ShippedData()
     DesignerDataLoader loader(LUMORA_DATA_DIR);
     EXPECT_TRUE(loader.Load()) << (loader.Problems().empty() ? "" : loader.Problems().front());
     return std::make_shared<const DesignerData>(loader.Data());
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 struct RunResult

@@ -9,6 +9,7 @@
 #include "scenes/DesignerDataLoader.h"
 #include "screens/ViewController.h"
 #include "screens/ViewManager.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdio>
@@ -30,14 +31,6 @@ std::shared_ptr<const Lumora::DesignerData> ShippedData()
     Lumora::DesignerDataLoader loader(LUMORA_DATA_DIR);
     EXPECT_TRUE(loader.Load());
     return std::make_shared<const Lumora::DesignerData>(loader.Data());
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 Lumora::HostOptions Headless(const TempFolder& folder, const std::string& trace)

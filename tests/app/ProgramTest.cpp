@@ -1,5 +1,6 @@
 #include "app/InputRecording.h"
 #include "engine/StoredSettings.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 
 #include <chrono>
@@ -23,14 +24,6 @@ using namespace Lumora;
 
 namespace
 {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct Outcome
 {

@@ -17,6 +17,7 @@
 #include "render/GlShaders.h"
 #include "scenes/DesignerDataLoader.h"
 #include "tests/desktop/KeepGlDriverLoaded.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 
 #include <SDL.h>
@@ -103,14 +104,6 @@ std::shared_ptr<const Lumora::DesignerData> ShippedData()
     Lumora::DesignerDataLoader loader(LUMORA_DATA_DIR);
     EXPECT_TRUE(loader.Load());
     return std::make_shared<const Lumora::DesignerData>(loader.Data());
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 DesktopHostConfig OffscreenConfig()

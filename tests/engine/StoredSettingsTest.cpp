@@ -3,6 +3,7 @@
 #include "engine/FolderLock.h"
 #include "services/StoredSettingsKey.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
@@ -23,14 +24,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 void WriteAll(const std::string& path, const std::string& bytes)
 {

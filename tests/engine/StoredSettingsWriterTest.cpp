@@ -3,6 +3,7 @@
 #include "engine/StoredSettings.h"
 #include "engine/World.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 
 #include <chrono>
@@ -20,14 +21,6 @@ using Engine::StoredSettingsWriter;
 
 namespace
 {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // A disk whose writes are recorded, and held at a gate until the test opens it.
 class GatedDisk

@@ -5,6 +5,7 @@
 #include "lab/BalanceRun.h"
 #include "lab/BalanceTable.h"
 #include "scenes/DesignerDataLoader.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdlib>
@@ -215,14 +216,6 @@ TEST(BalanceOptions, RefusesWhatItCannotRun)
 
 namespace
 {
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The trace of a seeded headless run of the built-in player with the given --skill.
 std::string Trace(const std::string& skill, const TempFolder& folder)
 {
