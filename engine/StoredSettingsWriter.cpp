@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <utility>
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A build without worker threads (the page's) writes in the caller's frame instead.
+#if defined(LUMORA_NO_THREADS)
 #define LUMORA_WRITER_INLINE 1
 #else
 #define LUMORA_WRITER_INLINE 0
