@@ -105,6 +105,12 @@ awk '
         if (n - adFrames < lastFrame)
             fail(n " host frames less " adFrames " ad frames reach game frame " n - adFrames \
                  ", but the trace goes on to game frame " lastFrame)
+        # A run ends soon after its last event (the autoplayed run on the frame its last level
+        # hands over to the loading screen); a trace that stops long before the frames do is
+        # most likely that of another run.
+        if (n - adFrames > lastFrame + 60)
+            print "hitches-by-screen: the trace ends at game frame " lastFrame " but the frames run to game frame " \
+                  n - adFrames "; is it the same run?" > "/dev/stderr"
         scene = "Home"; next_ = 1; a = 1; orders = 0; written = 0
         for (h = 1; h <= n; h++) {
             while (a <= ads && adEnd[a] <= h) a++
