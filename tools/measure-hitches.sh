@@ -10,6 +10,10 @@
 # max_over_median, and the five longest frames with their numbers. The first frame (start-up,
 # timed by tools/measure-desktop.sh) is left out.
 #
+# Then the same frames split by the screen each one showed, worked out from the run's trace by
+# tools/hitches-by-screen.sh, as one JSON line: per screen its frames, median, p99, p99 over the
+# level's median (the frames of a level in play) and its three longest frames.
+#
 # Then, when the benchmarks are built beside the game (bench/desktop_frame_bench), the floor of
 # the same sitting: one unchanging level picture shown as many times, each frame timed alike
 # (SamePictureAgain), as a second JSON line. Its spread is the machine's and the driver's, not
@@ -32,7 +36,7 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export LIBGL_ALWAYS_SOFTWARE=${LIBGL_ALWAYS_SOFTWARE:-1}
 
 LUMORA_FRAME_TIMES="$work/frames.txt" "$lumora" --autoplay --levels "$levels" --seed 1 \
-    --save-dir "$work/save" >"$work/run.json" 2>"$work/err.txt"
+    --save-dir "$work/save" --trace "$work/trace.jsonl" >"$work/run.json" 2>"$work/err.txt"
 grep 'frame times' "$work/err.txt" >&2 || true
 
 tail -n +2 "$work/frames.txt" | awk '{ print NR + 1, $1 }' | sort -k2,2 -g >"$work/sorted.txt"
@@ -45,6 +49,14 @@ awk -v top="$(sort -k2,2 -gr "$work/sorted.txt" | head -5 | awk '{ printf "%s[%d
         printf "{\"frames\":%d,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"max_ms\":%.3f,\"max_over_median\":%.2f,\"longest\":[%s]}\n",
             n, median, t[p], t[n], t[n] / median, top
     }' "$work/sorted.txt"
+
+ran=$(grep -o '"frames":[0-9]*' "$work/run.json" | cut -d: -f2)
+timed=$(wc -l <"$work/frames.txt")
+if [ "$ran" != "$timed" ]; then
+    echo "measure-hitches: the game ran ${ran:-no} frames but timed $timed" >&2
+    exit 1
+fi
+"$(dirname "$0")/hitches-by-screen.sh" "$work/frames.txt" "$work/trace.jsonl"
 
 bench=$(dirname "$lumora")/bench/desktop_frame_bench
 if [ -x "$bench" ]; then
