@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/AudioClip.h"
-#include "engine/MusicName.h"
 
 #include <string>
 #include <utility>
@@ -17,12 +16,6 @@ class SoundClip
     explicit SoundClip(Engine::AudioClipPtr clip) : audioClip(std::move(clip)) {}
 
     const Engine::AudioClipPtr& AudioClip() const { return audioClip; }
-
-    // The game's music is "music_N", N from 1 to 99; `number` receives N.
-    static bool ParseMusicName(const std::string& clipName, int& number)
-    {
-        return Engine::ParseMusicName(clipName, number);
-    }
 
   private:
     Engine::AudioClipPtr audioClip;

@@ -1,6 +1,7 @@
 #include "scenes/RecordReader.h"
 
 #include "engine/AudioClip.h"
+#include "engine/MusicName.h"
 #include "scenes/JsonDocument.h"
 
 #include <cfloat>
@@ -159,7 +160,7 @@ bool RecordReader::MusicClip(const char* key, SoundClip& out)
         return true;
     }
     int number = 0;
-    if (value->is_string() && !SoundClip::ParseMusicName(value->get_ref<const std::string&>(), number))
+    if (value->is_string() && !Engine::ParseMusicName(value->get_ref<const std::string&>(), number))
     {
         Fail(key, JsonDocument::Shown(*value) + " is not a music clip; music is named music_1 to music_99");
         return false;
