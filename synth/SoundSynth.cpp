@@ -20,6 +20,7 @@
 //   Music                    the music styles as a table, and the score of a loop from its style
 //   Clips by name            the public API: names, WAVE encoding, a clip's score by its name
 //   Making a loop in stretches  a music loop made without a canvas, and Synthesize
+//   Playing a loop as it is made  the stream that plays a loop round without holding it
 //   Making a clip in slices  the job that draws a score a slice at a time
 
 namespace Lumora
@@ -1604,48 +1605,132 @@ namespace
 {
 
 // A music loop made a stretch of frames at a time, so it is never held as a whole float canvas
-// (twice the size of its samples). Each stretch adds up the notes that sound in it in the
-// score's order, so every frame sums exactly as on a canvas. A note sounds as a voice, made
-// stretch by stretch from where it starts until it dies away. A note that runs past the loop's
-// end sounds twice: its head up to the end, and its tail from the loop's start, made by a
-// second voice that first runs through the head unheard. The room hears the whole loop once to
-// fill up, then twice more from that same state: once for the loudest moment, once to write the
-// samples. False, and nothing made, for a score with a note longer than the whole loop.
-bool MakeLoop(const Score& score, SynthSound& made)
+// (twice the size of its samples), nor, when it is played as it is made, as a whole at all.
+// Each stretch adds up the notes that sound in it in the score's order, so every frame sums
+// exactly as on a canvas. A note sounds as a voice, made stretch by stretch from where it
+// starts until it dies away. A note that runs past the loop's end sounds twice: its head up to
+// the end, and its tail from the loop's start, made by a second voice that first runs through
+// the head unheard. The room hears the whole loop once to fill up, then again from that same
+// state to find the loudest moment; the samples are then written from that state too, every time
+// round, so the last bar's reverb rings into the first bar exactly as on a held loop.
+class LoopMaker
 {
-    constexpr int Stretch = 8192;
-    const int frames = score.frames;
-    const std::size_t count = score.strokes.size();
-    // Where each stroke starts on the loop, how long it lasts at most, and for a noise, the
-    // generator as the strokes before it leave it.
-    std::vector<int> firsts(count);
-    std::vector<int> lengths(count);
-    std::vector<Noise> noises(count, Noise(0));
-    Noise noise(score.noiseSeed);
-    for (std::size_t k = 0; k < count; ++k)
+  public:
+    explicit LoopMaker(Score played) : score(std::move(played)) {}
+
+    // Hears the loop through twice (the room, then the loudest moment). False, with nothing to
+    // play, for a silent loop or a score with a note longer than the whole loop; `tooLong` says
+    // which.
+    bool Prepare(bool& tooLong)
     {
-        const Score::Stroke& stroke = score.strokes[k];
-        firsts[k] = FramesFor(stroke.start) % frames;
-        if (stroke.hiss)
+        tooLong = false;
+        const int frames = score.frames;
+        const std::size_t count = score.strokes.size();
+        firsts.assign(count, 0);
+        lengths.assign(count, 0);
+        noises.assign(count, Noise(0));
+        Noise noise(score.noiseSeed);
+        for (std::size_t k = 0; k < count; ++k)
         {
-            lengths[k] = HissFrames(stroke.noise);
-            noises[k] = noise;
-            for (int i = 0; i < lengths[k]; ++i)
+            const Score::Stroke& stroke = score.strokes[k];
+            firsts[k] = FramesFor(stroke.start) % frames;
+            if (stroke.hiss)
             {
-                noise.NextBits();
+                lengths[k] = HissFrames(stroke.noise);
+                noises[k] = noise;
+                for (int i = 0; i < lengths[k]; ++i)
+                {
+                    noise.NextBits();
+                }
+            }
+            else
+            {
+                lengths[k] = ToneFrames(stroke.tone);
+            }
+            if (lengths[k] > frames)
+            {
+                tooLong = true;
+                return false;
             }
         }
-        else
+        heads.clear();
+        heads.resize(count);
+        tails.clear();
+        tails.resize(count);
+        values.assign(Stretch, 0.0f);
+        left.assign(Stretch, 0.0f);
+        right.assign(Stretch, 0.0f);
+        room = score.roomWet > 0.0f;
+        filled = Room(frames, true, score.roomWet, score.roomSize);
+        heard = filled;
+
+        float loudest = 0.0f;
+        // The first time round only fills the room; the second finds the loudest moment.
+        for (int pass = room ? 0 : 1; pass < 2; ++pass)
         {
-            lengths[k] = ToneFrames(stroke.tone);
+            Restart();
+            for (int from = 0; from < frames; from += Stretch)
+            {
+                const int n = Sound(from, std::min(frames, from + Stretch));
+                if (room)
+                {
+                    (pass == 0 ? filled : heard).Hear(left.data(), right.data(), n, pass > 0);
+                }
+                if (pass == 1)
+                {
+                    for (int i = 0; i < n; ++i)
+                    {
+                        loudest = std::max({loudest, std::fabs(left[Index(i)]), std::fabs(right[Index(i)])});
+                    }
+                }
+            }
         }
-        if (lengths[k] > frames)
+        if (loudest <= 0.0f)
         {
-            return false;
+            return false; // a silent loop makes no clip
+        }
+        gain = score.peak / loudest;
+        Restart();
+        return true;
+    }
+
+    int Frames() const { return score.frames; }
+
+    // The next `count` frames of the loop as interleaved 16-bit samples; past the loop's end it
+    // runs on from the start, as a held loop played round does. Prepare must have said true.
+    void Write(std::int16_t* out, int count)
+    {
+        while (count > 0)
+        {
+            if (at == score.frames)
+            {
+                Restart();
+            }
+            const int n = Sound(at, std::min({score.frames, at + Stretch, at + count}));
+            if (room)
+            {
+                heard.Hear(left.data(), right.data(), n, true);
+            }
+            for (int i = 0; i < n; ++i)
+            {
+                out[2 * i] =
+                    static_cast<std::int16_t>(std::lround(std::clamp(left[Index(i)] * gain, -1.0f, 1.0f) * 32767.0f));
+                out[2 * i + 1] =
+                    static_cast<std::int16_t>(std::lround(std::clamp(right[Index(i)] * gain, -1.0f, 1.0f) * 32767.0f));
+            }
+            out += 2 * n;
+            count -= n;
+            at += n;
         }
     }
 
-    std::vector<float> values(Stretch);
+    // Back to the loop's first frame.
+    void Rewind() { Restart(); }
+
+  private:
+    // Frames a stretch: small, since a stream keeps its buffers for as long as it plays.
+    static constexpr int Stretch = 4096;
+
     // One voice of a stroke; empty once it has sounded its part.
     struct Voice
     {
@@ -1657,7 +1742,8 @@ bool MakeLoop(const Score& score, SynthSound& made)
         bool Sounding() const { return tone != nullptr || hiss != nullptr; }
         int Next(float* out, int wanted) { return tone != nullptr ? tone->Next(out, wanted) : hiss->Next(out, wanted); }
     };
-    auto start = [&](Voice& voice, std::size_t k)
+
+    void Start(Voice& voice, std::size_t k)
     {
         const Score::Stroke& stroke = score.strokes[k];
         if (stroke.hiss)
@@ -1670,17 +1756,38 @@ bool MakeLoop(const Score& score, SynthSound& made)
             voice.tone = std::make_unique<ToneVoice>(stroke.tone);
             PanGains(stroke.tone.pan, voice.gainL, voice.gainR);
         }
-    };
-    std::vector<Voice> heads(count);
-    std::vector<Voice> tails(count);
+    }
 
-    const bool room = score.roomWet > 0.0f;
-    Room filled(frames, true, score.roomWet, score.roomSize);
-    std::vector<float> left(Stretch);
-    std::vector<float> right(Stretch);
+    // The state at the loop's first frame, each time round: no head sounding, every tail that
+    // runs over the start run through its head unheard, the room as the first time round left it.
+    void Restart()
+    {
+        const int frames = score.frames;
+        for (std::size_t k = 0; k < heads.size(); ++k)
+        {
+            heads[k] = Voice();
+            tails[k] = Voice();
+            if (firsts[k] + lengths[k] > frames)
+            {
+                Start(tails[k], k);
+                for (int skip = frames - firsts[k]; skip > 0 && tails[k].Sounding();)
+                {
+                    const int step = std::min(skip, Stretch);
+                    skip -= step;
+                    if (tails[k].Next(values.data(), step) < step)
+                    {
+                        tails[k] = Voice();
+                    }
+                }
+            }
+        }
+        heard = filled;
+        at = 0;
+    }
+
     // Adds the voice's next values to loop frames [begin, end) of the stretch from `from`, and
     // lets it go when that was its last or it died away.
-    auto sound = [&](Voice& voice, int from, int begin, int end, bool last)
+    void Add(Voice& voice, int from, int begin, int end, bool last)
     {
         const int wanted = end - begin;
         const int got = voice.Next(values.data(), wanted);
@@ -1693,93 +1800,72 @@ bool MakeLoop(const Score& score, SynthSound& made)
         {
             voice = Voice();
         }
-    };
+    }
 
+    // The dry sum of loop frames [from, to) into left and right; the frame count.
+    int Sound(int from, int to)
+    {
+        const int frames = score.frames;
+        const int n = to - from;
+        std::fill(left.begin(), left.begin() + n, 0.0f);
+        std::fill(right.begin(), right.begin() + n, 0.0f);
+        for (std::size_t k = 0; k < heads.size(); ++k)
+        {
+            const int first = firsts[k];
+            const int last = first + lengths[k];
+            if (tails[k].Sounding() && from < last - frames)
+            {
+                const int end = std::min(to, last - frames);
+                Add(tails[k], from, from, end, end == last - frames);
+            }
+            if (first >= from && first < to && !heads[k].Sounding())
+            {
+                Start(heads[k], k);
+            }
+            if (heads[k].Sounding())
+            {
+                const int end = std::min({to, last, frames});
+                Add(heads[k], from, std::max(from, first), end, end == std::min(last, frames));
+            }
+        }
+        return n;
+    }
+
+    Score score;
+    // Where each stroke starts on the loop, how long it lasts at most, and for a noise, the
+    // generator as the strokes before it leave it.
+    std::vector<int> firsts;
+    std::vector<int> lengths;
+    std::vector<Noise> noises;
+    std::vector<Voice> heads;
+    std::vector<Voice> tails;
+    std::vector<float> values;
+    std::vector<float> left;
+    std::vector<float> right;
+    bool room = false;
+    // The room as the first time round leaves it, and as it hears the loop now.
+    Room filled{0, true, 0.0f, 0.0f};
+    Room heard{0, true, 0.0f, 0.0f};
+    float gain = 0.0f;
+    int at = 0;
+};
+
+// The held loop: the stream's frames once round.
+bool MakeLoop(Score score, SynthSound& made, bool& tooLong)
+{
+    const int framesPerBeat = score.framesPerBeat;
+    const int beats = score.beats;
+    LoopMaker maker(std::move(score));
     made = SynthSound();
     made.loops = true;
-    float loudest = 0.0f;
-    float gain = 0.0f;
-    // Pass 0 fills the room, 1 finds the loudest moment, 2 writes the samples.
-    for (int pass = room ? 0 : 1; pass < 3; ++pass)
+    if (!maker.Prepare(tooLong))
     {
-        if (pass == 2)
-        {
-            if (loudest <= 0.0f)
-            {
-                return true; // a silent loop makes no clip
-            }
-            gain = score.peak / loudest;
-            made.samples.resize(static_cast<std::size_t>(frames) * 2);
-        }
-        for (std::size_t k = 0; k < count; ++k)
-        {
-            if (firsts[k] + lengths[k] > frames)
-            {
-                // The tail's voice, run through the head unheard.
-                start(tails[k], k);
-                for (int skip = frames - firsts[k]; skip > 0 && tails[k].Sounding();)
-                {
-                    const int step = std::min(skip, Stretch);
-                    skip -= step;
-                    if (tails[k].Next(values.data(), step) < step)
-                    {
-                        tails[k] = Voice();
-                    }
-                }
-            }
-        }
-        Room heard = filled;
-        for (int from = 0; from < frames; from += Stretch)
-        {
-            const int to = std::min(frames, from + Stretch);
-            const int n = to - from;
-            std::fill(left.begin(), left.begin() + n, 0.0f);
-            std::fill(right.begin(), right.begin() + n, 0.0f);
-            for (std::size_t k = 0; k < count; ++k)
-            {
-                const int first = firsts[k];
-                const int last = first + lengths[k];
-                if (tails[k].Sounding() && from < last - frames)
-                {
-                    const int end = std::min(to, last - frames);
-                    sound(tails[k], from, from, end, end == last - frames);
-                }
-                if (first >= from && first < to && !heads[k].Sounding())
-                {
-                    start(heads[k], k);
-                }
-                if (heads[k].Sounding())
-                {
-                    const int end = std::min({to, last, frames});
-                    sound(heads[k], from, std::max(from, first), end, end == std::min(last, frames));
-                }
-            }
-            if (room)
-            {
-                (pass == 0 ? filled : heard).Hear(left.data(), right.data(), n, pass > 0);
-            }
-            if (pass == 1)
-            {
-                for (int i = 0; i < n; ++i)
-                {
-                    loudest = std::max({loudest, std::fabs(left[Index(i)]), std::fabs(right[Index(i)])});
-                }
-            }
-            else if (pass == 2)
-            {
-                for (int i = 0; i < n; ++i)
-                {
-                    const std::size_t at = 2 * static_cast<std::size_t>(from + i);
-                    made.samples[at] = static_cast<std::int16_t>(
-                        std::lround(std::clamp(left[Index(i)] * gain, -1.0f, 1.0f) * 32767.0f));
-                    made.samples[at + 1] = static_cast<std::int16_t>(
-                        std::lround(std::clamp(right[Index(i)] * gain, -1.0f, 1.0f) * 32767.0f));
-                }
-            }
-        }
+        return !tooLong;
     }
-    made.framesPerBeat = score.framesPerBeat;
-    made.beats = score.beats;
+    made.samples.resize(static_cast<std::size_t>(maker.Frames()) * 2);
+    maker.Write(made.samples.data(), maker.Frames());
+    made.framesPerBeat = framesPerBeat;
+    made.beats = beats;
     return true;
 }
 
@@ -1792,7 +1878,8 @@ SynthSound SoundSynth::Synthesize(const std::string& clipName)
     {
         Score score;
         SynthSound made;
-        if (ScoreFor(clipName, score) && score.frames > 0 && MakeLoop(score, made))
+        bool tooLong = false;
+        if (ScoreFor(clipName, score) && score.frames > 0 && MakeLoop(std::move(score), made, tooLong))
         {
             return made;
         }
@@ -1802,6 +1889,101 @@ SynthSound SoundSynth::Synthesize(const std::string& clipName)
     {
     }
     return job.Take();
+}
+
+// ---- Playing a loop as it is made ------------------------------------------------------------
+
+struct SoundSynth::MusicStream::State
+{
+    std::string name;
+    bool ready = false;
+    std::unique_ptr<LoopMaker> maker;
+    // A score no stream can make (a note longer than the loop) is played from its held loop.
+    SynthSound held;
+    int at = 0;
+};
+
+SoundSynth::MusicStream::MusicStream(const std::string& clipName) : state(std::make_unique<State>())
+{
+    state->name = clipName;
+}
+
+SoundSynth::MusicStream::~MusicStream() = default;
+SoundSynth::MusicStream::MusicStream(MusicStream&&) noexcept = default;
+SoundSynth::MusicStream& SoundSynth::MusicStream::operator=(MusicStream&&) noexcept = default;
+
+const std::string& SoundSynth::MusicStream::Name() const { return state->name; }
+
+bool SoundSynth::MusicStream::Ready() const { return state->ready; }
+
+bool SoundSynth::MusicStream::Prepare()
+{
+    State& stream = *state;
+    if (stream.ready)
+    {
+        return true;
+    }
+    Score score;
+    if (int number = 0; !ParseMusicName(stream.name, number) || !ScoreFor(stream.name, score) || score.frames <= 0)
+    {
+        return false;
+    }
+    stream.maker = std::make_unique<LoopMaker>(std::move(score));
+    bool tooLong = false;
+    if (stream.maker->Prepare(tooLong))
+    {
+        stream.ready = true;
+        return true;
+    }
+    stream.maker.reset();
+    if (tooLong)
+    {
+        stream.held = Synthesize(stream.name);
+        stream.ready = !stream.held.Empty();
+    }
+    return stream.ready;
+}
+
+int SoundSynth::MusicStream::Frames() const
+{
+    if (!state->ready)
+    {
+        return 0;
+    }
+    return state->maker != nullptr ? state->maker->Frames() : state->held.Frames();
+}
+
+void SoundSynth::MusicStream::Read(std::int16_t* samples, int frames)
+{
+    State& stream = *state;
+    if (!stream.ready || frames <= 0)
+    {
+        return;
+    }
+    if (stream.maker != nullptr)
+    {
+        stream.maker->Write(samples, frames);
+        return;
+    }
+    const int length = stream.held.Frames();
+    while (frames > 0)
+    {
+        const int run = std::min(frames, length - stream.at);
+        std::memcpy(samples, stream.held.samples.data() + 2 * static_cast<std::size_t>(stream.at),
+                    static_cast<std::size_t>(run) * 2 * sizeof(std::int16_t));
+        samples += 2 * run;
+        frames -= run;
+        stream.at = (stream.at + run) % length;
+    }
+}
+
+void SoundSynth::MusicStream::Rewind()
+{
+    if (state->maker != nullptr)
+    {
+        state->maker->Rewind();
+    }
+    state->at = 0;
 }
 
 // ---- Making a clip in slices -----------------------------------------------------------------

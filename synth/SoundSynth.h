@@ -73,6 +73,39 @@ class SoundSynth
         std::unique_ptr<State> state;
     };
 
+    // A music loop played as it is made, never held whole: the frames of Synthesize's loop,
+    // round and round, the seam included. Prepare hears the loop through twice (the room fills
+    // up, the loudest moment is found), which takes a while; every frame Read after that costs
+    // about a third of what making the held loop cost a frame, and the stream holds a few
+    // stretches of the music, not the loop.
+    //
+    //     SoundSynth::MusicStream stream("music_3");
+    //     if (stream.Prepare()) { stream.Read(samples, 1024); /* ... and on, forever */ }
+    class MusicStream
+    {
+      public:
+        explicit MusicStream(const std::string& clipName);
+        ~MusicStream();
+        MusicStream(MusicStream&&) noexcept;
+        MusicStream& operator=(MusicStream&&) noexcept;
+
+        // False, with nothing to play, for a name that is no music or a loop that is silent.
+        bool Prepare();
+        bool Ready() const;
+        const std::string& Name() const;
+        // The loop's length in frames, once ready.
+        int Frames() const;
+        // The next `frames` stereo frames, left and right interleaved; past the loop's end the
+        // stream runs on from its start. Nothing is written until the stream is ready.
+        void Read(std::int16_t* samples, int frames);
+        // Back to the loop's first frame.
+        void Rewind();
+
+      private:
+        struct State;
+        std::unique_ptr<State> state;
+    };
+
     // The sound as a RIFF WAVE file (PCM, 16-bit, stereo), the form audio libraries and browsers load.
     static std::vector<std::uint8_t> EncodeWav(const SynthSound& sound);
 };
