@@ -57,9 +57,12 @@ SdlAudioBackend::~SdlAudioBackend()
     prepared.clear();
     if (open)
     {
+        // No channel plays a ring once the device is closed; then the feeds can go.
         mixer.Close();
         clips.clear();
     }
+    waiting.clear();
+    feeds.clear();
     if (audioSubsystem)
     {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -93,13 +96,13 @@ void SdlAudioBackend::Prepare(const std::vector<std::string>& clipNames)
     std::vector<std::promise<SynthSound>> promises;
     for (const std::string& name : clipNames)
     {
-        if (clips.count(name) != 0 || prepared.count(name) != 0)
+        if (clips.count(name) != 0 || prepared.count(name) != 0 || IsMusic(name))
         {
             continue;
         }
         names.push_back(name);
         promises.emplace_back();
-        prepared[name] = promises.back().get_future().share();
+        prepared[name] = promises.back().get_future();
     }
     if (names.empty())
     {
@@ -123,16 +126,6 @@ void SdlAudioBackend::Prepare(const std::vector<std::string>& clipNames)
             done->store(true);
         });
     workers.push_back(Worker{std::move(thread), std::move(done)});
-}
-
-bool SdlAudioBackend::ClipReady(const std::string& name) const
-{
-    if (clips.count(name) != 0)
-    {
-        return true;
-    }
-    const auto pending = prepared.find(name);
-    return pending != prepared.end() && pending->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 const std::vector<std::int16_t>* SdlAudioBackend::ClipFor(const std::string& name)
@@ -169,10 +162,7 @@ const std::vector<std::int16_t>* SdlAudioBackend::KeepClip(const std::string& na
     std::vector<std::int16_t>& kept = clips[name];
     if (sound.Empty())
     {
-        if (reportedMissing.insert(name).second)
-        {
-            log << "Lumora: there is no sound named \"" << name << "\"; it plays as silence.\n";
-        }
+        ReportMissing(name);
         return nullptr;
     }
     // The mixer plays the synthesiser's samples as they are: no second copy of the clip.
@@ -180,81 +170,73 @@ const std::vector<std::int16_t>* SdlAudioBackend::KeepClip(const std::string& na
     return &kept;
 }
 
-void SdlAudioBackend::FreeClip(const std::string& name)
+void SdlAudioBackend::ReportMissing(const std::string& name)
 {
-    const auto found = clips.find(name);
-    if (found == clips.end())
+    if (reportedMissing.insert(name).second)
     {
-        return;
+        log << "Lumora: there is no sound named \"" << name << "\"; it plays as silence.\n";
     }
-    // No channel may go on reading samples that are about to go.
-    for (int c = 0; c < ChannelCount && !found->second.empty(); ++c)
+}
+
+bool SdlAudioBackend::FeedInUse(const MusicFeed* feed) const
+{
+    if (std::any_of(waiting.begin(), waiting.end(), [&](const WaitingVoice& v) { return v.feed == feed; }))
     {
-        if (mixer.ClipOf(c) == found->second.data())
+        return true;
+    }
+    for (int c = 0; c < ChannelCount; ++c)
+    {
+        if (StateOf(c).feed == feed && mixer.Playing(c))
         {
-            mixer.Halt(c);
+            return true;
         }
     }
-    clips.erase(found);
+    return false;
+}
+
+MusicFeed* SdlAudioBackend::FeedFor(const std::string& name, bool& fresh)
+{
+    for (const std::unique_ptr<MusicFeed>& feed : feeds)
+    {
+        if (feed->Name() == name && !feed->Stopping() && !feed->Ended() && !FeedInUse(feed.get()))
+        {
+            fresh = false;
+            feed->Restart();
+            return feed.get();
+        }
+    }
+    fresh = true;
+    feeds.push_back(std::make_unique<MusicFeed>(name));
+    return feeds.back().get();
 }
 
 void SdlAudioBackend::ReleaseUnusedMusic(const std::string& keep)
 {
-    std::vector<std::string> unused;
-    for (const auto& [name, samples] : clips)
+    for (const std::unique_ptr<MusicFeed>& feed : feeds)
     {
-        if (name == keep || !IsMusic(name))
+        if (feed->Name() != keep && !FeedInUse(feed.get()))
         {
-            continue;
-        }
-        bool used = std::any_of(waiting.begin(), waiting.end(), [&](const WaitingVoice& v) { return v.name == name; });
-        for (int c = 0; c < ChannelCount && !used; ++c)
-        {
-            used = !samples.empty() && mixer.ClipOf(c) == samples.data();
-        }
-        if (!used)
-        {
-            unused.push_back(name);
+            feed->Stop();
         }
     }
-    for (const std::string& name : unused)
-    {
-        FreeClip(name);
-    }
-    // A loop still being made that nobody waits for any more is dropped too; its worker's
-    // result then goes nowhere.
-    for (auto it = prepared.begin(); it != prepared.end();)
-    {
-        const std::string& name = it->first;
-        const bool awaited =
-            std::any_of(waiting.begin(), waiting.end(), [&](const WaitingVoice& v) { return v.name == name; });
-        it = name != keep && IsMusic(name) && !awaited ? prepared.erase(it) : std::next(it);
-    }
+    DropEndedFeeds();
 }
 
-int SdlAudioBackend::MusicClipsHeld() const
+void SdlAudioBackend::DropEndedFeeds()
 {
-    int held = 0;
-    for (const auto& entry : clips)
-    {
-        held += IsMusic(entry.first) && !entry.second.empty() ? 1 : 0;
-    }
-    for (const auto& entry : prepared)
-    {
-        held += IsMusic(entry.first) ? 1 : 0;
-    }
-    return held;
+    // A feed whose worker has ended is let go at once (its thread is joined in no time); one still
+    // ending waits for a later frame, so the game never waits for it.
+    feeds.erase(std::remove_if(feeds.begin(), feeds.end(),
+                               [&](const std::unique_ptr<MusicFeed>& feed)
+                               { return feed->Ended() && !FeedInUse(feed.get()); }),
+                feeds.end());
 }
 
-bool SdlAudioBackend::HeldSamples(const std::string& clipName, std::vector<std::int16_t>& samples) const
+int SdlAudioBackend::MusicFeedsHeld() const
 {
-    const auto found = clips.find(clipName);
-    if (found == clips.end() || found->second.empty())
-    {
-        return false;
-    }
-    samples = found->second;
-    return true;
+    return static_cast<int>(std::count_if(feeds.begin(), feeds.end(),
+                                          [](const std::unique_ptr<MusicFeed>& feed)
+                                          { return !feed->Stopping() && !feed->Ended(); }));
 }
 
 std::vector<SdlAudioBackend::WaitingVoice>::iterator SdlAudioBackend::WaitingOf(VoiceId voice)
@@ -284,32 +266,49 @@ void SdlAudioBackend::Poll()
     }
     for (std::size_t i = 0; i < waiting.size();)
     {
-        if (!ClipReady(waiting[i].name))
+        const WaitingVoice voice = waiting[i];
+        if (!voice.feed->Ready() && !voice.feed->Failed())
         {
             ++i;
             continue;
         }
-        const WaitingVoice voice = waiting[i];
         waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
-        const std::vector<std::int16_t>* clip = ClipFor(voice.name);
-        const int channel = clip != nullptr ? FreeChannel(true) : -1;
-        if (channel < 0)
+        if (voice.feed->Failed())
         {
+            ReportMissing(voice.feed->Name());
             continue;
         }
-        StateOf(channel).voice = voice.voice;
-        StateOf(channel).volume = voice.volume;
-        StateOf(channel).suspended = false;
-        StateOf(channel).fadingIn = true;
-        StateOf(channel).fadeStart = std::chrono::steady_clock::now();
+        const int channel = FreeChannel(true);
+        if (channel < 0)
+        {
+            voice.feed->Stop();
+            continue;
+        }
+        StartOnChannel(channel, voice.voice, voice.volume, voice.feed);
+        if (voice.late)
+        {
+            StateOf(channel).fadingIn = true;
+            StateOf(channel).fadeStart = std::chrono::steady_clock::now();
+        }
         ApplyVolume(channel);
-        mixer.Play(channel, clip->data(), clip->size() / 2, true);
+        mixer.PlayRing(channel, &voice.feed->Ring());
         if (voice.paused || voice.suspended)
         {
             mixer.Pause(channel);
             StateOf(channel).suspended = voice.suspended && !voice.paused;
         }
     }
+    DropEndedFeeds();
+}
+
+void SdlAudioBackend::StartOnChannel(int channel, VoiceId voice, float volume, MusicFeed* feed)
+{
+    Channel& state = StateOf(channel);
+    state.voice = voice;
+    state.volume = volume;
+    state.suspended = false;
+    state.fadingIn = false;
+    state.feed = feed;
 }
 
 int SdlAudioBackend::ChannelOf(VoiceId voice) const
@@ -375,18 +374,14 @@ Engine::AudioBackend::VoiceId SdlAudioBackend::Play(const Engine::AudioClip& cli
     const std::string& name = clip.Name();
     if (IsMusic(name))
     {
-        // One music at a time is what the game plays: the others' samples can go.
+        // One music at a time is what the game plays: the others' feeds can go.
         ReleaseUnusedMusic(name);
-        if (!ClipReady(name))
-        {
-            Prepare({name});
-            WaitingVoice voice;
-            voice.voice = NextVoice();
-            voice.name = name;
-            voice.volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
-            waiting.push_back(voice);
-            return voice.voice;
-        }
+        WaitingVoice voice;
+        voice.voice = NextVoice();
+        voice.feed = FeedFor(name, voice.late);
+        voice.volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+        waiting.push_back(voice);
+        return voice.voice;
     }
     const std::vector<std::int16_t>* samples = ClipFor(name);
     if (samples == nullptr)
@@ -398,9 +393,7 @@ Engine::AudioBackend::VoiceId SdlAudioBackend::Play(const Engine::AudioClip& cli
     {
         return 0; // every channel is busy: this one-shot is dropped
     }
-    StateOf(channel).voice = NextVoice();
-    StateOf(channel).fadingIn = false;
-    StateOf(channel).volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    StartOnChannel(channel, NextVoice(), std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f), nullptr);
     // The volume is set before the first sample is mixed, so a quiet voice never starts loud.
     ApplyVolume(channel);
     mixer.Play(channel, samples->data(), samples->size() / 2, loop);
@@ -423,8 +416,10 @@ void SdlAudioBackend::Stop(VoiceId voice)
     const int channel = ChannelOf(voice);
     if (channel >= 0)
     {
+        // Halted first: once the mixer lets go of the ring, its feed may fall asleep or end.
         mixer.Halt(channel);
         StateOf(channel).voice = 0;
+        StateOf(channel).feed = nullptr;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/MusicFeed.h"
 #include "desktop/VoiceMixer.h"
 #include "engine/AudioBackend.h"
 #include "engine/SilentAudioBackend.h"
@@ -22,11 +23,12 @@ namespace Lumora
 
 // The desktop's sound output, on the game's own mixer over one SDL audio device: 44.1 kHz stereo,
 // a fixed set of mixer channels, one voice per channel. Effects are made by SoundSynth the first time their name is
-// played (or ahead of time by Prepare) and kept. A music loop is made on a worker thread when it is first played, and
-// its voice starts, fading in, once the clip is ready (Poll, every frame): no frame waits for the few hundred
-// milliseconds a loop takes to make. Only the music playing or about to play is kept; another one's samples go as soon
-// as a new one is asked for. Looping voices get channels of their own that one-shots never take, so a burst of effects
-// can not cut the music off.
+// played (or ahead of time by Prepare) and kept. A music loop is never held: its voice plays from a MusicFeed, which
+// makes the loop ready on a thread of its own when the music is first played and then makes it just ahead of
+// playback. The voice starts, fading in, once the feed is ready (Poll, every frame): no frame waits for the few
+// hundred milliseconds that takes. A feed whose voice stopped is kept asleep, so the same music played again starts at
+// once; another music's feeds end as soon as a new one is asked for. Looping voices get channels of their own that
+// one-shots never take, so a burst of effects can not cut the music off.
 //
 // Without a usable audio device (none present, or SDL_AUDIODRIVER naming one that does not
 // work) the game runs silent: voices behave as Engine::SilentAudioBackend's do, and `log` is
@@ -47,15 +49,17 @@ class SdlAudioBackend : public Engine::AudioBackend
     // False when the game runs silent for want of a device.
     bool HasDevice() const { return open; }
 
-    // Makes the named clips on a worker thread, so their first Play does not stall a frame. Play
-    // of an effect still being made waits for it; a music loop never waits.
+    // Makes the named effects on a worker thread, so their first Play does not stall a frame.
+    // Play of an effect still being made waits for it. Music is made as it plays.
     void Prepare(const std::vector<std::string>& clipNames);
-    // Starts the music voices whose clips have been made since; called once a frame.
+    // Starts the music voices whose feeds have become ready since, and lets go of the feeds
+    // that have ended; called once a frame.
     void Poll();
-    // How many music loops are held in memory (made, or being made).
-    int MusicClipsHeld() const;
-    // The samples the mixer plays for a clip that is held (a copy); false when it is not held.
-    bool HeldSamples(const std::string& clipName, std::vector<std::int16_t>& samples) const;
+    // How many music feeds are kept: playing, about to, or asleep for a replay. One let go is
+    // no longer counted, though its worker may take a moment to end.
+    int MusicFeedsHeld() const;
+    // Frames the music has played as silence since the device opened, its feed being behind.
+    std::size_t MusicUnderrunFrames() const { return mixer.UnderrunFrames(); }
 
     // Silences every voice without stopping it (the window is minimised); each voice keeps its
     // own volume for when the mute is lifted.
@@ -84,13 +88,17 @@ class SdlAudioBackend : public Engine::AudioBackend
         // A music voice that started late comes in from silence from this moment.
         bool fadingIn = false;
         std::chrono::steady_clock::time_point fadeStart;
+        // The feed a music voice plays from.
+        MusicFeed* feed = nullptr;
     };
 
-    // A music voice whose clip is still being made: what it will start with.
+    // A music voice whose feed is not ready yet: what it will start with.
     struct WaitingVoice
     {
         VoiceId voice = 0;
-        std::string name;
+        MusicFeed* feed = nullptr;
+        // Its music is being made ready, which takes long enough to start it with a fade.
+        bool late = false;
         float volume = 1.0f;
         bool paused = false;
         bool suspended = false;
@@ -104,10 +112,16 @@ class SdlAudioBackend : public Engine::AudioBackend
     // The samples of a clip, made now if they are not held yet; nullptr for a clip with no sound.
     const std::vector<std::int16_t>* ClipFor(const std::string& name);
     const std::vector<std::int16_t>* KeepClip(const std::string& name, SynthSound sound);
-    bool ClipReady(const std::string& name) const;
-    // Frees the music loops that nothing plays or waits for, but `keep`.
+    void ReportMissing(const std::string& name);
+    // A feed for a new voice of the music: one asleep after its voice stopped, restarted, or a
+    // new one; `fresh` says whether its music must be made ready first.
+    MusicFeed* FeedFor(const std::string& name, bool& fresh);
+    bool FeedInUse(const MusicFeed* feed) const;
+    // Ends the music feeds that nothing plays or waits for, but those of `keep`.
     void ReleaseUnusedMusic(const std::string& keep);
-    void FreeClip(const std::string& name);
+    // Lets go of the feeds whose workers have ended.
+    void DropEndedFeeds();
+    void StartOnChannel(int channel, VoiceId voice, float volume, MusicFeed* feed);
     std::vector<WaitingVoice>::iterator WaitingOf(VoiceId voice);
     VoiceId NextVoice();
     // The channel a voice plays on, or -1 once it has ended or its channel went to another.
@@ -127,9 +141,11 @@ class SdlAudioBackend : public Engine::AudioBackend
     std::vector<Channel> channels;
     VoiceId lastVoice = 0;
     VoiceMixer mixer;
-    // Every clip made so far, played straight from these samples; empty for a name with no sound.
+    // Every effect made so far, played straight from these samples; empty for a name with no sound.
     std::map<std::string, std::vector<std::int16_t>> clips;
-    std::map<std::string, std::shared_future<SynthSound>> prepared;
+    // Taken by the first Play, so the worker's samples are moved into `clips`, never copied.
+    std::map<std::string, std::future<SynthSound>> prepared;
+    std::vector<std::unique_ptr<MusicFeed>> feeds;
     std::vector<WaitingVoice> waiting;
     std::vector<Worker> workers;
     std::set<std::string> reportedMissing;

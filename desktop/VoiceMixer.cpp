@@ -1,5 +1,7 @@
 #include "desktop/VoiceMixer.h"
 
+#include "desktop/SampleRing.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -84,10 +86,27 @@ void VoiceMixer::Play(int channel, const std::int16_t* samples, std::size_t fram
     }
     const DeviceLock lock(device);
     Channel& voice = voices[static_cast<std::size_t>(channel)];
+    voice.ring = nullptr;
     voice.samples = frames > 0 ? samples : nullptr;
     voice.frames = voice.samples != nullptr ? frames : 0;
     voice.at = 0;
     voice.loop = loop;
+    voice.paused = false;
+}
+
+void VoiceMixer::PlayRing(int channel, SampleRing* ring)
+{
+    if (!Valid(channel))
+    {
+        return;
+    }
+    const DeviceLock lock(device);
+    Channel& voice = voices[static_cast<std::size_t>(channel)];
+    voice.samples = nullptr;
+    voice.frames = 0;
+    voice.at = 0;
+    voice.ring = ring;
+    voice.loop = true;
     voice.paused = false;
 }
 
@@ -99,6 +118,7 @@ void VoiceMixer::Halt(int channel)
         if (channel < 0 || static_cast<int>(c) == channel)
         {
             voices[c].samples = nullptr;
+            voices[c].ring = nullptr;
             voices[c].frames = 0;
             voices[c].paused = false;
         }
@@ -139,7 +159,8 @@ bool VoiceMixer::Playing(int channel) const
         return false;
     }
     const DeviceLock lock(device);
-    return voices[static_cast<std::size_t>(channel)].samples != nullptr;
+    const Channel& voice = voices[static_cast<std::size_t>(channel)];
+    return voice.samples != nullptr || voice.ring != nullptr;
 }
 
 bool VoiceMixer::Paused(int channel) const
@@ -150,7 +171,7 @@ bool VoiceMixer::Paused(int channel) const
     }
     const DeviceLock lock(device);
     const Channel& voice = voices[static_cast<std::size_t>(channel)];
-    return voice.samples != nullptr && voice.paused;
+    return (voice.samples != nullptr || voice.ring != nullptr) && voice.paused;
 }
 
 const std::int16_t* VoiceMixer::ClipOf(int channel) const
@@ -178,6 +199,10 @@ void VoiceMixer::Mix(Uint8* stream, int bytes)
     const std::size_t wanted = static_cast<std::size_t>(bytes) / FrameBytes;
     for (Channel& voice : voices)
     {
+        if (voice.ring != nullptr && !voice.paused)
+        {
+            MixRing(voice, stream, wanted);
+        }
         if (voice.samples == nullptr || voice.paused)
         {
             continue;
@@ -204,6 +229,28 @@ void VoiceMixer::Mix(Uint8* stream, int bytes)
     if (tap != nullptr)
     {
         tap(tapUser, stream, bytes);
+    }
+}
+
+void VoiceMixer::MixRing(Channel& voice, Uint8* stream, std::size_t wanted)
+{
+    SampleRing& ring = *voice.ring;
+    std::size_t done = 0;
+    while (done < wanted)
+    {
+        std::size_t run = wanted - done;
+        const std::int16_t* samples = ring.ReadRun(run);
+        if (run == 0)
+        {
+            // The maker is behind: this channel is silent for the rest of the buffer and goes on
+            // from the same frame next time.
+            underrunFrames.fetch_add(wanted - done, std::memory_order_relaxed);
+            break;
+        }
+        SDL_MixAudioFormat(stream + done * FrameBytes, reinterpret_cast<const Uint8*>(samples), AUDIO_S16SYS,
+                           static_cast<Uint32>(run * FrameBytes), voice.volume);
+        ring.Consumed(run);
+        done += run;
     }
 }
 

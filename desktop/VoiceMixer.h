@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,7 +17,12 @@ namespace Lumora
 //
 // Channels are mixed in order, each added to the buffer with SDL's own clamped mix at its volume,
 // so many loud voices clip rather than wrap round. A clip is played from the caller's samples and
-// never copied: they must stay put until the channel has been halted or has ended.
+// never copied: they must stay put until the channel has been halted or has ended. A channel may
+// instead play from a ring that another thread keeps filling (a music loop made as it plays): it
+// takes what the ring holds and plays silence for what it lacks, so a late maker is a gap in the
+// music, never a wait.
+class SampleRing;
+
 class VoiceMixer
 {
   public:
@@ -36,6 +42,9 @@ class VoiceMixer
 
     // Starts `frames` stereo frames on the channel, cutting off whatever it played.
     void Play(int channel, const std::int16_t* samples, std::size_t frames, bool loop);
+    // Starts the channel on the ring's frames, for as long as it is not halted. The ring must
+    // outlive that.
+    void PlayRing(int channel, SampleRing* ring);
     // Halts the channel (every channel for -1).
     void Halt(int channel);
     void Pause(int channel);
@@ -48,6 +57,8 @@ class VoiceMixer
     bool Paused(int channel) const;
     // The samples the channel plays, or nullptr.
     const std::int16_t* ClipOf(int channel) const;
+    // Frames a ring channel has played as silence since the mixer opened, for want of samples.
+    std::size_t UnderrunFrames() const { return underrunFrames.load(std::memory_order_relaxed); }
 
     void SetTap(Tap tap, void* user);
 
@@ -55,6 +66,7 @@ class VoiceMixer
     struct Channel
     {
         const std::int16_t* samples = nullptr;
+        SampleRing* ring = nullptr;
         std::size_t frames = 0;
         std::size_t at = 0;
         bool loop = false;
@@ -64,12 +76,14 @@ class VoiceMixer
 
     static void Fill(void* self, Uint8* stream, int bytes);
     void Mix(Uint8* stream, int bytes);
+    void MixRing(Channel& voice, Uint8* stream, std::size_t wanted);
     bool Valid(int channel) const { return channel >= 0 && channel < static_cast<int>(voices.size()); }
 
     SDL_AudioDeviceID device = 0;
     std::vector<Channel> voices;
     Tap tap = nullptr;
     void* tapUser = nullptr;
+    std::atomic<std::size_t> underrunFrames{0};
 };
 
 } // namespace Lumora

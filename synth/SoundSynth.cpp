@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -1619,9 +1620,9 @@ class LoopMaker
     explicit LoopMaker(Score played) : score(std::move(played)) {}
 
     // Hears the loop through twice (the room, then the loudest moment). False, with nothing to
-    // play, for a silent loop or a score with a note longer than the whole loop; `tooLong` says
-    // which.
-    bool Prepare(bool& tooLong)
+    // play, for a silent loop or a score with a note longer than the whole loop (`tooLong` says
+    // which), or once `cancel` is set, which is looked at every stretch.
+    bool Prepare(bool& tooLong, const std::atomic<bool>* cancel = nullptr)
     {
         tooLong = false;
         const int frames = score.frames;
@@ -1671,6 +1672,10 @@ class LoopMaker
             Restart();
             for (int from = 0; from < frames; from += Stretch)
             {
+                if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
+                {
+                    return false;
+                }
                 const int n = Sound(from, std::min(frames, from + Stretch));
                 if (room)
                 {
@@ -1916,7 +1921,7 @@ const std::string& SoundSynth::MusicStream::Name() const { return state->name; }
 
 bool SoundSynth::MusicStream::Ready() const { return state->ready; }
 
-bool SoundSynth::MusicStream::Prepare()
+bool SoundSynth::MusicStream::Prepare(const std::atomic<bool>* cancel)
 {
     State& stream = *state;
     if (stream.ready)
@@ -1930,13 +1935,13 @@ bool SoundSynth::MusicStream::Prepare()
     }
     stream.maker = std::make_unique<LoopMaker>(std::move(score));
     bool tooLong = false;
-    if (stream.maker->Prepare(tooLong))
+    if (stream.maker->Prepare(tooLong, cancel))
     {
         stream.ready = true;
         return true;
     }
     stream.maker.reset();
-    if (tooLong)
+    if (tooLong && (cancel == nullptr || !cancel->load()))
     {
         stream.held = Synthesize(stream.name);
         stream.ready = !stream.held.Empty();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -89,8 +90,10 @@ class SoundSynth
         MusicStream(MusicStream&&) noexcept;
         MusicStream& operator=(MusicStream&&) noexcept;
 
-        // False, with nothing to play, for a name that is no music or a loop that is silent.
-        bool Prepare();
+        // False, with nothing to play, for a name that is no music or a loop that is silent, or
+        // once `cancel` is set (it is looked at every few thousand frames); it may then be asked
+        // again.
+        bool Prepare(const std::atomic<bool>* cancel = nullptr);
         bool Ready() const;
         const std::string& Name() const;
         // The loop's length in frames, once ready.

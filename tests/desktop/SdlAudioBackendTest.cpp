@@ -4,6 +4,7 @@
 #include "synth/SoundSynth.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -93,11 +94,73 @@ void Meter(void*, std::uint8_t* stream, int length)
     }
 }
 
+// What the mixer puts out while `recording` is set, frame by frame (up to a few seconds).
+std::atomic<bool> recording{false};
+std::vector<std::int16_t> recorded(2 * 44100 * 4);
+std::atomic<std::size_t> recordedSamples{0};
+
+void Recorder(void*, std::uint8_t* stream, int length)
+{
+    Meter(nullptr, stream, length);
+    if (!recording.load())
+    {
+        return;
+    }
+    const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
+    const std::size_t at = recordedSamples.load();
+    const std::size_t count = std::min(static_cast<std::size_t>(length / 2), recorded.size() - at);
+    std::copy(samples, samples + count, recorded.begin() + static_cast<std::ptrdiff_t>(at));
+    recordedSamples.store(at + count);
+}
+
+// The output recorded over about `milliseconds`, from the first buffer with any sound in it.
+std::vector<std::int16_t> RecordSound(SdlAudioBackend& backend, int milliseconds)
+{
+    recordedSamples.store(0);
+    recording.store(true);
+    for (int waited = 0; waited < milliseconds; waited += 10)
+    {
+        backend.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    recording.store(false);
+    std::vector<std::int16_t> out(recorded.begin(),
+                                  recorded.begin() + static_cast<std::ptrdiff_t>(recordedSamples.load()));
+    const auto sound = std::find_if(out.begin(), out.end(), [](std::int16_t s) { return s != 0; });
+    // Buffers are 1024 frames: what plays first starts on a buffer's first frame.
+    const std::ptrdiff_t first = (sound - out.begin()) / 2048 * 2048;
+    out.erase(out.begin(), out.begin() + std::min(first, static_cast<std::ptrdiff_t>(out.size())));
+    return out;
+}
+
+// Where `run` lies in the loop played round (its first frame's index), or -1 when it does not.
+long PlaceInLoop(const std::vector<std::int16_t>& loop, const std::vector<std::int16_t>& run)
+{
+    const std::size_t n = loop.size();
+    for (std::size_t start = 0; start < n && run.size() >= 64; start += 2)
+    {
+        bool same = true;
+        for (std::size_t i = 0; i < run.size() && same; ++i)
+        {
+            same = run[i] == loop[(start + i) % n];
+        }
+        if (same)
+        {
+            return static_cast<long>(start / 2);
+        }
+    }
+    return -1;
+}
+
 class SdlAudioBackendTest : public ::testing::Test
 {
   protected:
     SdlAudioBackendTest() : driver("SDL_AUDIODRIVER", "dummy"), backend(log) { backend.SetOutputTap(Meter, nullptr); }
-    ~SdlAudioBackendTest() override { backend.SetOutputTap(nullptr, nullptr); }
+    ~SdlAudioBackendTest() override
+    {
+        backend.SetOutputTap(nullptr, nullptr);
+        recording.store(false);
+    }
 
     // The loudest output over the next `milliseconds`, after letting buffers mixed before the
     // last change drain.
@@ -171,34 +234,39 @@ TEST_F(SdlAudioBackendTest, SuspendingHoldsEveryVoiceAndLettingGoResumesOnlyThos
     EXPECT_TRUE(backend.IsPlaying(paused));
 }
 
-// A music loop is made when first played, without holding up the call: its voice counts as
-// playing at once and is heard once the clip is ready, the very samples the synthesiser makes.
-// Asking for another music lets the first one's samples go, so one or two loops are held at
-// most, never the whole set.
-TEST_F(SdlAudioBackendTest, MusicIsMadeWhenFirstPlayedAndOnlyTheMusicInUseIsHeld)
+// A music loop is made ready when first played, without holding up the call: its voice counts
+// as playing at once and is heard, fading in, once its feed is ready; then the mixer plays the
+// very samples of the held loop, made just ahead of it. Asking for another music ends the first
+// one's feed, so one or two are kept at most, never the whole set.
+TEST_F(SdlAudioBackendTest, MusicIsMadeAsItPlaysAndOnlyTheMusicInUseIsKept)
 {
     ASSERT_TRUE(backend.HasDevice());
-    EXPECT_EQ(backend.MusicClipsHeld(), 0);
+    backend.SetOutputTap(Recorder, nullptr);
+    EXPECT_EQ(backend.MusicFeedsHeld(), 0);
     const AudioBackend::VoiceId voice = backend.Play(music, true, 1.0f);
     ASSERT_NE(voice, 0);
     EXPECT_TRUE(backend.IsPlaying(voice));
-    EXPECT_EQ(backend.MusicClipsHeld(), 1);
-    std::vector<std::int16_t> held;
+    EXPECT_EQ(backend.MusicFeedsHeld(), 1);
     ASSERT_TRUE(WaitUntil(
         [&]
         {
             backend.Poll();
-            return backend.HeldSamples(music.Name(), held);
+            return loudestOut.load() > 0;
         },
         30.0));
-    EXPECT_TRUE(held == SoundSynth::Synthesize(music.Name()).samples) << "made on demand, the same samples";
-    // The loop comes in over a moment rather than at full volume at once.
+    // The loop comes in over a moment rather than at full volume at once; after that every
+    // frame is the held loop's.
     for (int i = 0; i < 60; ++i)
     {
         backend.Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_GT(LoudestOver(1100), 2000);
+    const std::vector<std::int16_t> held = SoundSynth::Synthesize(music.Name()).samples;
+    const std::size_t underrunsBefore = backend.MusicUnderrunFrames();
+    const std::vector<std::int16_t> played = RecordSound(backend, 300);
+    ASSERT_GT(played.size(), 2u * 4096);
+    EXPECT_GE(PlaceInLoop(held, played), 0) << "the mixer plays the loop's own samples, in order";
+    EXPECT_EQ(backend.MusicUnderrunFrames(), underrunsBefore);
 
     const AudioClip next("music_2");
     backend.Stop(voice);
@@ -206,17 +274,16 @@ TEST_F(SdlAudioBackendTest, MusicIsMadeWhenFirstPlayedAndOnlyTheMusicInUseIsHeld
     EXPECT_EQ(LoudestOver(100), 0);
     const AudioBackend::VoiceId second = backend.Play(next, true, 0.5f);
     EXPECT_TRUE(backend.IsPlaying(second));
-    EXPECT_FALSE(backend.HeldSamples(music.Name(), held)) << "the music nobody plays is let go";
-    EXPECT_EQ(backend.MusicClipsHeld(), 1);
-    // Stopped before its clip is ready, a waiting voice never starts.
+    EXPECT_EQ(backend.MusicFeedsHeld(), 1) << "the music nobody plays is let go";
+    // Stopped before its feed is ready, a waiting voice never starts.
     const AudioBackend::VoiceId third = backend.Play(AudioClip("music_3"), true, 1.0f);
-    EXPECT_LE(backend.MusicClipsHeld(), 2);
+    EXPECT_LE(backend.MusicFeedsHeld(), 2);
     backend.Stop(third);
     backend.Stop(second);
     EXPECT_FALSE(backend.IsPlaying(second));
     EXPECT_FALSE(backend.IsPlaying(third));
     const AudioBackend::VoiceId fourth = backend.Play(AudioClip("music_1"), true, 1.0f);
-    EXPECT_EQ(backend.MusicClipsHeld(), 1) << "neither stopped loop is kept";
+    EXPECT_EQ(backend.MusicFeedsHeld(), 1) << "neither stopped loop is kept";
     backend.Stop(fourth);
     for (int i = 0; i < 20; ++i)
     {
@@ -224,6 +291,34 @@ TEST_F(SdlAudioBackendTest, MusicIsMadeWhenFirstPlayedAndOnlyTheMusicInUseIsHeld
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(LoudestOver(100), 0);
+}
+
+// The same music played again (the next level of a range) starts from its first frame, at full
+// volume at once, on the feed its last voice left asleep.
+TEST_F(SdlAudioBackendTest, MusicPlayedAgainStartsFromItsTopAtOnce)
+{
+    ASSERT_TRUE(backend.HasDevice());
+    backend.SetOutputTap(Recorder, nullptr);
+    const AudioBackend::VoiceId first = backend.Play(music, true, 1.0f);
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            backend.Poll();
+            return loudestOut.load() > 0;
+        },
+        30.0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    backend.Stop(first);
+    EXPECT_EQ(LoudestOver(100), 0);
+
+    const AudioBackend::VoiceId again = backend.Play(music, true, 1.0f);
+    EXPECT_TRUE(backend.IsPlaying(again));
+    EXPECT_EQ(backend.MusicFeedsHeld(), 1);
+    const std::vector<std::int16_t> played = RecordSound(backend, 300);
+    const std::vector<std::int16_t> held = SoundSynth::Synthesize(music.Name()).samples;
+    ASSERT_GT(played.size(), 2u * 4096);
+    EXPECT_EQ(PlaceInLoop(held, played), 0);
+    backend.Stop(again);
 }
 
 TEST_F(SdlAudioBackendTest, ALoopGoesOnPastItsEndAndFollowsItsVolumeAndTheMasterMute)
