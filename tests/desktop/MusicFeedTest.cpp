@@ -62,7 +62,7 @@ TEST(MusicFeed, ItsRingRunsThroughTheHeldLoopRoundAndRestartsFromTheTop)
     EXPECT_FALSE(feed.Failed());
     EXPECT_EQ(feed.Ring().Available(), 3000u) << "a ready feed's ring is full";
 
-    const std::vector<std::int16_t> played = PlayFrom(feed.Ring(), loop + loop / 3, {1024, 777, 2999, 1});
+    const std::vector<std::int16_t> played = PlayFrom(feed.Ring(), loop + 20000, {1024, 777, 2999, 1});
     std::vector<std::int16_t> expected(held);
     expected.insert(expected.end(), held.begin(),
                     held.begin() + static_cast<std::ptrdiff_t>(played.size() - held.size()));
