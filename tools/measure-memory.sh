@@ -16,9 +16,12 @@
 # software renderer: LLVM, its working memory and the code it makes), so the game's share over
 # it is the part the game's own choices decide.
 #
+# The game runs once more with no audio device (SDL_AUDIODRIVER naming none), so it makes and
+# holds no sound at all: the difference is what the sound costs at the peak.
+#
 # Prints one JSON line: game_peak_mib, bare_peak_mib, game_own_mib (over the clearing context),
-# shader_floor_mib (the shader-drawing context over the clearing one), game_over_floor_mib, and
-# the context compared.
+# shader_floor_mib (the shader-drawing context over the clearing one), game_over_floor_mib,
+# sound_mib (the game over itself without a device), and the context compared.
 set -euo pipefail
 
 build=${1:-build}
@@ -61,12 +64,18 @@ fi
 /usr/bin/time -f '%M' -o "$work/shader.rss" "$bare" "${es[@]}" --samples "$samples" --width "${size%x*}" \
     --height "${size#*x}" --frames "$frames" --shader 2>"$work/shader.err"
 
+SDL_AUDIODRIVER=lumora-no-device /usr/bin/time -f '%M' -o "$work/silent.rss" \
+    "$lumora" --autoplay --seed 1 --frames "$frames" --save-dir "$work/silent-save" >/dev/null 2>"$work/silent.err"
+
 game_kb=$(tail -n 1 "$work/game.rss")
+silent_kb=$(tail -n 1 "$work/silent.rss")
 bare_kb=$(tail -n 1 "$work/bare.rss")
 shader_kb=$(tail -n 1 "$work/shader.rss")
-awk -v g="$game_kb" -v b="$bare_kb" -v s="$shader_kb" -v c="${context#first frame shown (}" -v f="$frames" 'BEGIN {
+awk -v g="$game_kb" -v b="$bare_kb" -v s="$shader_kb" -v q="$silent_kb" -v c="${context#first frame shown (}" \
+    -v f="$frames" 'BEGIN {
     sub(/\)$/, "", c)
     printf "{\"game_peak_mib\":%.1f,\"bare_peak_mib\":%.1f,\"game_own_mib\":%.1f,\"shader_floor_mib\":%.1f,", \
         g / 1024, b / 1024, (g - b) / 1024, (s - b) / 1024
-    printf "\"game_over_floor_mib\":%.1f,\"context\":\"%s\",\"frames\":%d}\n", (g - s) / 1024, c, f
+    printf "\"game_over_floor_mib\":%.1f,\"sound_mib\":%.1f,", (g - s) / 1024, (g - q) / 1024
+    printf "\"context\":\"%s\",\"frames\":%d}\n", c, f
 }'
