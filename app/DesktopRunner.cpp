@@ -34,7 +34,7 @@ namespace
 
 // glibc gives every thread that allocates an arena of its own and keeps what a freed block
 // leaves behind; the windowed game has a dozen threads (the driver's rasterisers, sound, the
-// settings and screenshot writers, the font) and frees big blocks (a music loop being made, a
+// settings and screenshot writers, the font) and frees big blocks (an effect being made, a
 // screenshot, the driver's shader compiles). Two arenas, and blocks from 128 KiB on taken
 // from the system and given back when freed, keep about ten megabytes out of the resident
 // set and cost no frame time.
@@ -121,7 +121,7 @@ int DesktopRunner::Run(const HostOptions& options, std::shared_ptr<const Designe
 
     // Sound outlives the session: the world stops its voices as it closes. The effects are made
     // in the background from the start, so none of them stalls the frame that first plays it;
-    // each level's music is made when the level first plays it.
+    // each level's music is made as it plays, from when the level first plays it.
     SdlAudioBackend audio;
     audio.Prepare(SoundSynth::EffectNames());
     GameSession session(options, std::move(data), &audio, std::move(replay));

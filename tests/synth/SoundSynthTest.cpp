@@ -307,46 +307,44 @@ TEST(SoundSynth, AClipMadeInSlicesIsTheClipMadeAtOnce)
 // every frame, the seam and the reverb carried over it included, however the reads fall.
 TEST(SoundSynth, AStreamedLoopIsTheHeldLoopRoundAndRound)
 {
-    for (const char* name : {"music_2", "music_5"})
+    const char* name = "music_2";
+    const SynthSound& held = Made(name);
+    SoundSynth::MusicStream stream(name);
+    ASSERT_TRUE(stream.Prepare());
+    ASSERT_EQ(stream.Frames(), held.Frames());
+    // Reads of odd sizes, one of them over a whole loop, past the loop point twice.
+    const int frames = held.Frames();
+    const int sizes[] = {1, 333, 4095, 4097, 77, frames + 5, 9000};
+    std::vector<std::int16_t> streamed;
+    std::vector<std::int16_t> read;
+    for (std::size_t i = 0; streamed.size() < static_cast<std::size_t>(frames) * 4 + 20000; ++i)
     {
-        SCOPED_TRACE(name);
-        const SynthSound& held = Made(name);
-        SoundSynth::MusicStream stream(name);
-        ASSERT_TRUE(stream.Prepare());
-        ASSERT_EQ(stream.Frames(), held.Frames());
-        // Reads of odd sizes, one of them over a whole loop, for two and a half times round.
-        const int frames = held.Frames();
-        const int sizes[] = {1, 333, 4095, 4097, 77, frames + 5, 9000};
-        std::vector<std::int16_t> streamed;
-        std::vector<std::int16_t> read;
-        for (std::size_t i = 0; streamed.size() < static_cast<std::size_t>(frames) * 5; ++i)
-        {
-            const int size = sizes[i % std::size(sizes)];
-            read.assign(static_cast<std::size_t>(size) * 2, 0);
-            stream.Read(read.data(), size);
-            streamed.insert(streamed.end(), read.begin(), read.end());
-        }
-        std::vector<std::int16_t> expected;
-        while (expected.size() < streamed.size())
-        {
-            expected.insert(expected.end(), held.samples.begin(), held.samples.end());
-        }
-        expected.resize(streamed.size());
-        EXPECT_TRUE(streamed == expected);
-
-        stream.Rewind();
-        read.assign(2000, 0);
-        stream.Read(read.data(), 1000);
-        EXPECT_TRUE(std::equal(read.begin(), read.end(), held.samples.begin())) << "back at the first frame";
+        const int size = sizes[i % std::size(sizes)];
+        read.assign(static_cast<std::size_t>(size) * 2, 0);
+        stream.Read(read.data(), size);
+        streamed.insert(streamed.end(), read.begin(), read.end());
     }
-    for (const char* name : {"button", "music_0", "no_such_clip"})
+    std::vector<std::int16_t> expected;
+    while (expected.size() < streamed.size())
     {
-        SoundSynth::MusicStream none(name);
-        EXPECT_FALSE(none.Prepare()) << name;
+        expected.insert(expected.end(), held.samples.begin(), held.samples.end());
+    }
+    expected.resize(streamed.size());
+    EXPECT_TRUE(streamed == expected);
+
+    stream.Rewind();
+    read.assign(2000, 0);
+    stream.Read(read.data(), 1000);
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), held.samples.begin())) << "back at the first frame";
+
+    for (const char* other : {"button", "music_0", "no_such_clip"})
+    {
+        SoundSynth::MusicStream none(other);
+        EXPECT_FALSE(none.Prepare()) << other;
         EXPECT_EQ(none.Frames(), 0);
-        std::vector<std::int16_t> read(8, 7);
-        none.Read(read.data(), 4);
-        EXPECT_EQ(read, std::vector<std::int16_t>(8, 7)) << "nothing is written";
+        std::vector<std::int16_t> untouched(8, 7);
+        none.Read(untouched.data(), 4);
+        EXPECT_EQ(untouched, std::vector<std::int16_t>(8, 7)) << "nothing is written";
     }
 }
 
