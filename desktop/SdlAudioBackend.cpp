@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace Lumora
@@ -206,7 +207,16 @@ MusicFeed* SdlAudioBackend::FeedFor(const std::string& name, bool& fresh)
         }
     }
     fresh = true;
-    feeds.push_back(std::make_unique<MusicFeed>(name));
+    try
+    {
+        feeds.push_back(std::make_unique<MusicFeed>(name));
+    }
+    catch (const std::system_error& error)
+    {
+        // No thread to make it on: the game goes on without this music.
+        log << "Lumora: the music \"" << name << "\" cannot be played (" << error.what() << ").\n";
+        return nullptr;
+    }
     return feeds.back().get();
 }
 
@@ -377,8 +387,12 @@ Engine::AudioBackend::VoiceId SdlAudioBackend::Play(const Engine::AudioClip& cli
         // One music at a time is what the game plays: the others' feeds can go.
         ReleaseUnusedMusic(name);
         WaitingVoice voice;
-        voice.voice = NextVoice();
         voice.feed = FeedFor(name, voice.late);
+        if (voice.feed == nullptr)
+        {
+            return 0;
+        }
+        voice.voice = NextVoice();
         voice.volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
         waiting.push_back(voice);
         return voice.voice;
