@@ -49,6 +49,7 @@ void MusicFeed::Run()
         ended.store(true, std::memory_order_release);
         return;
     }
+    loopReady.store(true, std::memory_order_release);
     std::uint32_t start = asked.load(std::memory_order_acquire);
     while (!Stopping())
     {

@@ -36,6 +36,8 @@ class MusicFeed
     const std::string& Name() const { return name; }
     // The ring holds the first stretches of the music since the last Restart: it can start.
     bool Ready() const;
+    // The loop has been made ready (heard through); from then on a restart is at once.
+    bool LoopReady() const { return loopReady.load(std::memory_order_acquire); }
     // The name has no music to play; the feed has ended.
     bool Failed() const { return failed.load(std::memory_order_acquire); }
     SampleRing& Ring() { return ring; }
@@ -58,6 +60,7 @@ class MusicFeed
     // Restart asks for a new start; the worker says which start the ring now holds.
     std::atomic<std::uint32_t> asked{0};
     std::atomic<std::uint32_t> filled{UINT32_MAX};
+    std::atomic<bool> loopReady{false};
     std::atomic<bool> stopping{false};
     std::atomic<bool> failed{false};
     std::atomic<bool> ended{false};

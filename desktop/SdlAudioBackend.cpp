@@ -201,7 +201,8 @@ MusicFeed* SdlAudioBackend::FeedFor(const std::string& name, bool& fresh)
     {
         if (feed->Name() == name && !feed->Stopping() && !feed->Ended() && !FeedInUse(feed.get()))
         {
-            fresh = false;
+            // One still making its loop ready takes a while yet: its voice fades in as a new one's.
+            fresh = !feed->LoopReady();
             feed->Restart();
             return feed.get();
         }

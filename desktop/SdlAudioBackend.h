@@ -114,7 +114,7 @@ class SdlAudioBackend : public Engine::AudioBackend
     const std::vector<std::int16_t>* KeepClip(const std::string& name, SynthSound sound);
     void ReportMissing(const std::string& name);
     // A feed for a new voice of the music: one asleep after its voice stopped, restarted, or a
-    // new one; `fresh` says whether its music must be made ready first.
+    // new one; `fresh` says whether its music is still to be made ready.
     MusicFeed* FeedFor(const std::string& name, bool& fresh);
     bool FeedInUse(const MusicFeed* feed) const;
     // Ends the music feeds that nothing plays or waits for, but those of `keep`.

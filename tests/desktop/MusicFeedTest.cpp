@@ -59,6 +59,7 @@ TEST(MusicFeed, ItsRingRunsThroughTheHeldLoopRoundAndRestartsFromTheTop)
     const std::size_t loop = held.size() / 2;
     MusicFeed feed("music_2", 3000);
     ASSERT_TRUE(WaitFor(feed, &MusicFeed::Ready));
+    EXPECT_TRUE(feed.LoopReady());
     EXPECT_FALSE(feed.Failed());
     EXPECT_EQ(feed.Ring().Available(), 3000u) << "a ready feed's ring is full";
 
@@ -96,6 +97,7 @@ TEST(MusicFeed, StoppedBeforeItIsReadyItEndsWithNothingMade)
     feed.Stop();
     EXPECT_TRUE(WaitFor(feed, &MusicFeed::Ended));
     EXPECT_FALSE(feed.Failed());
+    EXPECT_FALSE(feed.LoopReady());
     EXPECT_FALSE(feed.Ready());
     EXPECT_EQ(feed.Ring().Available(), 0u);
 }
