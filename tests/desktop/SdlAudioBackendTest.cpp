@@ -113,24 +113,35 @@ void Recorder(void*, std::uint8_t* stream, int length)
     recordedSamples.store(at + count);
 }
 
-// The output recorded over about `milliseconds`, from the first buffer with any sound in it.
-std::vector<std::int16_t> RecordSound(SdlAudioBackend& backend, int milliseconds)
+// At least `frames` frames of the output, from the first buffer with any sound in it (the music
+// may take a while to start in a sanitiser build).
+std::vector<std::int16_t> RecordSound(SdlAudioBackend& backend, std::size_t frames)
 {
     recordedSamples.store(0);
     recording.store(true);
-    for (int waited = 0; waited < milliseconds; waited += 10)
+    std::ptrdiff_t first = -1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end)
     {
         backend.Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto count = static_cast<std::ptrdiff_t>(recordedSamples.load());
+        if (first < 0)
+        {
+            const auto sound =
+                std::find_if(recorded.begin(), recorded.begin() + count, [](std::int16_t s) { return s != 0; });
+            // Buffers are 1024 frames: what plays first starts on a buffer's first frame.
+            first = sound == recorded.begin() + count ? -1 : (sound - recorded.begin()) / 2048 * 2048;
+        }
+        if (first >= 0 && count - first >= static_cast<std::ptrdiff_t>(2 * frames))
+        {
+            break;
+        }
     }
     recording.store(false);
-    std::vector<std::int16_t> out(recorded.begin(),
-                                  recorded.begin() + static_cast<std::ptrdiff_t>(recordedSamples.load()));
-    const auto sound = std::find_if(out.begin(), out.end(), [](std::int16_t s) { return s != 0; });
-    // Buffers are 1024 frames: what plays first starts on a buffer's first frame.
-    const std::ptrdiff_t first = (sound - out.begin()) / 2048 * 2048;
-    out.erase(out.begin(), out.begin() + std::min(first, static_cast<std::ptrdiff_t>(out.size())));
-    return out;
+    const auto count = static_cast<std::ptrdiff_t>(recordedSamples.load());
+    return first < 0 ? std::vector<std::int16_t>()
+                     : std::vector<std::int16_t>(recorded.begin() + first, recorded.begin() + count);
 }
 
 // Where `run` lies in the loop played round (its first frame's index), or -1 when it does not.
@@ -263,8 +274,8 @@ TEST_F(SdlAudioBackendTest, MusicIsMadeAsItPlaysAndOnlyTheMusicInUseIsKept)
     }
     const std::vector<std::int16_t> held = SoundSynth::Synthesize(music.Name()).samples;
     const std::size_t underrunsBefore = backend.MusicUnderrunFrames();
-    const std::vector<std::int16_t> played = RecordSound(backend, 300);
-    ASSERT_GT(played.size(), 2u * 4096);
+    const std::vector<std::int16_t> played = RecordSound(backend, 3 * 4096);
+    ASSERT_GE(played.size(), 2u * 3 * 4096);
     EXPECT_GE(PlaceInLoop(held, played), 0) << "the mixer plays the loop's own samples, in order";
     EXPECT_EQ(backend.MusicUnderrunFrames(), underrunsBefore);
 
@@ -314,9 +325,9 @@ TEST_F(SdlAudioBackendTest, MusicPlayedAgainStartsFromItsTopAtOnce)
     const AudioBackend::VoiceId again = backend.Play(music, true, 1.0f);
     EXPECT_TRUE(backend.IsPlaying(again));
     EXPECT_EQ(backend.MusicFeedsHeld(), 1);
-    const std::vector<std::int16_t> played = RecordSound(backend, 300);
+    const std::vector<std::int16_t> played = RecordSound(backend, 3 * 4096);
     const std::vector<std::int16_t> held = SoundSynth::Synthesize(music.Name()).samples;
-    ASSERT_GT(played.size(), 2u * 4096);
+    ASSERT_GE(played.size(), 2u * 3 * 4096);
     EXPECT_EQ(PlaceInLoop(held, played), 0);
     backend.Stop(again);
 }
