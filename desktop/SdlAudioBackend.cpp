@@ -94,7 +94,7 @@ void SdlAudioBackend::Prepare(const std::vector<std::string>& clipNames)
     }
     JoinWorkers(true);
     std::vector<std::string> names;
-    std::vector<std::promise<SynthSound>> promises;
+    std::vector<std::promise<PackedClip>> promises;
     for (const std::string& name : clipNames)
     {
         if (clips.count(name) != 0 || prepared.count(name) != 0 || IsMusic(name))
@@ -117,7 +117,8 @@ void SdlAudioBackend::Prepare(const std::vector<std::string>& clipNames)
             {
                 try
                 {
-                    promises[i].set_value(SoundSynth::Synthesize(names[i]));
+                    const SynthSound sound = SoundSynth::Synthesize(names[i]);
+                    promises[i].set_value(PackedClip(sound.samples.data(), static_cast<std::size_t>(sound.Frames())));
                 }
                 catch (...)
                 {
@@ -129,21 +130,21 @@ void SdlAudioBackend::Prepare(const std::vector<std::string>& clipNames)
     workers.push_back(Worker{std::move(thread), std::move(done)});
 }
 
-const std::vector<std::int16_t>* SdlAudioBackend::ClipFor(const std::string& name)
+const PackedClip* SdlAudioBackend::ClipFor(const std::string& name)
 {
     const auto cached = clips.find(name);
     if (cached != clips.end())
     {
-        return cached->second.empty() ? nullptr : &cached->second;
+        return cached->second.Empty() ? nullptr : &cached->second;
     }
 
-    SynthSound sound;
+    PackedClip clip;
     const auto pending = prepared.find(name);
     if (pending != prepared.end())
     {
         try
         {
-            sound = pending->second.get();
+            clip = pending->second.get();
         }
         catch (const std::exception& error)
         {
@@ -153,21 +154,21 @@ const std::vector<std::int16_t>* SdlAudioBackend::ClipFor(const std::string& nam
     }
     else
     {
-        sound = SoundSynth::Synthesize(name);
+        const SynthSound sound = SoundSynth::Synthesize(name);
+        clip = PackedClip(sound.samples.data(), static_cast<std::size_t>(sound.Frames()));
     }
-    return KeepClip(name, std::move(sound));
+    return KeepClip(name, std::move(clip));
 }
 
-const std::vector<std::int16_t>* SdlAudioBackend::KeepClip(const std::string& name, SynthSound sound)
+const PackedClip* SdlAudioBackend::KeepClip(const std::string& name, PackedClip clip)
 {
-    std::vector<std::int16_t>& kept = clips[name];
-    if (sound.Empty())
+    PackedClip& kept = clips[name];
+    if (clip.Empty())
     {
         ReportMissing(name);
         return nullptr;
     }
-    // The mixer plays the synthesiser's samples as they are: no second copy of the clip.
-    kept = std::move(sound.samples);
+    kept = std::move(clip);
     return &kept;
 }
 
@@ -398,8 +399,8 @@ Engine::AudioBackend::VoiceId SdlAudioBackend::Play(const Engine::AudioClip& cli
         waiting.push_back(voice);
         return voice.voice;
     }
-    const std::vector<std::int16_t>* samples = ClipFor(name);
-    if (samples == nullptr)
+    const PackedClip* packed = ClipFor(name);
+    if (packed == nullptr)
     {
         return 0;
     }
@@ -411,7 +412,7 @@ Engine::AudioBackend::VoiceId SdlAudioBackend::Play(const Engine::AudioClip& cli
     StartOnChannel(channel, NextVoice(), std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f), nullptr);
     // The volume is set before the first sample is mixed, so a quiet voice never starts loud.
     ApplyVolume(channel);
-    mixer.Play(channel, samples->data(), samples->size() / 2, loop);
+    mixer.Play(channel, packed, loop);
     return lastVoice;
 }
 

@@ -23,12 +23,12 @@ namespace Lumora
 
 // The desktop's sound output, on the game's own mixer over one SDL audio device: 44.1 kHz stereo,
 // a fixed set of mixer channels, one voice per channel. Effects are made by SoundSynth the first time their name is
-// played (or ahead of time by Prepare) and kept. A music loop is never held: its voice plays from a MusicFeed, which
-// makes the loop ready on a thread of its own when the music is first played and then makes it just ahead of
-// playback. The voice starts, fading in, once the feed is ready (Poll, every frame): no frame waits for the few
-// hundred milliseconds that takes. A feed whose voice stopped is kept asleep, so the same music played again starts at
-// once; another music's feeds end as soon as a new one is asked for. Looping voices get channels of their own that
-// one-shots never take, so a burst of effects can not cut the music off.
+// played (or ahead of time by Prepare) and kept packed (PackedClip: a third of their size, the same samples). A music
+// loop is never held: its voice plays from a MusicFeed, which makes the loop ready on a thread of its own when the
+// music is first played and then makes it just ahead of playback. The voice starts, fading in, once the feed is ready
+// (Poll, every frame): no frame waits for the few hundred milliseconds that takes. A feed whose voice stopped is kept
+// asleep, so the same music played again starts at once; another music's feeds end as soon as a new one is asked for.
+// Looping voices get channels of their own that one-shots never take, so a burst of effects can not cut the music off.
 //
 // Without a usable audio device (none present, or SDL_AUDIODRIVER naming one that does not
 // work) the game runs silent: voices behave as Engine::SilentAudioBackend's do, and `log` is
@@ -110,8 +110,8 @@ class SdlAudioBackend : public Engine::AudioBackend
     };
 
     // The samples of a clip, made now if they are not held yet; nullptr for a clip with no sound.
-    const std::vector<std::int16_t>* ClipFor(const std::string& name);
-    const std::vector<std::int16_t>* KeepClip(const std::string& name, SynthSound sound);
+    const PackedClip* ClipFor(const std::string& name);
+    const PackedClip* KeepClip(const std::string& name, PackedClip clip);
     void ReportMissing(const std::string& name);
     // A feed for a new voice of the music: one asleep after its voice stopped, restarted, or a
     // new one; `fresh` says whether its music is still to be made ready.
@@ -141,10 +141,10 @@ class SdlAudioBackend : public Engine::AudioBackend
     std::vector<Channel> channels;
     VoiceId lastVoice = 0;
     VoiceMixer mixer;
-    // Every effect made so far, played straight from these samples; empty for a name with no sound.
-    std::map<std::string, std::vector<std::int16_t>> clips;
-    // Taken by the first Play, so the worker's samples are moved into `clips`, never copied.
-    std::map<std::string, std::future<SynthSound>> prepared;
+    // Every effect made so far, packed, played straight from there; empty for a name with no sound.
+    std::map<std::string, PackedClip> clips;
+    // Taken by the first Play, so the worker's clip is moved into `clips`, never copied.
+    std::map<std::string, std::future<PackedClip>> prepared;
     std::vector<std::unique_ptr<MusicFeed>> feeds;
     std::vector<WaitingVoice> waiting;
     std::vector<Worker> workers;

@@ -53,6 +53,7 @@ bool VoiceMixer::Open(int rate, int channels, int bufferFrames, std::string& err
     want.channels = 2;
     want.samples = static_cast<Uint16>(bufferFrames);
     want.callback = &VoiceMixer::Fill;
+    unpacked.assign(2 * static_cast<std::size_t>(std::max(bufferFrames, 1)), 0);
     want.userdata = this;
     // No changes allowed: SDL converts the mix to what the device really takes, so every clip is
     // played from the synthesiser's own samples.
@@ -78,7 +79,7 @@ void VoiceMixer::Close()
     voices.clear();
 }
 
-void VoiceMixer::Play(int channel, const std::int16_t* samples, std::size_t frames, bool loop)
+void VoiceMixer::Play(int channel, const PackedClip* clip, bool loop)
 {
     if (!Valid(channel))
     {
@@ -87,9 +88,8 @@ void VoiceMixer::Play(int channel, const std::int16_t* samples, std::size_t fram
     const DeviceLock lock(device);
     Channel& voice = voices[static_cast<std::size_t>(channel)];
     voice.ring = nullptr;
-    voice.samples = frames > 0 ? samples : nullptr;
-    voice.frames = voice.samples != nullptr ? frames : 0;
-    voice.at = 0;
+    voice.clip = clip != nullptr && !clip->Empty() ? clip : nullptr;
+    voice.cursor = PackedClip::Cursor();
     voice.loop = loop;
     voice.paused = false;
 }
@@ -102,9 +102,7 @@ void VoiceMixer::PlayRing(int channel, SampleRing* ring)
     }
     const DeviceLock lock(device);
     Channel& voice = voices[static_cast<std::size_t>(channel)];
-    voice.samples = nullptr;
-    voice.frames = 0;
-    voice.at = 0;
+    voice.clip = nullptr;
     voice.ring = ring;
     voice.loop = true;
     voice.paused = false;
@@ -117,9 +115,8 @@ void VoiceMixer::Halt(int channel)
     {
         if (channel < 0 || static_cast<int>(c) == channel)
         {
-            voices[c].samples = nullptr;
+            voices[c].clip = nullptr;
             voices[c].ring = nullptr;
-            voices[c].frames = 0;
             voices[c].paused = false;
         }
     }
@@ -160,7 +157,7 @@ bool VoiceMixer::Playing(int channel) const
     }
     const DeviceLock lock(device);
     const Channel& voice = voices[static_cast<std::size_t>(channel)];
-    return voice.samples != nullptr || voice.ring != nullptr;
+    return voice.clip != nullptr || voice.ring != nullptr;
 }
 
 bool VoiceMixer::Paused(int channel) const
@@ -171,17 +168,17 @@ bool VoiceMixer::Paused(int channel) const
     }
     const DeviceLock lock(device);
     const Channel& voice = voices[static_cast<std::size_t>(channel)];
-    return (voice.samples != nullptr || voice.ring != nullptr) && voice.paused;
+    return (voice.clip != nullptr || voice.ring != nullptr) && voice.paused;
 }
 
-const std::int16_t* VoiceMixer::ClipOf(int channel) const
+const PackedClip* VoiceMixer::ClipOf(int channel) const
 {
     if (!Valid(channel))
     {
         return nullptr;
     }
     const DeviceLock lock(device);
-    return voices[static_cast<std::size_t>(channel)].samples;
+    return voices[static_cast<std::size_t>(channel)].clip;
 }
 
 void VoiceMixer::SetTap(Tap newTap, void* user)
@@ -199,36 +196,43 @@ void VoiceMixer::Mix(Uint8* stream, int bytes)
     const std::size_t wanted = static_cast<std::size_t>(bytes) / FrameBytes;
     for (Channel& voice : voices)
     {
-        if (voice.ring != nullptr && !voice.paused)
-        {
-            MixRing(voice, stream, wanted);
-        }
-        if (voice.samples == nullptr || voice.paused)
+        if (voice.paused)
         {
             continue;
         }
-        std::size_t done = 0;
-        while (voice.samples != nullptr && done < wanted)
+        if (voice.ring != nullptr)
         {
-            const std::size_t run = std::min(wanted - done, voice.frames - voice.at);
-            SDL_MixAudioFormat(stream + done * FrameBytes, reinterpret_cast<const Uint8*>(voice.samples + 2 * voice.at),
-                               AUDIO_S16SYS, static_cast<Uint32>(run * FrameBytes), voice.volume);
-            voice.at += run;
-            done += run;
-            if (voice.at == voice.frames)
-            {
-                voice.at = 0;
-                if (!voice.loop)
-                {
-                    voice.samples = nullptr;
-                    voice.frames = 0;
-                }
-            }
+            MixRing(voice, stream, wanted);
+        }
+        else if (voice.clip != nullptr)
+        {
+            MixClip(voice, stream, wanted);
         }
     }
     if (tap != nullptr)
     {
         tap(tapUser, stream, bytes);
+    }
+}
+
+void VoiceMixer::MixClip(Channel& voice, Uint8* stream, std::size_t wanted)
+{
+    const std::size_t room = unpacked.size() / 2;
+    std::size_t done = 0;
+    while (voice.clip != nullptr && done < wanted)
+    {
+        const std::size_t run = voice.clip->Unpack(voice.cursor, unpacked.data(), std::min(wanted - done, room));
+        SDL_MixAudioFormat(stream + done * FrameBytes, reinterpret_cast<const Uint8*>(unpacked.data()), AUDIO_S16SYS,
+                           static_cast<Uint32>(run * FrameBytes), voice.volume);
+        done += run;
+        if (voice.cursor.frame == voice.clip->Frames())
+        {
+            voice.cursor = PackedClip::Cursor();
+            if (!voice.loop)
+            {
+                voice.clip = nullptr;
+            }
+        }
     }
 }
 

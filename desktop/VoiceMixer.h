@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/PackedClip.h"
+
 #include <SDL.h>
 #include <atomic>
 #include <cstddef>
@@ -16,8 +18,9 @@ namespace Lumora
 // result to whatever rate and layout the device opened with.
 //
 // Channels are mixed in order, each added to the buffer with SDL's own clamped mix at its volume,
-// so many loud voices clip rather than wrap round. A clip is played from the caller's samples and
-// never copied: they must stay put until the channel has been halted or has ended. A channel may
+// so many loud voices clip rather than wrap round. A clip is played from the caller's packed
+// samples, unpacked a buffer at a time, never copied whole: it must stay put until the channel
+// has been halted or has ended. A channel may
 // instead play from a ring that another thread keeps filling (a music loop made as it plays): it
 // takes what the ring holds and plays silence for what it lacks, so a late maker is a gap in the
 // music, never a wait.
@@ -40,8 +43,8 @@ class VoiceMixer
     bool Open(int rate, int channels, int bufferFrames, std::string& error);
     void Close();
 
-    // Starts `frames` stereo frames on the channel, cutting off whatever it played.
-    void Play(int channel, const std::int16_t* samples, std::size_t frames, bool loop);
+    // Starts the clip on the channel, cutting off whatever it played.
+    void Play(int channel, const PackedClip* clip, bool loop);
     // Starts the channel on the ring's frames, for as long as it is not halted. The ring must
     // outlive that.
     void PlayRing(int channel, SampleRing* ring);
@@ -55,8 +58,8 @@ class VoiceMixer
     // True while the channel has a clip to play, also when it is paused.
     bool Playing(int channel) const;
     bool Paused(int channel) const;
-    // The samples the channel plays, or nullptr.
-    const std::int16_t* ClipOf(int channel) const;
+    // The clip the channel plays, or nullptr.
+    const PackedClip* ClipOf(int channel) const;
     // Frames a ring channel has played as silence since the mixer opened, for want of samples.
     std::size_t UnderrunFrames() const { return underrunFrames.load(std::memory_order_relaxed); }
 
@@ -65,10 +68,9 @@ class VoiceMixer
   private:
     struct Channel
     {
-        const std::int16_t* samples = nullptr;
+        const PackedClip* clip = nullptr;
+        PackedClip::Cursor cursor;
         SampleRing* ring = nullptr;
-        std::size_t frames = 0;
-        std::size_t at = 0;
         bool loop = false;
         bool paused = false;
         int volume = MaxVolume;
@@ -76,11 +78,14 @@ class VoiceMixer
 
     static void Fill(void* self, Uint8* stream, int bytes);
     void Mix(Uint8* stream, int bytes);
+    void MixClip(Channel& voice, Uint8* stream, std::size_t wanted);
     void MixRing(Channel& voice, Uint8* stream, std::size_t wanted);
     bool Valid(int channel) const { return channel >= 0 && channel < static_cast<int>(voices.size()); }
 
     SDL_AudioDeviceID device = 0;
     std::vector<Channel> voices;
+    // A clip's frames as they are unpacked, on the audio thread.
+    std::vector<std::int16_t> unpacked;
     Tap tap = nullptr;
     void* tapUser = nullptr;
     std::atomic<std::size_t> underrunFrames{0};

@@ -136,3 +136,42 @@ TEST_F(VoiceMixerRing, APausedOrHaltedRingIsNotPlayedFrom)
     Sleep(120);
     EXPECT_EQ(ring.Available(), 4000u);
 }
+
+// A packed clip plays its own samples, each once, then the channel is free; looping, it plays
+// them again from the first.
+TEST_F(VoiceMixerRing, APackedClipPlaysItsSamplesOnceOrRoundAndRound)
+{
+    std::vector<std::int16_t> samples(2 * 3000);
+    for (std::size_t i = 0; i < 3000; ++i)
+    {
+        samples[2 * i] = static_cast<std::int16_t>(i + 1);
+        samples[2 * i + 1] = static_cast<std::int16_t>(-static_cast<int>(i) - 1);
+    }
+    const PackedClip clip(samples.data(), 3000);
+    TakeOutput();
+    mixer.Play(0, &clip, false);
+    Sleep(250);
+    EXPECT_FALSE(mixer.Playing(0));
+    std::vector<std::int16_t> out = TakeOutput();
+    std::vector<std::int16_t> heard;
+    for (const std::int16_t s : out)
+    {
+        if (s != 0)
+        {
+            heard.push_back(s);
+        }
+    }
+    EXPECT_TRUE(heard == samples);
+
+    mixer.Play(0, &clip, true);
+    Sleep(300);
+    EXPECT_TRUE(mixer.Playing(0));
+    mixer.Halt(0);
+    out = TakeOutput();
+    const auto first = std::find(out.begin(), out.end(), std::int16_t{1});
+    ASSERT_GE(out.end() - first, 2 * 6000 + 2);
+    for (std::size_t i = 0; i < 6001; ++i)
+    {
+        ASSERT_EQ(first[static_cast<std::ptrdiff_t>(2 * i)], static_cast<std::int16_t>(i % 3000 + 1)) << i;
+    }
+}

@@ -1,0 +1,180 @@
+#include "desktop/PackedClip.h"
+
+#include <algorithm>
+
+namespace Lumora
+{
+
+namespace
+{
+
+// Frames that share one code width a side.
+constexpr std::size_t BlockFrames = 256;
+constexpr int WidthBits = 5;
+// A miss whose code would run past this many ones is written whole instead, in EscapeBits.
+constexpr std::uint32_t MaxOnes = 24;
+constexpr int EscapeBits = 20;
+
+std::int32_t Predict(const std::int32_t* history) { return 3 * history[0] - 3 * history[1] + history[2]; }
+
+std::uint32_t Fold(std::int32_t miss)
+{
+    return miss >= 0 ? static_cast<std::uint32_t>(miss) << 1 : (static_cast<std::uint32_t>(-miss) << 1) - 1u;
+}
+
+std::int32_t Unfold(std::uint32_t folded)
+{
+    return (folded & 1u) != 0 ? -static_cast<std::int32_t>((folded + 1u) >> 1) : static_cast<std::int32_t>(folded >> 1);
+}
+
+void Push(std::int32_t* history, std::int32_t sample)
+{
+    history[2] = history[1];
+    history[1] = history[0];
+    history[0] = sample;
+}
+
+std::size_t CodeBits(std::uint32_t folded, int width)
+{
+    const std::uint32_t ones = folded >> width;
+    return ones < MaxOnes ? ones + 1 + static_cast<std::size_t>(width) : MaxOnes + 1 + EscapeBits;
+}
+
+class BitWriter
+{
+  public:
+    explicit BitWriter(std::vector<std::uint32_t>& out) : words(out) {}
+    void Put(std::uint32_t value, int bits)
+    {
+        for (int i = bits - 1; i >= 0; --i)
+        {
+            PutBit((value >> i) & 1u);
+        }
+    }
+    void PutBit(std::uint32_t bit)
+    {
+        if (at % 32 == 0)
+        {
+            words.push_back(0);
+        }
+        words.back() |= bit << (31 - at % 32);
+        ++at;
+    }
+
+  private:
+    std::vector<std::uint32_t>& words;
+    std::size_t at = 0;
+};
+
+void PutCode(BitWriter& writer, std::uint32_t folded, int width)
+{
+    const std::uint32_t ones = folded >> width;
+    if (ones >= MaxOnes)
+    {
+        writer.Put((1u << MaxOnes) - 1u, static_cast<int>(MaxOnes));
+        writer.PutBit(0);
+        writer.Put(folded, EscapeBits);
+        return;
+    }
+    for (std::uint32_t i = 0; i < ones; ++i)
+    {
+        writer.PutBit(1);
+    }
+    writer.PutBit(0);
+    writer.Put(folded & ((1u << width) - 1u), width);
+}
+
+} // namespace
+
+// A block is the two sides' code widths, then each frame's two codes, left then right.
+PackedClip::PackedClip(const std::int16_t* samples, std::size_t frameCount) : frames(frameCount)
+{
+    BitWriter writer(words);
+    std::int32_t history[2][3] = {};
+    std::vector<std::uint32_t> folded(2 * BlockFrames);
+    for (std::size_t first = 0; first < frames; first += BlockFrames)
+    {
+        const std::size_t count = std::min(BlockFrames, frames - first);
+        int widths[2] = {};
+        for (std::size_t side = 0; side < 2; ++side)
+        {
+            // The side's misses over the block, then the width that codes them in the fewest bits.
+            std::int32_t* past = history[side];
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                const std::int32_t sample = samples[2 * (first + i) + side];
+                folded[2 * i + side] = Fold(sample - Predict(past));
+                Push(past, sample);
+            }
+            std::size_t fewest = SIZE_MAX;
+            for (int w = 0; w < (1 << WidthBits); ++w)
+            {
+                std::size_t bits = 0;
+                for (std::size_t i = 0; i < count; ++i)
+                {
+                    bits += CodeBits(folded[2 * i + side], w);
+                }
+                if (bits < fewest)
+                {
+                    fewest = bits;
+                    widths[side] = w;
+                }
+            }
+            writer.Put(static_cast<std::uint32_t>(widths[side]), WidthBits);
+        }
+        for (std::size_t i = 0; i < 2 * count; ++i)
+        {
+            PutCode(writer, folded[i], widths[i % 2]);
+        }
+    }
+    words.shrink_to_fit();
+}
+
+std::size_t PackedClip::Unpack(Cursor& cursor, std::int16_t* out, std::size_t count) const
+{
+    std::size_t bit = cursor.bit;
+    auto take = [&](int bits)
+    {
+        std::uint32_t value = 0;
+        for (int i = 0; i < bits; ++i, ++bit)
+        {
+            value = (value << 1) | ((words[bit / 32] >> (31 - bit % 32)) & 1u);
+        }
+        return value;
+    };
+    std::size_t made = 0;
+    for (; made < count && cursor.frame < frames; ++made, ++cursor.frame)
+    {
+        if (cursor.frame % BlockFrames == 0)
+        {
+            cursor.width[0] = static_cast<int>(take(WidthBits));
+            cursor.width[1] = static_cast<int>(take(WidthBits));
+        }
+        for (std::size_t side = 0; side < 2; ++side)
+        {
+            std::uint32_t ones = 0;
+            while (ones < MaxOnes && take(1) != 0)
+            {
+                ++ones;
+            }
+            std::uint32_t folded = 0;
+            if (ones >= MaxOnes)
+            {
+                take(1);
+                folded = take(EscapeBits);
+            }
+            else
+            {
+                folded = (ones << cursor.width[side]) | take(cursor.width[side]);
+            }
+            std::int32_t* past = cursor.history[side];
+            const std::int32_t sample = Predict(past) + Unfold(folded);
+            Push(past, sample);
+            out[2 * made + side] = static_cast<std::int16_t>(sample);
+        }
+    }
+    cursor.bit = bit;
+    return made;
+}
+
+} // namespace Lumora
