@@ -106,8 +106,19 @@ PackedClip::PackedClip(const std::int16_t* samples, std::size_t frameCount) : fr
                 folded[2 * i + side] = Fold(sample - Predict(past));
                 Push(past, sample);
             }
+            // The best width lies by the bits of the misses' mean: only its neighbours are tried.
+            std::uint64_t sum = 0;
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                sum += folded[2 * i + side];
+            }
+            int near = 0;
+            while (near < (1 << WidthBits) - 1 && (std::uint64_t{1} << (near + 1)) <= sum / count + 1)
+            {
+                ++near;
+            }
             std::size_t fewest = SIZE_MAX;
-            for (int w = 0; w < (1 << WidthBits); ++w)
+            for (int w = std::max(0, near - 2); w <= std::min((1 << WidthBits) - 1, near + 1); ++w)
             {
                 std::size_t bits = 0;
                 for (std::size_t i = 0; i < count; ++i)
