@@ -1,6 +1,7 @@
 #include "desktop/PackedClip.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace Lumora
 {
@@ -144,39 +145,43 @@ PackedClip::PackedClip(const std::int16_t* samples, std::size_t frameCount) : fr
 std::size_t PackedClip::Unpack(Cursor& cursor, std::int16_t* out, std::size_t count) const
 {
     std::size_t bit = cursor.bit;
-    auto take = [&](int bits)
+    // The next 64 bits from `bit` on, the first in the top bit; past the end they read as 0. A
+    // code is never longer, so one look reads it whole.
+    auto peek = [&]
     {
-        std::uint32_t value = 0;
-        for (int i = 0; i < bits; ++i, ++bit)
-        {
-            value = (value << 1) | ((words[bit / 32] >> (31 - bit % 32)) & 1u);
-        }
-        return value;
+        const std::size_t word = bit / 32;
+        const unsigned shift = static_cast<unsigned>(bit % 32);
+        const std::uint64_t first = word < words.size() ? words[word] : 0u;
+        const std::uint64_t second = word + 1 < words.size() ? words[word + 1] : 0u;
+        const std::uint64_t third = word + 2 < words.size() ? words[word + 2] : 0u;
+        return ((first << 32 | second) << shift) | (third << shift >> 32);
     };
     std::size_t made = 0;
     for (; made < count && cursor.frame < frames; ++made, ++cursor.frame)
     {
         if (cursor.frame % BlockFrames == 0)
         {
-            cursor.width[0] = static_cast<int>(take(WidthBits));
-            cursor.width[1] = static_cast<int>(take(WidthBits));
+            const std::uint64_t widths = peek();
+            cursor.width[0] = static_cast<int>(widths >> (64 - WidthBits));
+            cursor.width[1] = static_cast<int>((widths << WidthBits) >> (64 - WidthBits));
+            bit += 2 * WidthBits;
         }
         for (std::size_t side = 0; side < 2; ++side)
         {
-            std::uint32_t ones = 0;
-            while (ones < MaxOnes && take(1) != 0)
-            {
-                ++ones;
-            }
+            const std::uint64_t code = peek();
+            const auto ones = static_cast<std::uint32_t>(std::countl_one(code));
             std::uint32_t folded = 0;
             if (ones >= MaxOnes)
             {
-                take(1);
-                folded = take(EscapeBits);
+                folded = static_cast<std::uint32_t>((code << (MaxOnes + 1)) >> (64 - EscapeBits));
+                bit += MaxOnes + 1 + EscapeBits;
             }
             else
             {
-                folded = (ones << cursor.width[side]) | take(cursor.width[side]);
+                const int width = cursor.width[side];
+                const std::uint64_t low = width > 0 ? (code << (ones + 1)) >> (64 - width) : 0u;
+                folded = (ones << width) | static_cast<std::uint32_t>(low);
+                bit += ones + 1 + static_cast<std::size_t>(width);
             }
             std::int32_t* past = cursor.history[side];
             const std::int32_t sample = Predict(past) + Unfold(folded);
