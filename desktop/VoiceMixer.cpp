@@ -171,16 +171,6 @@ bool VoiceMixer::Paused(int channel) const
     return (voice.clip != nullptr || voice.ring != nullptr) && voice.paused;
 }
 
-const PackedClip* VoiceMixer::ClipOf(int channel) const
-{
-    if (!Valid(channel))
-    {
-        return nullptr;
-    }
-    const DeviceLock lock(device);
-    return voices[static_cast<std::size_t>(channel)].clip;
-}
-
 void VoiceMixer::SetTap(Tap newTap, void* user)
 {
     const DeviceLock lock(device);

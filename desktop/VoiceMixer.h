@@ -58,8 +58,6 @@ class VoiceMixer
     // True while the channel has a clip to play, also when it is paused.
     bool Playing(int channel) const;
     bool Paused(int channel) const;
-    // The clip the channel plays, or nullptr.
-    const PackedClip* ClipOf(int channel) const;
     // Frames a ring channel has played as silence since the mixer opened, for want of samples.
     std::size_t UnderrunFrames() const { return underrunFrames.load(std::memory_order_relaxed); }
 
