@@ -20,10 +20,9 @@ namespace Lumora
 // Channels are mixed in order, each added to the buffer with SDL's own clamped mix at its volume,
 // so many loud voices clip rather than wrap round. A clip is played from the caller's packed
 // samples, unpacked a buffer at a time, never copied whole: it must stay put until the channel
-// has been halted or has ended. A channel may
-// instead play from a ring that another thread keeps filling (a music loop made as it plays): it
-// takes what the ring holds and plays silence for what it lacks, so a late maker is a gap in the
-// music, never a wait.
+// has been halted or has ended. A channel may instead play from a ring that another thread keeps
+// filling (a music loop made as it plays): it takes what the ring holds and plays silence for
+// what it lacks, so a late maker is a gap in the music, never a wait.
 class SampleRing;
 
 class VoiceMixer
