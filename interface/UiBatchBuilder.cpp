@@ -187,6 +187,10 @@ int TextKey(int clip) { return clip * 3 + 1; }
 int OpaqueKey(int clip) { return clip * 3 + 2; }
 int AnalyticKey(int clip) { return -1 - clip; }
 
+// The last of a quad's four numbers for a letter: the batch shader draws letters and shapes, and
+// tells them apart by it (a corner has 1 there, an icon 0).
+constexpr float Letter = -1.0f;
+
 UiVertex Corner(float x, float y, float u, float v, const float (&color)[4], float p0 = 0.0f, float p1 = 0.0f,
                 float p2 = 0.0f, float p3 = 0.0f)
 {
@@ -709,10 +713,10 @@ void UiBatchBuilder::AddText(const UiText& text, const Placement& placement, int
                 minY = std::min(minY, y0);
                 maxX = std::max(maxX, x1);
                 maxY = std::max(maxY, y1);
-                glyphQuads.push_back(Corner(x0, y0, u0, vBottom, ink, fieldPerPixel));
-                glyphQuads.push_back(Corner(x1, y0, u1, vBottom, ink, fieldPerPixel));
-                glyphQuads.push_back(Corner(x1, y1, u1, vTop, ink, fieldPerPixel));
-                glyphQuads.push_back(Corner(x0, y1, u0, vTop, ink, fieldPerPixel));
+                glyphQuads.push_back(Corner(x0, y0, u0, vBottom, ink, fieldPerPixel, 0.0f, 0.0f, Letter));
+                glyphQuads.push_back(Corner(x1, y0, u1, vBottom, ink, fieldPerPixel, 0.0f, 0.0f, Letter));
+                glyphQuads.push_back(Corner(x1, y1, u1, vTop, ink, fieldPerPixel, 0.0f, 0.0f, Letter));
+                glyphQuads.push_back(Corner(x0, y1, u0, vTop, ink, fieldPerPixel, 0.0f, 0.0f, Letter));
             }
             pen += g.advance * sizeX;
             if (i + 1 < run.size())
