@@ -187,6 +187,17 @@ int TextKey(int clip) { return clip * 3 + 1; }
 int OpaqueKey(int clip) { return clip * 3 + 2; }
 int AnalyticKey(int clip) { return -1 - clip; }
 
+// A letter's coverage from its distance field as the batch shader works out a corner's:
+// clamp(t * scale + offset). One screen pixel of distance is `fieldPerPixel` of the field, so the
+// edge is one pixel soft at any size; a shadow's letter has a softness that widens the edge over
+// 1 + softness pixels and grows the letter a little.
+void LetterCoverage(float fieldPerPixel, float softness, float& scale, float& offset)
+{
+    const float width = fieldPerPixel * (1.0f + softness);
+    scale = 1.0f / width;
+    offset = (fieldPerPixel * softness * 0.5f - 0.5f) / width + 0.5f;
+}
+
 UiVertex Corner(float x, float y, float u, float v, const float (&color)[4], float p0 = 0.0f, float p1 = 0.0f,
                 float p2 = 0.0f, float p3 = 0.0f)
 {
@@ -644,6 +655,9 @@ void UiBatchBuilder::AddText(const UiText& text, const Placement& placement, int
     const float ascent = fonts.Ascent(weight) * sizeY;
     const float lineHeight = fonts.LineHeight(weight) * sizeY;
     const float fieldPerPixel = FontAtlas::FieldSlope() * FontAtlas::BakeEmPixels / sizeY;
+    float scale = 0.0f;
+    float offset = 0.0f;
+    LetterCoverage(fieldPerPixel, 0.0f, scale, offset);
     const float ink[4] = {color.r * color.a, color.g * color.a, color.b * color.a, color.a};
     // Each letter's box holds the whole reach of its distance field; beyond a texel short of the
     // reach (the box is rounded out to whole texels) and three pixels past the outline (a
@@ -709,10 +723,10 @@ void UiBatchBuilder::AddText(const UiText& text, const Placement& placement, int
                 minY = std::min(minY, y0);
                 maxX = std::max(maxX, x1);
                 maxY = std::max(maxY, y1);
-                glyphQuads.push_back(Corner(x0, y0, u0, vBottom, ink, fieldPerPixel));
-                glyphQuads.push_back(Corner(x1, y0, u1, vBottom, ink, fieldPerPixel));
-                glyphQuads.push_back(Corner(x1, y1, u1, vTop, ink, fieldPerPixel));
-                glyphQuads.push_back(Corner(x0, y1, u0, vTop, ink, fieldPerPixel));
+                glyphQuads.push_back(Corner(x0, y0, u0, vBottom, ink, scale, offset, 0.0f, 1.0f));
+                glyphQuads.push_back(Corner(x1, y0, u1, vBottom, ink, scale, offset, 0.0f, 1.0f));
+                glyphQuads.push_back(Corner(x1, y1, u1, vTop, ink, scale, offset, 0.0f, 1.0f));
+                glyphQuads.push_back(Corner(x0, y1, u0, vTop, ink, scale, offset, 0.0f, 1.0f));
             }
             pen += g.advance * sizeX;
             if (i + 1 < run.size())
@@ -734,6 +748,9 @@ void UiBatchBuilder::AddText(const UiText& text, const Placement& placement, int
     if (shadowed)
     {
         const float shade = 0.28f * color.a;
+        float shadowScale = 0.0f;
+        float shadowOffset = 0.0f;
+        LetterCoverage(fieldPerPixel, 1.5f, shadowScale, shadowOffset);
         for (std::size_t q = 0; q < glyphQuads.size(); q += 4)
         {
             UiVertex quad[4];
@@ -743,7 +760,8 @@ void UiBatchBuilder::AddText(const UiText& text, const Placement& placement, int
                 quad[c].y += drop;
                 quad[c].r = quad[c].g = quad[c].b = 0.0f;
                 quad[c].a = shade;
-                quad[c].p1 = 1.5f;
+                quad[c].p0 = shadowScale;
+                quad[c].p1 = shadowOffset;
             }
             batch.Quad(quad);
         }

@@ -83,9 +83,6 @@ std::string UiRenderer::ShaderBody(Shader shader)
     case Shader::BatchFragment:
         text += InterfaceShaders::BatchFragment;
         break;
-    case Shader::TextFragment:
-        text += InterfaceShaders::TextFragment;
-        break;
     }
     return text;
 }
@@ -105,28 +102,24 @@ bool UiRenderer::EnsureGl()
     {
         return false;
     }
-    // The icon shader is long to compile, the browser's above all: it is made with the others,
-    // while the game loads, not at the first icon on screen. All three are handed to the driver
-    // before any is asked whether it built.
+    // The icon shader is long to compile, the browser's above all: it is made with the batch's,
+    // while the game loads, not at the first icon on screen. Both are handed to the driver before
+    // either is asked whether it built.
     const GlShaders::Source sources[] = {
         {"interface", ShaderBody(Shader::BatchVertex), ShaderBody(Shader::BatchFragment)},
-        {"interface text", ShaderBody(Shader::BatchVertex), ShaderBody(Shader::TextFragment)},
         {"interface shapes", ShaderBody(Shader::ShapeVertex), ShaderBody(Shader::ShapeFragment)},
     };
-    unsigned ids[3] = {};
-    if (!GlShaders::BuildPrograms(sources, 3, options.openGlEs, ids, problem))
+    unsigned ids[2] = {};
+    if (!GlShaders::BuildPrograms(sources, 2, options.openGlEs, ids, problem))
     {
         ReleaseGl();
         return false;
     }
     batchProgram = ids[0];
-    textProgram = ids[1];
-    analytic[UiBatchBuilder::IconShape].id = ids[2];
+    analytic[UiBatchBuilder::IconShape].id = ids[1];
     LookUpShapeUniforms(analytic[UiBatchBuilder::IconShape]);
     batchViewSize = glGetUniformLocation(batchProgram, "uViewSize");
     batchAtlas = glGetUniformLocation(batchProgram, "uAtlas");
-    textViewSize = glGetUniformLocation(textProgram, "uViewSize");
-    textAtlas = glGetUniformLocation(textProgram, "uAtlas");
 
     glGenVertexArrays(1, &batchArray);
     glBindVertexArray(batchArray);
@@ -206,12 +199,9 @@ void UiRenderer::ReleaseGl()
         }
         shape = ShapeProgram{};
     }
-    for (GLuint program : {batchProgram, textProgram})
+    if (batchProgram != 0)
     {
-        if (program != 0)
-        {
-            glDeleteProgram(program);
-        }
+        glDeleteProgram(batchProgram);
     }
     for (GLuint buffer : {vertexBuffer, indexBuffer, quadBuffer})
     {
@@ -231,7 +221,7 @@ void UiRenderer::ReleaseGl()
     {
         glDeleteFramebuffers(1, &atlasFramebuffer);
     }
-    batchProgram = textProgram = 0;
+    batchProgram = 0;
     vertexBuffer = indexBuffer = quadBuffer = 0;
     batchArray = quadArray = 0;
     atlasFramebuffer = 0;
@@ -401,9 +391,6 @@ void UiRenderer::DrawBatch()
     glUseProgram(batchProgram);
     glUniform2f(batchViewSize, viewW, viewH);
     glUniform1i(batchAtlas, 0);
-    glUseProgram(textProgram);
-    glUniform2f(textViewSize, viewW, viewH);
-    glUniform1i(textAtlas, 0);
     const GLuint fontTexture = fonts.IsBuilt() ? fonts.Texture() : 0;
     const GLuint shapeTexture = shapeAtlas.Texture();
 
@@ -448,12 +435,13 @@ void UiRenderer::DrawBatch()
         {
             if (program == -1)
             {
+                // After an analytic draw, or at the start.
+                glUseProgram(batchProgram);
                 glBindVertexArray(batchArray);
             }
             const bool text = wanted == 1;
             if (program == -1 || (program == 1) != text)
             {
-                glUseProgram(text ? textProgram : batchProgram);
                 glBindTexture(GL_TEXTURE_2D, text ? fontTexture : shapeTexture);
             }
             if (wanted == 2)

@@ -91,8 +91,7 @@ class UiRenderer
         ShapeFragment,     // icons (with fills)
         ShapeFillFragment, // rounded boxes with any fill
         BatchVertex,       // every batched quad, shapes and letters
-        BatchFragment,     // the batched shapes: the shape texture times the colour
-        TextFragment,
+        BatchFragment,     // the batched shapes (the shape texture times the colour) and letters
     };
     static std::string ShaderText(Shader shader, bool gles);
     // The same without the version line, which GlShaders::BuildProgram puts in front.
@@ -134,7 +133,6 @@ class UiRenderer
     ShapeProgram analytic[UiBatchBuilder::AnalyticKinds];
     unsigned int batchProgram = 0;
     UiRendererOptions options;
-    unsigned int textProgram = 0;
     unsigned int batchArray = 0;
     unsigned int vertexBuffer = 0;
     unsigned int indexBuffer = 0;
@@ -144,8 +142,6 @@ class UiRenderer
     bool atlasUsable = true;
     int batchViewSize = -1;
     int batchAtlas = -1;
-    int textViewSize = -1;
-    int textAtlas = -1;
 
     UiShapeAtlas shapeAtlas;
     UiBatch batch;

@@ -1,6 +1,8 @@
-// The batched shapes. An icon's texel is its premultiplied colour; a corner's holds a distance
-// to the outline, which vParams turns into coverage: clamp(t * x + y), eased with smoothstep
-// when z is 1 (a shadow's soft edge); w is 1 for a corner, 0 for an icon.
+// Every batched quad, shapes and letters alike. An icon's texel is its premultiplied colour; a
+// corner's, or a letter's in the font atlas, holds a distance to the outline, which vParams turns
+// into coverage: clamp(t * x + y), eased with smoothstep when z is 1 (a shadow's soft edge); w is
+// 1 for a distance, 0 for an icon. Letters share the program (the driver makes and keeps code for
+// each program and its stages) at no cost a pixel: their scale and offset are worked out per quad.
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vParams;

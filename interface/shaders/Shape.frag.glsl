@@ -92,33 +92,147 @@ vec2 rotate(vec2 p, float a)
     return vec2(c * p.x + s * p.y, -s * p.x + c * p.y);
 }
 
-float sdSpeaker(vec2 p)
+// The triangles and segments of the icons, three points or two ends each. An icon's own are
+// measured once, in a loop before its code (see icon()): a software renderer runs every icon's
+// branch on every pixel, and would otherwise pay for, and keep the code of, each icon's copy.
+const vec2 TRIANGLES[27] = vec2[](
+    // sound and sound off: the speaker's cone, in two
+    vec2(-0.47, 0.25), vec2(-0.06, 0.66), vec2(-0.06, -0.66),
+    vec2(-0.47, 0.25), vec2(-0.06, -0.66), vec2(-0.47, -0.25),
+    // home: the roof
+    vec2(-0.9, 0.08), vec2(0.0, 0.88), vec2(0.9, 0.08),
+    // play
+    vec2(-0.42, 0.68), vec2(0.72, 0.0), vec2(-0.42, -0.68),
+    // video: the lens hood, then the play mark cut out of the body
+    vec2(0.3, 0.0), vec2(0.92, 0.42), vec2(0.92, -0.42),
+    vec2(-0.36, 0.22), vec2(0.0, 0.0), vec2(-0.36, -0.22),
+    // twitter: beak, wing and tail
+    vec2(0.6, 0.44), vec2(0.94, 0.46), vec2(0.62, 0.24),
+    vec2(-0.02, 0.06), vec2(-0.62, 0.66), vec2(-0.36, -0.06),
+    vec2(-0.42, -0.2), vec2(-0.94, -0.1), vec2(-0.52, -0.44));
+const vec4 SEGMENTS[15] = vec4[](
+    // sound off: the cross
+    vec4(0.22, -0.26, 0.74, 0.26), vec4(0.22, 0.26, 0.74, -0.26),
+    // share: the two links
+    vec4(0.5, 0.6, -0.52, 0.0), vec4(-0.52, 0.0, 0.5, -0.6),
+    // music: the beam; music off: the beam and the slash
+    vec4(-0.24, 0.6, 0.72, 0.74), vec4(-0.82, 0.82, 0.82, -0.82),
+    // close
+    vec4(-0.58, -0.58, 0.58, 0.58), vec4(-0.58, 0.58, 0.58, -0.58),
+    // lock: the shackle's legs
+    vec4(-0.36, 0.2, -0.36, -0.1), vec4(0.36, 0.2, 0.36, -0.1),
+    // check
+    vec4(-0.62, 0.02, -0.18, -0.44), vec4(-0.18, -0.44, 0.66, 0.5),
+    // back (next is back mirrored): the shaft and the two barbs
+    vec4(-0.6, 0.0, 0.66, 0.0), vec4(-0.64, 0.0, -0.1, 0.54), vec4(-0.64, 0.0, -0.1, -0.54));
+
+// The speaker of the sound icons, with the distances to its cone's two triangles.
+float sdSpeaker(vec2 p, float cone0, float cone1)
 {
     float d = sdRoundBox(p - vec2(-0.62, 0.0), vec2(0.2, 0.25), 0.05);
-    d = min(d, sdTriangle(p, vec2(-0.47, 0.25), vec2(-0.06, 0.66), vec2(-0.06, -0.66)));
-    d = min(d, sdTriangle(p, vec2(-0.47, 0.25), vec2(-0.06, -0.66), vec2(-0.47, -0.25)));
+    d = min(d, cone0);
+    d = min(d, cone1);
     return d - 0.02;
 }
 
-float sdNotes(vec2 p)
+// The two notes, with the distance to their beam's segment.
+float sdNotes(vec2 p, float beam)
 {
     float d = sdEllipse(rotate(p - vec2(-0.46, -0.56), 0.35), vec2(0.27, 0.19));
     d = min(d, sdEllipse(rotate(p - vec2(0.5, -0.42), 0.35), vec2(0.27, 0.19)));
     d = min(d, sdBox(p - vec2(-0.235, 0.06), vec2(0.055, 0.6)));
     d = min(d, sdBox(p - vec2(0.725, 0.2), vec2(0.055, 0.6)));
-    d = min(d, sdSegment(p, vec2(-0.24, 0.6), vec2(0.72, 0.74)) - 0.11);
+    d = min(d, beam - 0.11);
     return d;
 }
 
 // Cuts a diagonal bar through an icon, with a gap either side so the bar reads on any colour.
-float withSlash(float d, vec2 p)
+float withSlash(float d, float slash)
 {
-    float slash = sdSegment(p, vec2(-0.82, 0.82), vec2(0.82, -0.82));
     return min(max(d, -(slash - 0.17)), slash - 0.075);
 }
 
 vec4 icon(int id, vec2 p, float k)
 {
+    // Which of the triangles and segments above this icon has, measured here for its code below.
+    int firstTriangle = 0;
+    int triangles = 0;
+    int firstSegment = 0;
+    int segments = 0;
+    if (id == ICON_SOUND)
+    {
+        triangles = 2;
+    }
+    else if (id == ICON_SOUND_OFF)
+    {
+        triangles = 2;
+        segments = 2;
+    }
+    else if (id == ICON_HOME)
+    {
+        firstTriangle = 2;
+        triangles = 1;
+    }
+    else if (id == ICON_PLAY)
+    {
+        firstTriangle = 3;
+        triangles = 1;
+    }
+    else if (id == ICON_VIDEO)
+    {
+        firstTriangle = 4;
+        triangles = 2;
+    }
+    else if (id == ICON_TWITTER)
+    {
+        firstTriangle = 6;
+        triangles = 3;
+    }
+    else if (id == ICON_SHARE)
+    {
+        firstSegment = 2;
+        segments = 2;
+    }
+    else if (id == ICON_MUSIC || id == ICON_MUSIC_OFF)
+    {
+        firstSegment = 4;
+        segments = id == ICON_MUSIC ? 1 : 2;
+    }
+    else if (id == ICON_CLOSE)
+    {
+        firstSegment = 6;
+        segments = 2;
+    }
+    else if (id == ICON_LOCK)
+    {
+        firstSegment = 8;
+        segments = 2;
+    }
+    else if (id == ICON_CHECK)
+    {
+        firstSegment = 10;
+        segments = 2;
+    }
+    else if (id == ICON_BACK || id == ICON_NEXT)
+    {
+        firstSegment = 12;
+        segments = 3;
+    }
+    float tri[3] = float[](1.0, 1.0, 1.0);
+    for (int i = 0; i < triangles; ++i)
+    {
+        int t = 3 * (firstTriangle + i);
+        tri[i] = sdTriangle(p, TRIANGLES[t], TRIANGLES[t + 1], TRIANGLES[t + 2]);
+    }
+    // Next is back mirrored.
+    vec2 q = id == ICON_NEXT ? vec2(-p.x, p.y) : p;
+    float seg[3] = float[](1.0, 1.0, 1.0);
+    for (int i = 0; i < segments; ++i)
+    {
+        vec4 s = SEGMENTS[firstSegment + i];
+        seg[i] = sdSegment(q, s.xy, s.zw);
+    }
+
     float d = 1.0;
     if (id == ICON_FRAME) // frame: a ring at the edge
     {
@@ -152,13 +266,13 @@ vec4 icon(int id, vec2 p, float k)
     }
     else if (id == ICON_HOME) // home
     {
-        d = sdTriangle(p, vec2(-0.9, 0.08), vec2(0.0, 0.88), vec2(0.9, 0.08)) - 0.05;
+        d = tri[0] - 0.05;
         d = min(d, sdBox(p - vec2(0.0, -0.42), vec2(0.62, 0.5)));
         d = max(d, -sdRoundBox(p - vec2(0.0, -0.6), vec2(0.18, 0.34), 0.08));
     }
     else if (id == ICON_PLAY) // play
     {
-        d = sdTriangle(p, vec2(-0.42, 0.68), vec2(0.72, 0.0), vec2(-0.42, -0.68)) - 0.1;
+        d = tri[0] - 0.1;
     }
     else if (id == ICON_SHARE) // share: three dots joined
     {
@@ -166,27 +280,29 @@ vec4 icon(int id, vec2 p, float k)
         vec2 b = vec2(-0.52, 0.0);
         vec2 c = vec2(0.5, -0.6);
         d = min(min(length(p - a), length(p - b)), length(p - c)) - 0.25;
-        d = min(d, min(sdSegment(p, a, b), sdSegment(p, b, c)) - 0.075);
+        d = min(d, min(seg[0], seg[1]) - 0.075);
     }
-    else if (id == ICON_SOUND) // sound: speaker and two waves
+    else if (id == ICON_SOUND || id == ICON_SOUND_OFF)
     {
-        d = sdSpeaker(p);
-        d = min(d, sdArc(p - vec2(-0.1, 0.0), 0.0, 0.85, 0.44, 0.075));
-        d = min(d, sdArc(p - vec2(-0.1, 0.0), 0.0, 0.85, 0.74, 0.075));
+        d = sdSpeaker(p, tri[0], tri[1]);
+        if (id == ICON_SOUND) // sound: speaker and two waves
+        {
+            d = min(d, sdArc(p - vec2(-0.1, 0.0), 0.0, 0.85, 0.44, 0.075));
+            d = min(d, sdArc(p - vec2(-0.1, 0.0), 0.0, 0.85, 0.74, 0.075));
+        }
+        else // sound off: speaker and a cross
+        {
+            d = min(d, seg[0] - 0.08);
+            d = min(d, seg[1] - 0.08);
+        }
     }
-    else if (id == ICON_SOUND_OFF) // sound off: speaker and a cross
+    else if (id == ICON_MUSIC || id == ICON_MUSIC_OFF) // music: two beamed notes; music off: slashed
     {
-        d = sdSpeaker(p);
-        d = min(d, sdSegment(p, vec2(0.22, -0.26), vec2(0.74, 0.26)) - 0.08);
-        d = min(d, sdSegment(p, vec2(0.22, 0.26), vec2(0.74, -0.26)) - 0.08);
-    }
-    else if (id == ICON_MUSIC) // music: two beamed notes
-    {
-        d = sdNotes(p);
-    }
-    else if (id == ICON_MUSIC_OFF) // music off
-    {
-        d = withSlash(sdNotes(p), p);
+        d = sdNotes(p, seg[0]);
+        if (id == ICON_MUSIC_OFF)
+        {
+            d = withSlash(d, seg[1]);
+        }
     }
     else if (id == ICON_GIFT) // gift: box, lid, ribbon and bow
     {
@@ -206,7 +322,7 @@ vec4 icon(int id, vec2 p, float k)
     }
     else if (id == ICON_CLOSE) // close
     {
-        d = min(sdSegment(p, vec2(-0.58, -0.58), vec2(0.58, 0.58)), sdSegment(p, vec2(-0.58, 0.58), vec2(0.58, -0.58)));
+        d = min(seg[0], seg[1]);
         d -= 0.13;
     }
     else if (id == ICON_REPLAY) // replay: an open circle turning anticlockwise, the arrowhead at the top
@@ -223,29 +339,27 @@ vec4 icon(int id, vec2 p, float k)
     {
         float shackle = abs(length(p - vec2(0.0, 0.2)) - 0.36) - 0.1;
         shackle = max(shackle, -(p.y - 0.2));
-        shackle = min(shackle, min(sdSegment(p, vec2(-0.36, 0.2), vec2(-0.36, -0.1)),
-                                   sdSegment(p, vec2(0.36, 0.2), vec2(0.36, -0.1))) - 0.1);
+        shackle = min(shackle, min(seg[0], seg[1]) - 0.1);
         d = min(shackle, sdRoundBox(p - vec2(0.0, -0.42), vec2(0.64, 0.46), 0.12));
         float hole = min(length(p - vec2(0.0, -0.32)) - 0.13, sdBox(p - vec2(0.0, -0.5), vec2(0.055, 0.17)));
         d = max(d, -hole);
     }
     else if (id == ICON_CHECK) // check
     {
-        d = min(sdSegment(p, vec2(-0.62, 0.02), vec2(-0.18, -0.44)), sdSegment(p, vec2(-0.18, -0.44), vec2(0.66, 0.5)));
+        d = min(seg[0], seg[1]);
         d -= 0.13;
     }
     else if (id == ICON_VIDEO) // video: a camera with a play mark
     {
         d = sdRoundBox(p - vec2(-0.2, 0.0), vec2(0.56, 0.44), 0.14);
-        d = min(d, sdTriangle(p, vec2(0.3, 0.0), vec2(0.92, 0.42), vec2(0.92, -0.42)) - 0.03);
-        d = max(d, -sdTriangle(p, vec2(-0.36, 0.22), vec2(0.0, 0.0), vec2(-0.36, -0.22)));
+        d = min(d, tri[0] - 0.03);
+        d = max(d, -tri[1]);
     }
     else if (id == ICON_BACK || id == ICON_NEXT) // back and next arrows
     {
-        vec2 q = id == ICON_BACK ? p : vec2(-p.x, p.y);
-        d = sdSegment(q, vec2(-0.6, 0.0), vec2(0.66, 0.0));
-        d = min(d, sdSegment(q, vec2(-0.64, 0.0), vec2(-0.1, 0.54)));
-        d = min(d, sdSegment(q, vec2(-0.64, 0.0), vec2(-0.1, -0.54)));
+        d = seg[0];
+        d = min(d, seg[1]);
+        d = min(d, seg[2]);
         d -= 0.12;
     }
     else if (id == ICON_BALL) // ball: a lit sphere
@@ -260,9 +374,9 @@ vec4 icon(int id, vec2 p, float k)
     {
         d = sdEllipse(rotate(p - vec2(-0.02, -0.12), 0.42), vec2(0.6, 0.36));
         d = min(d, length(p - vec2(0.42, 0.3)) - 0.25);
-        d = min(d, sdTriangle(p, vec2(0.6, 0.44), vec2(0.94, 0.46), vec2(0.62, 0.24)));
-        d = min(d, sdTriangle(p, vec2(-0.02, 0.06), vec2(-0.62, 0.66), vec2(-0.36, -0.06)) - 0.05);
-        d = min(d, sdTriangle(p, vec2(-0.42, -0.2), vec2(-0.94, -0.1), vec2(-0.52, -0.44)) - 0.02);
+        d = min(d, tri[0]);
+        d = min(d, tri[1] - 0.05);
+        d = min(d, tri[2] - 0.02);
     }
     else if (id == ICON_FACEBOOK) // facebook: a lower-case f
     {
