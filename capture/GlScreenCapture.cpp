@@ -4,6 +4,7 @@
 #include "engine/Image.h"
 #include "render/GlApi.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -40,18 +41,24 @@ bool GlScreenCapture::Capture(Engine::Image& image)
         return false;
     }
 #endif
-    image = FromReadBack(rgba.data(), width, height);
+    image = Engine::Image();
+    image.width = width;
+    image.height = height;
+    image.rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3u);
+    AppendRows(rgba.data(), width, height, image.rgb);
     return true;
 }
 
-Engine::Image GlScreenCapture::FromReadBack(const std::uint8_t* rgba, int width, int height)
+void GlScreenCapture::AppendRows(const std::uint8_t* rgba, int width, int rows, std::vector<std::uint8_t>& rgb)
 {
-    Engine::Image image(width, height);
+    const size_t rowBytes = static_cast<size_t>(width) * 3u;
+    size_t at = rgb.size();
+    rgb.resize(at + rowBytes * static_cast<size_t>(rows));
     // OpenGL's rows run from the bottom; pictures run from the top.
-    for (int row = 0; row < height; ++row)
+    for (int row = rows - 1; row >= 0; --row, at += rowBytes)
     {
-        const std::uint8_t* source = rgba + static_cast<size_t>(height - 1 - row) * static_cast<size_t>(width) * 4u;
-        std::uint8_t* target = image.rgb.data() + static_cast<size_t>(row) * static_cast<size_t>(width) * 3u;
+        const std::uint8_t* source = rgba + static_cast<size_t>(row) * static_cast<size_t>(width) * 4u;
+        std::uint8_t* target = rgb.data() + at;
         for (int x = 0; x < width; ++x)
         {
             target[x * 3 + 0] = source[x * 4 + 0];
@@ -59,7 +66,6 @@ Engine::Image GlScreenCapture::FromReadBack(const std::uint8_t* rgba, int width,
             target[x * 3 + 2] = source[x * 4 + 2];
         }
     }
-    return image;
 }
 
 bool GlScreenCapture::CaptureToPng(const std::string& path)
@@ -84,6 +90,98 @@ bool GlScreenCapture::CaptureToPng(const std::string& path)
     pending.width = viewport.width;
     pending.height = viewport.height;
     pending.path = path;
+#if defined(__EMSCRIPTEN__)
+    const bool started = StartBufferRead();
+#else
+    const bool started = CopyFrame();
+#endif
+    if (!started)
+    {
+        // A driver that cannot copy or read into a buffer still gives the picture the plain way.
+        DropPendingRead();
+        return ScreenCapture::CaptureToPng(path);
+    }
+    return true;
+}
+
+bool GlScreenCapture::CopyFrame()
+{
+    // The frame goes on drawing after this (what lies over the game), so the bindings, and the
+    // scissor the copy must not heed, are left as they were.
+    GLint drawBinding = 0;
+    GLint readBinding = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (copy.framebuffer == 0 || copy.width != pending.width || copy.height != pending.height)
+    {
+        ReleaseGl();
+        GLint colourBinding = 0;
+        glGetIntegerv(GL_RENDERBUFFER_BINDING, &colourBinding);
+        glGenRenderbuffers(1, &copy.colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, copy.colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pending.width, pending.height);
+        glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(colourBinding));
+        glGenFramebuffers(1, &copy.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.framebuffer);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, copy.colour);
+        if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBinding));
+            ReleaseGl();
+            return false;
+        }
+        copy.width = pending.width;
+        copy.height = pending.height;
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(viewport.x, viewport.y, viewport.x + pending.width, viewport.y + pending.height, 0, 0,
+                      pending.width, pending.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scissor)
+    {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBinding));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBinding));
+    pending.copied = glGetError() == GL_NO_ERROR;
+    if (pending.copied)
+    {
+        // Filled a band at a time; the pages are first touched as each band is read.
+        pending.image.width = pending.width;
+        pending.image.height = pending.height;
+        pending.image.rgb.reserve(static_cast<size_t>(pending.width) * static_cast<size_t>(pending.height) * 3u);
+    }
+    return pending.copied;
+}
+
+bool GlScreenCapture::ReadBand(int rows)
+{
+    rows = std::min(rows, pending.height - pending.rowsRead);
+    band.resize(static_cast<size_t>(pending.width) * static_cast<size_t>(rows) * 4u);
+    GLint readBinding = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, copy.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // The picture's rows from the top: the copy's highest rows first.
+    glReadPixels(0, pending.height - pending.rowsRead - rows, pending.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                 band.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBinding));
+#if !defined(__EMSCRIPTEN__)
+    if (glGetError() != GL_NO_ERROR)
+    {
+        return false;
+    }
+#endif
+    AppendRows(band.data(), pending.width, rows, pending.image.rgb);
+    pending.rowsRead += rows;
+    return true;
+}
+
+bool GlScreenCapture::StartBufferRead()
+{
     glGenBuffers(1, &pending.buffer);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, pending.buffer);
     glBufferData(GL_PIXEL_PACK_BUFFER,
@@ -95,24 +193,8 @@ bool GlScreenCapture::CaptureToPng(const std::string& path)
     glReadPixels(viewport.x, viewport.y, pending.width, pending.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     pending.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-#if defined(__EMSCRIPTEN__)
     // A page's glGetError waits for the GPU process: only a missing fence says it failed.
-    const bool failed = pending.fence == nullptr;
-#else
-    const bool failed = glGetError() != GL_NO_ERROR || pending.fence == nullptr;
-#endif
-    if (failed)
-    {
-        // A driver that cannot read into a buffer still gives the picture the plain way.
-        if (pending.fence != nullptr)
-        {
-            glDeleteSync(static_cast<GLsync>(pending.fence));
-        }
-        glDeleteBuffers(1, &pending.buffer);
-        pending = PendingRead{};
-        return ScreenCapture::CaptureToPng(path);
-    }
-    return true;
+    return pending.fence != nullptr;
 }
 
 void GlScreenCapture::Poll() { TakePendingRead(false); }
@@ -135,18 +217,35 @@ bool GlScreenCapture::ReadBackDone(bool wait)
 
 void GlScreenCapture::TakePendingRead(bool wait)
 {
-    if (pending.buffer == 0)
+    if (pending.copied)
     {
-        return;
+        // The first band, a frame after the copy, waits at most for the copy itself.
+        const int bandRows = std::max(1, BandPixels / std::max(1, pending.width));
+        bool read = true;
+        do
+        {
+            read = ReadBand(wait ? pending.height : bandRows);
+        } while (read && wait && pending.rowsRead < pending.height);
+        if (read && pending.rowsRead < pending.height)
+        {
+            return;
+        }
+        if (read)
+        {
+            writer.Write(std::move(pending.image), pending.path, packing, lastError);
+        }
+        else
+        {
+            lastError = "the screen could not be read back";
+        }
     }
-    if (pending.fence != nullptr)
+    else if (pending.buffer != 0 && pending.fence != nullptr)
     {
         const bool done = ReadBackDone(wait);
         if (!done && !wait)
         {
             return;
         }
-        glDeleteSync(static_cast<GLsync>(pending.fence));
         if (done)
         {
             glBindBuffer(GL_PIXEL_PACK_BUFFER, pending.buffer);
@@ -161,8 +260,11 @@ void GlScreenCapture::TakePendingRead(bool wait)
 #endif
             if (mapped != nullptr)
             {
-                Engine::Image image =
-                    FromReadBack(static_cast<const std::uint8_t*>(mapped), pending.width, pending.height);
+                Engine::Image image;
+                image.width = pending.width;
+                image.height = pending.height;
+                image.rgb.reserve(static_cast<size_t>(size / 4) * 3u);
+                AppendRows(static_cast<const std::uint8_t*>(mapped), pending.width, pending.height, image.rgb);
 #if !defined(__EMSCRIPTEN__)
                 glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
 #endif
@@ -179,8 +281,38 @@ void GlScreenCapture::TakePendingRead(bool wait)
             lastError = "the screen's read-back did not finish";
         }
     }
-    glDeleteBuffers(1, &pending.buffer);
+    else if (pending.buffer == 0)
+    {
+        return; // nothing in flight
+    }
+    DropPendingRead();
+}
+
+void GlScreenCapture::DropPendingRead()
+{
+    if (pending.fence != nullptr)
+    {
+        glDeleteSync(static_cast<GLsync>(pending.fence));
+    }
+    if (pending.buffer != 0)
+    {
+        glDeleteBuffers(1, &pending.buffer);
+    }
     pending = PendingRead{};
+}
+
+void GlScreenCapture::ReleaseGl()
+{
+    if (copy.framebuffer != 0)
+    {
+        glDeleteFramebuffers(1, &copy.framebuffer);
+    }
+    if (copy.colour != 0)
+    {
+        glDeleteRenderbuffers(1, &copy.colour);
+    }
+    copy = CopyTarget{};
+    band = std::vector<std::uint8_t>();
 }
 
 bool GlScreenCapture::WritePng(const Engine::Image& image, const std::string& path)
