@@ -90,111 +90,50 @@ bool GlScreenCapture::CaptureToPng(const std::string& path)
     pending.width = viewport.width;
     pending.height = viewport.height;
     pending.path = path;
+    const auto size = static_cast<GLsizeiptr>(pending.width) * static_cast<GLsizeiptr>(pending.height) * 4;
 #if defined(__EMSCRIPTEN__)
-    const bool started = StartBufferRead();
-#else
-    const bool started = CopyFrame();
-#endif
-    if (!started)
-    {
-        // A driver that cannot copy or read into a buffer still gives the picture the plain way.
-        DropPendingRead();
-        return ScreenCapture::CaptureToPng(path);
-    }
-    return true;
-}
-
-bool GlScreenCapture::CopyFrame()
-{
-    // The frame goes on drawing after this (what lies over the game), so the bindings, and the
-    // scissor the copy must not heed, are left as they were.
-    GLint drawBinding = 0;
-    GLint readBinding = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
-    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-    if (copy.framebuffer == 0 || copy.width != pending.width || copy.height != pending.height)
-    {
-        ReleaseGl();
-        GLint colourBinding = 0;
-        glGetIntegerv(GL_RENDERBUFFER_BINDING, &colourBinding);
-        glGenRenderbuffers(1, &copy.colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, copy.colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pending.width, pending.height);
-        glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(colourBinding));
-        glGenFramebuffers(1, &copy.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.framebuffer);
-        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, copy.colour);
-        if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        {
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBinding));
-            ReleaseGl();
-            return false;
-        }
-        copy.width = pending.width;
-        copy.height = pending.height;
-    }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.framebuffer);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(viewport.x, viewport.y, viewport.x + pending.width, viewport.y + pending.height, 0, 0,
-                      pending.width, pending.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (scissor)
-    {
-        glEnable(GL_SCISSOR_TEST);
-    }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBinding));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBinding));
-    pending.copied = glGetError() == GL_NO_ERROR;
-    if (pending.copied)
-    {
-        // Filled a band at a time; the pages are first touched as each band is read.
-        pending.image.width = pending.width;
-        pending.image.height = pending.height;
-        pending.image.rgb.reserve(static_cast<size_t>(pending.width) * static_cast<size_t>(pending.height) * 3u);
-    }
-    return pending.copied;
-}
-
-bool GlScreenCapture::ReadBand(int rows)
-{
-    rows = std::min(rows, pending.height - pending.rowsRead);
-    band.resize(static_cast<size_t>(pending.width) * static_cast<size_t>(rows) * 4u);
-    GLint readBinding = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, copy.framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    // The picture's rows from the top: the copy's highest rows first.
-    glReadPixels(0, pending.height - pending.rowsRead - rows, pending.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
-                 band.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBinding));
-#if !defined(__EMSCRIPTEN__)
-    if (glGetError() != GL_NO_ERROR)
-    {
-        return false;
-    }
-#endif
-    AppendRows(band.data(), pending.width, rows, pending.image.rgb);
-    pending.rowsRead += rows;
-    return true;
-}
-
-bool GlScreenCapture::StartBufferRead()
-{
     glGenBuffers(1, &pending.buffer);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, pending.buffer);
-    glBufferData(GL_PIXEL_PACK_BUFFER,
-                 static_cast<GLsizeiptr>(pending.width) * static_cast<GLsizeiptr>(pending.height) * 4, nullptr,
-                 GL_STREAM_READ);
+    glBufferData(GL_PIXEL_PACK_BUFFER, size, nullptr, GL_STREAM_READ);
+#else
+    if (kept.buffer == 0 || kept.width != pending.width || kept.height != pending.height)
+    {
+        ReleaseGl();
+        glGenBuffers(1, &kept.buffer);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, kept.buffer);
+        glBufferData(GL_PIXEL_PACK_BUFFER, size, nullptr, GL_STREAM_READ);
+        kept.width = pending.width;
+        kept.height = pending.height;
+    }
+    else
+    {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, kept.buffer);
+    }
+    pending.banded = true;
+    // Filled a band at a time: its pages are first touched as each band comes in.
+    pending.image.width = pending.width;
+    pending.image.height = pending.height;
+    pending.image.rgb.reserve(static_cast<size_t>(size / 4) * 3u);
+#endif
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(viewport.x, viewport.y, pending.width, pending.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     pending.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#if defined(__EMSCRIPTEN__)
     // A page's glGetError waits for the GPU process: only a missing fence says it failed.
-    return pending.fence != nullptr;
+    const bool failed = pending.fence == nullptr;
+#else
+    const bool failed = glGetError() != GL_NO_ERROR || pending.fence == nullptr;
+#endif
+    if (failed)
+    {
+        // A driver that cannot read into a buffer still gives the picture the plain way.
+        DropPendingRead();
+        return ScreenCapture::CaptureToPng(path);
+    }
+    return true;
 }
 
 void GlScreenCapture::Poll() { TakePendingRead(false); }
@@ -215,38 +154,48 @@ bool GlScreenCapture::ReadBackDone(bool wait)
 #endif
 }
 
+bool GlScreenCapture::ReadBand(int rows)
+{
+    rows = std::min(rows, pending.height - pending.rowsRead);
+    const auto rowBytes = static_cast<GLsizeiptr>(pending.width) * 4;
+    // The picture's rows from the top: the buffer's last rows first.
+    const GLintptr offset = static_cast<GLintptr>(pending.height - pending.rowsRead - rows) * rowBytes;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, kept.buffer);
+#if defined(__EMSCRIPTEN__)
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(rowBytes * rows));
+    glGetBufferSubData(GL_PIXEL_PACK_BUFFER, offset, rowBytes * rows, rgba.data());
+    const void* mapped = rgba.data();
+#else
+    const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, offset, rowBytes * rows, GL_MAP_READ_BIT);
+#endif
+    if (mapped != nullptr)
+    {
+        AppendRows(static_cast<const std::uint8_t*>(mapped), pending.width, rows, pending.image.rgb);
+#if !defined(__EMSCRIPTEN__)
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+#endif
+        pending.rowsRead += rows;
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    return mapped != nullptr;
+}
+
 void GlScreenCapture::TakePendingRead(bool wait)
 {
-    if (pending.copied)
-    {
-        // The first band, a frame after the copy, waits at most for the copy itself.
-        const int bandRows = std::max(1, BandPixels / std::max(1, pending.width));
-        bool read = true;
-        do
-        {
-            read = ReadBand(wait ? pending.height : bandRows);
-        } while (read && wait && pending.rowsRead < pending.height);
-        if (read && pending.rowsRead < pending.height)
-        {
-            return;
-        }
-        if (read)
-        {
-            writer.Write(std::move(pending.image), pending.path, packing, lastError);
-        }
-        else
-        {
-            lastError = "the screen could not be read back";
-        }
-    }
-    else if (pending.buffer != 0 && pending.fence != nullptr)
+    if (pending.fence != nullptr)
     {
         const bool done = ReadBackDone(wait);
         if (!done && !wait)
         {
             return;
         }
-        if (done)
+        glDeleteSync(static_cast<GLsync>(pending.fence));
+        pending.fence = nullptr;
+        if (!done)
+        {
+            lastError = "the screen's read-back did not finish";
+        }
+        else if (!pending.banded)
         {
             glBindBuffer(GL_PIXEL_PACK_BUFFER, pending.buffer);
             const auto size = static_cast<GLsizeiptr>(pending.width) * static_cast<GLsizeiptr>(pending.height) * 4;
@@ -276,14 +225,38 @@ void GlScreenCapture::TakePendingRead(bool wait)
             }
             glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         }
-        else
+        if (!done || !pending.banded)
         {
-            lastError = "the screen's read-back did not finish";
+            DropPendingRead();
+            return;
         }
+        // Done on the desktop: the first band comes now.
     }
-    else if (pending.buffer == 0)
+    if (!pending.banded)
     {
-        return; // nothing in flight
+        if (pending.buffer != 0)
+        {
+            DropPendingRead();
+        }
+        return;
+    }
+    const int bandRows = std::max(1, BandPixels / std::max(1, pending.width));
+    bool read = true;
+    do
+    {
+        read = ReadBand(wait ? pending.height : bandRows);
+    } while (read && wait && pending.rowsRead < pending.height);
+    if (read && pending.rowsRead < pending.height)
+    {
+        return;
+    }
+    if (read)
+    {
+        writer.Write(std::move(pending.image), pending.path, packing, lastError);
+    }
+    else
+    {
+        lastError = "the screen could not be read back";
     }
     DropPendingRead();
 }
@@ -303,16 +276,11 @@ void GlScreenCapture::DropPendingRead()
 
 void GlScreenCapture::ReleaseGl()
 {
-    if (copy.framebuffer != 0)
+    if (kept.buffer != 0)
     {
-        glDeleteFramebuffers(1, &copy.framebuffer);
+        glDeleteBuffers(1, &kept.buffer);
     }
-    if (copy.colour != 0)
-    {
-        glDeleteRenderbuffers(1, &copy.colour);
-    }
-    copy = CopyTarget{};
-    band = std::vector<std::uint8_t>();
+    kept = KeptBuffer{};
 }
 
 bool GlScreenCapture::WritePng(const Engine::Image& image, const std::string& path)

@@ -41,65 +41,59 @@ class GlScreenCapture : public Engine::ScreenCapture
 
     bool Capture(Engine::Image& image) override;
     bool WritePng(const Engine::Image& image, const std::string& path) override;
-    // Writing in the background, the frame is copied on the graphics side and the frame goes
-    // on: waiting for the driver to finish the frame and copy it out took most of the frame that
-    // ends a level (in a browser on a slow phone, twice a 60th of a second). On the desktop the
-    // copy is then read a band of rows a frame, so no frame carries the whole read-back and
-    // its conversion; a browser reads into a pixel buffer, taken once the driver is done.
+    // Writing in the background, the screen is read into a pixel buffer and the frame goes on:
+    // waiting for the driver to finish the frame and copy it out took most of the frame that
+    // ends a level (in a browser on a slow phone, twice a 60th of a second). Poll hands the
+    // picture to the writer once the driver is done; on the desktop a band of rows a frame, so
+    // that no frame carries the whole picture's conversion.
     bool CaptureToPng(const std::string& path) override;
-    // Called once a frame by the host: reads the next band of the copy, or takes a finished
-    // read-back, and hands the whole picture to the writer.
+    // Called once a frame by the host: takes a finished read-back (or its next band) to the
+    // writer.
     void Poll();
-    // Whether a screenshot's copy is still being read, a band a frame.
-    bool ReadingBands() const { return pending.copied; }
-    // Frees the copy's framebuffer, kept from one screenshot to the next; the host calls it
-    // while its context is still current, after FinishWrites.
+    // Whether a screenshot is still being taken from its pixel buffer.
+    bool Reading() const { return pending.fence != nullptr || pending.banded; }
+    // Frees the pixel buffer the desktop keeps from one screenshot to the next; the host calls
+    // it while its context is still current, after FinishWrites.
     void ReleaseGl();
     // Why the last PNG could not be written.
     const std::string& LastError() const { return lastError; }
-    // Pixels read from the copy a frame on the desktop: a quarter of a megabyte, a few frames'
-    // worth of a phone-sized screen.
+    // Pixels taken from the pixel buffer a frame on the desktop: a quarter of a megabyte, a few
+    // frames' worth of a phone-sized screen.
     static constexpr int BandPixels = 1 << 16;
 
   private:
-    // The read-back in flight and where the picture goes: on the desktop the picture so far and
-    // how many rows of the copy are read (from the top), in a browser the pixel buffer and the
-    // fence after the read.
+    // The read-back in flight: its buffer (a browser's own; the desktop's is `kept`), the fence
+    // after it, where the picture goes and, on the desktop, the picture so far and how many
+    // rows of the buffer (from the top of the screen) are in it.
     struct PendingRead
     {
-        bool copied = false;
-        int rowsRead = 0;
-        Engine::Image image;
         unsigned buffer = 0;
         void* fence = nullptr;
+        bool banded = false;
+        int rowsRead = 0;
+        Engine::Image image;
         int width = 0;
         int height = 0;
         std::string path;
     };
-    // A framebuffer of its own that holds the copy of a frame. Made at the first screenshot and
-    // kept, since making one cost the frame that ends a level most of a millisecond; made
-    // again when the screen's size changes.
-    struct CopyTarget
+    // The desktop's pixel buffer, made at the first screenshot and kept (made again when the
+    // screen's size changes): making one cost the frame that ends a level most of a millisecond.
+    struct KeptBuffer
     {
-        unsigned framebuffer = 0;
-        unsigned colour = 0;
+        unsigned buffer = 0;
         int width = 0;
         int height = 0;
     };
-    // Copies the viewport of the frame being drawn into the copy target (desktop).
-    bool CopyFrame();
-    // Reads up to `rows` more rows of the copy into the picture (desktop); false on an error.
-    bool ReadBand(int rows);
-    // Reads the viewport into a pixel buffer with a fence after it (browser).
-    bool StartBufferRead();
-    // Takes the read-back in flight to the writer: all of it when `wait`, else one band, or the
-    // buffer only if the driver is done with it.
+    // Waits for the read-back in flight when `wait`, else only takes it (or its next band) if
+    // it is done.
     void TakePendingRead(bool wait);
     // Whether the read-back in flight has reached its buffer (waiting for it when `wait`).
     bool ReadBackDone(bool wait);
-    // Frees the pixel buffer and fence of the read-back in flight and forgets it.
+    // Takes up to `rows` more rows from the kept buffer into the picture; false on an error.
+    bool ReadBand(int rows);
+    // Frees the fence and a browser's buffer of the read-back in flight and forgets it.
     void DropPendingRead();
-    // Appends `rows` rows of an RGBA read-back, OpenGL's bottom-up order, to a top-down RGB
+    // Appends `rows` rows of an RGBA read-back, in OpenGL's bottom-up order, to a top-down RGB
     // picture: the last row first.
     static void AppendRows(const std::uint8_t* rgba, int width, int rows, std::vector<std::uint8_t>& rgb);
 
@@ -108,10 +102,8 @@ class GlScreenCapture : public Engine::ScreenCapture
     bool ready = false;
     PngWriter::Packing packing = PngWriter::Packing::Compressed;
     bool background = false;
-    CopyTarget copy;
+    KeptBuffer kept;
     std::string lastError;
-    // One band's RGBA rows.
-    std::vector<std::uint8_t> band;
     ScreenshotWriter writer;
 };
 

@@ -489,13 +489,13 @@ TEST(OffscreenRender, AScreenshotReadInTheBackgroundIsThePictureOfItsFrame)
         const int bands = shot == 0 ? 1 : (viewport.height + bandRows - 1) / bandRows;
         for (int band = 0; band < bands; ++band)
         {
-            EXPECT_TRUE(host.Capture().ReadingBands()) << "shot " << shot << ", band " << band;
+            EXPECT_TRUE(host.Capture().Reading()) << "shot " << shot << ", band " << band;
             host.Capture().Poll();
             world.Step(1.0f / 60.0f);
         }
-        EXPECT_EQ(host.Capture().ReadingBands(), shot == 0);
+        EXPECT_EQ(host.Capture().Reading(), shot == 0);
         ASSERT_TRUE(host.Capture().FinishWrites()) << host.Capture().LastError();
-        EXPECT_FALSE(host.Capture().ReadingBands());
+        EXPECT_FALSE(host.Capture().Reading());
         EXPECT_EQ(fileBytes(path), PngWriter::Encode(expected)) << "shot " << shot;
         camera->SetBackgroundColor(Color(0.2f, 0.6f, 0.9f));
     }
