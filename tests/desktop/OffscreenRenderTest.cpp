@@ -434,10 +434,10 @@ TEST(OffscreenRender, ACoveredFrameDrawsTheBarsAndNothingOfTheScene)
     host.Close();
 }
 
-// A level's screenshot is copied on the graphics side and the frame goes on: the picture is read
-// a band of rows a frame and reaches its file only once every band is in (or at the finish), and
-// it is the picture of the frame it was asked in, not of what was drawn since. The frame after
-// the copy draws as before: the copy leaves the scissor and the framebuffer as they were.
+// A level's screenshot is read into a pixel buffer and the frame goes on: the picture is taken
+// from it a band of rows a frame and reaches its file only once every band is in (or at the
+// finish), and it is the picture of the frame it was asked in, not of what was drawn since. The
+// read leaves the scissor and the framebuffers as they were for what the frame draws next.
 TEST(OffscreenRender, AScreenshotReadInTheBackgroundIsThePictureOfItsFrame)
 {
     KeepGlDriverLoaded();
@@ -462,7 +462,7 @@ TEST(OffscreenRender, AScreenshotReadInTheBackgroundIsThePictureOfItsFrame)
     const int bandRows = GlScreenCapture::BandPixels / viewport.width;
     ASSERT_LT(bandRows * 2, viewport.height) << "the test's screen is read in one or two bands";
 
-    // Two shots in a row, the second after the ball moved: the copy kept from the first is
+    // Two shots in a row, the second after the ball moved: the buffer kept from the first is
     // reused and holds the second frame only.
     for (int shot = 0; shot < 2; ++shot)
     {
