@@ -4,6 +4,7 @@
 #include "engine/Image.h"
 #include "render/GlApi.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -40,18 +41,24 @@ bool GlScreenCapture::Capture(Engine::Image& image)
         return false;
     }
 #endif
-    image = FromReadBack(rgba.data(), width, height);
+    image = Engine::Image();
+    image.width = width;
+    image.height = height;
+    image.rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3u);
+    AppendRows(rgba.data(), width, height, image.rgb);
     return true;
 }
 
-Engine::Image GlScreenCapture::FromReadBack(const std::uint8_t* rgba, int width, int height)
+void GlScreenCapture::AppendRows(const std::uint8_t* rgba, int width, int rows, std::vector<std::uint8_t>& rgb)
 {
-    Engine::Image image(width, height);
+    const size_t rowBytes = static_cast<size_t>(width) * 3u;
+    size_t at = rgb.size();
+    rgb.resize(at + rowBytes * static_cast<size_t>(rows));
     // OpenGL's rows run from the bottom; pictures run from the top.
-    for (int row = 0; row < height; ++row)
+    for (int row = rows - 1; row >= 0; --row, at += rowBytes)
     {
-        const std::uint8_t* source = rgba + static_cast<size_t>(height - 1 - row) * static_cast<size_t>(width) * 4u;
-        std::uint8_t* target = image.rgb.data() + static_cast<size_t>(row) * static_cast<size_t>(width) * 3u;
+        const std::uint8_t* source = rgba + static_cast<size_t>(row) * static_cast<size_t>(width) * 4u;
+        std::uint8_t* target = rgb.data() + at;
         for (int x = 0; x < width; ++x)
         {
             target[x * 3 + 0] = source[x * 4 + 0];
@@ -59,7 +66,6 @@ Engine::Image GlScreenCapture::FromReadBack(const std::uint8_t* rgba, int width,
             target[x * 3 + 2] = source[x * 4 + 2];
         }
     }
-    return image;
 }
 
 bool GlScreenCapture::CaptureToPng(const std::string& path)
@@ -84,11 +90,31 @@ bool GlScreenCapture::CaptureToPng(const std::string& path)
     pending.width = viewport.width;
     pending.height = viewport.height;
     pending.path = path;
+    const auto size = static_cast<GLsizeiptr>(pending.width) * static_cast<GLsizeiptr>(pending.height) * 4;
+#if defined(__EMSCRIPTEN__)
     glGenBuffers(1, &pending.buffer);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, pending.buffer);
-    glBufferData(GL_PIXEL_PACK_BUFFER,
-                 static_cast<GLsizeiptr>(pending.width) * static_cast<GLsizeiptr>(pending.height) * 4, nullptr,
-                 GL_STREAM_READ);
+    glBufferData(GL_PIXEL_PACK_BUFFER, size, nullptr, GL_STREAM_READ);
+#else
+    if (kept.buffer == 0 || kept.width != pending.width || kept.height != pending.height)
+    {
+        ReleaseGl();
+        glGenBuffers(1, &kept.buffer);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, kept.buffer);
+        glBufferData(GL_PIXEL_PACK_BUFFER, size, nullptr, GL_STREAM_READ);
+        kept.width = pending.width;
+        kept.height = pending.height;
+    }
+    else
+    {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, kept.buffer);
+    }
+    pending.banded = true;
+    // Filled a band at a time: its pages are first touched as each band comes in.
+    pending.image.width = pending.width;
+    pending.image.height = pending.height;
+    pending.image.rgb.reserve(static_cast<size_t>(size / 4) * 3u);
+#endif
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -104,12 +130,7 @@ bool GlScreenCapture::CaptureToPng(const std::string& path)
     if (failed)
     {
         // A driver that cannot read into a buffer still gives the picture the plain way.
-        if (pending.fence != nullptr)
-        {
-            glDeleteSync(static_cast<GLsync>(pending.fence));
-        }
-        glDeleteBuffers(1, &pending.buffer);
-        pending = PendingRead{};
+        DropPendingRead();
         return ScreenCapture::CaptureToPng(path);
     }
     return true;
@@ -133,12 +154,34 @@ bool GlScreenCapture::ReadBackDone(bool wait)
 #endif
 }
 
+bool GlScreenCapture::ReadBand(int rows)
+{
+    rows = std::min(rows, pending.height - pending.rowsRead);
+    const auto rowBytes = static_cast<GLsizeiptr>(pending.width) * 4;
+    // The picture's rows from the top: the buffer's last rows first.
+    const GLintptr offset = static_cast<GLintptr>(pending.height - pending.rowsRead - rows) * rowBytes;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, kept.buffer);
+#if defined(__EMSCRIPTEN__)
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(rowBytes * rows));
+    glGetBufferSubData(GL_PIXEL_PACK_BUFFER, offset, rowBytes * rows, rgba.data());
+    const void* mapped = rgba.data();
+#else
+    const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, offset, rowBytes * rows, GL_MAP_READ_BIT);
+#endif
+    if (mapped != nullptr)
+    {
+        AppendRows(static_cast<const std::uint8_t*>(mapped), pending.width, rows, pending.image.rgb);
+#if !defined(__EMSCRIPTEN__)
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+#endif
+        pending.rowsRead += rows;
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    return mapped != nullptr;
+}
+
 void GlScreenCapture::TakePendingRead(bool wait)
 {
-    if (pending.buffer == 0)
-    {
-        return;
-    }
     if (pending.fence != nullptr)
     {
         const bool done = ReadBackDone(wait);
@@ -147,7 +190,12 @@ void GlScreenCapture::TakePendingRead(bool wait)
             return;
         }
         glDeleteSync(static_cast<GLsync>(pending.fence));
-        if (done)
+        pending.fence = nullptr;
+        if (!done)
+        {
+            lastError = "the screen's read-back did not finish";
+        }
+        else if (!pending.banded)
         {
             glBindBuffer(GL_PIXEL_PACK_BUFFER, pending.buffer);
             const auto size = static_cast<GLsizeiptr>(pending.width) * static_cast<GLsizeiptr>(pending.height) * 4;
@@ -161,8 +209,11 @@ void GlScreenCapture::TakePendingRead(bool wait)
 #endif
             if (mapped != nullptr)
             {
-                Engine::Image image =
-                    FromReadBack(static_cast<const std::uint8_t*>(mapped), pending.width, pending.height);
+                Engine::Image image;
+                image.width = pending.width;
+                image.height = pending.height;
+                image.rgb.reserve(static_cast<size_t>(size / 4) * 3u);
+                AppendRows(static_cast<const std::uint8_t*>(mapped), pending.width, pending.height, image.rgb);
 #if !defined(__EMSCRIPTEN__)
                 glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
 #endif
@@ -174,13 +225,62 @@ void GlScreenCapture::TakePendingRead(bool wait)
             }
             glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         }
-        else
+        if (!done || !pending.banded)
         {
-            lastError = "the screen's read-back did not finish";
+            DropPendingRead();
+            return;
         }
+        // Done on the desktop: the first band comes now.
     }
-    glDeleteBuffers(1, &pending.buffer);
+    if (!pending.banded)
+    {
+        if (pending.buffer != 0)
+        {
+            DropPendingRead();
+        }
+        return;
+    }
+    const int bandRows = std::max(1, BandPixels / std::max(1, pending.width));
+    bool read = true;
+    do
+    {
+        read = ReadBand(wait ? pending.height : bandRows);
+    } while (read && wait && pending.rowsRead < pending.height);
+    if (read && pending.rowsRead < pending.height)
+    {
+        return;
+    }
+    if (read)
+    {
+        writer.Write(std::move(pending.image), pending.path, packing, lastError);
+    }
+    else
+    {
+        lastError = "the screen could not be read back";
+    }
+    DropPendingRead();
+}
+
+void GlScreenCapture::DropPendingRead()
+{
+    if (pending.fence != nullptr)
+    {
+        glDeleteSync(static_cast<GLsync>(pending.fence));
+    }
+    if (pending.buffer != 0)
+    {
+        glDeleteBuffers(1, &pending.buffer);
+    }
     pending = PendingRead{};
+}
+
+void GlScreenCapture::ReleaseGl()
+{
+    if (kept.buffer != 0)
+    {
+        glDeleteBuffers(1, &kept.buffer);
+    }
+    kept = KeptBuffer{};
 }
 
 bool GlScreenCapture::WritePng(const Engine::Image& image, const std::string& path)

@@ -2,8 +2,13 @@
 
 #include "capture/PngWriter.h"
 #include "capture/ScreenshotWriter.h"
+#include "engine/Image.h"
 #include "engine/ScreenCapture.h"
 #include "render/GameViewport.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Lumora
 {
@@ -39,35 +44,65 @@ class GlScreenCapture : public Engine::ScreenCapture
     // Writing in the background, the screen is read into a pixel buffer and the frame goes on:
     // waiting for the driver to finish the frame and copy it out took most of the frame that
     // ends a level (in a browser on a slow phone, twice a 60th of a second). Poll hands the
-    // picture to the writer once the driver is done.
+    // picture to the writer once the driver is done; on the desktop a band of rows a frame, so
+    // that no frame carries the whole picture's conversion.
     bool CaptureToPng(const std::string& path) override;
-    // Called once a frame by the host: takes a finished read-back to the writer.
+    // Called once a frame by the host: takes a finished read-back (or its next band) to the
+    // writer.
     void Poll();
+    // Whether a screenshot is still being taken from its pixel buffer.
+    bool Reading() const { return pending.fence != nullptr || pending.banded; }
+    // Frees the pixel buffer the desktop keeps from one screenshot to the next; the host calls
+    // it while its context is still current, after FinishWrites.
+    void ReleaseGl();
     // Why the last PNG could not be written.
     const std::string& LastError() const { return lastError; }
+    // Pixels taken from the pixel buffer a frame on the desktop: a quarter of a megabyte, a few
+    // frames' worth of a phone-sized screen.
+    static constexpr int BandPixels = 1 << 16;
 
   private:
-    // The read-back in flight: its buffer, the fence after it and where the picture goes.
+    // The read-back in flight: its buffer (a browser's own; the desktop's is `kept`), the fence
+    // after it, where the picture goes and, on the desktop, the picture so far and how many
+    // rows of the buffer (from the top of the screen) are in it.
     struct PendingRead
     {
         unsigned buffer = 0;
         void* fence = nullptr;
+        bool banded = false;
+        int rowsRead = 0;
+        Engine::Image image;
         int width = 0;
         int height = 0;
         std::string path;
     };
-    // Waits for the read-back in flight when `wait`, else only takes it if it is done.
+    // The desktop's pixel buffer, made at the first screenshot and kept (made again when the
+    // screen's size changes): making one cost the frame that ends a level most of a millisecond.
+    struct KeptBuffer
+    {
+        unsigned buffer = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // Waits for the read-back in flight when `wait`, else only takes it (or its next band) if
+    // it is done.
     void TakePendingRead(bool wait);
     // Whether the read-back in flight has reached its buffer (waiting for it when `wait`).
     bool ReadBackDone(bool wait);
-    // Flips the rows of an RGBA read-back into a top-down RGB picture.
-    static Engine::Image FromReadBack(const std::uint8_t* rgba, int width, int height);
+    // Takes up to `rows` more rows from the kept buffer into the picture; false on an error.
+    bool ReadBand(int rows);
+    // Frees the fence and a browser's buffer of the read-back in flight and forgets it.
+    void DropPendingRead();
+    // Appends `rows` rows of an RGBA read-back, in OpenGL's bottom-up order, to a top-down RGB
+    // picture: the last row first.
+    static void AppendRows(const std::uint8_t* rgba, int width, int rows, std::vector<std::uint8_t>& rgb);
 
     PendingRead pending;
     GameViewport viewport;
     bool ready = false;
     PngWriter::Packing packing = PngWriter::Packing::Compressed;
     bool background = false;
+    KeptBuffer kept;
     std::string lastError;
     ScreenshotWriter writer;
 };

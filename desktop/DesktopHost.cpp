@@ -78,6 +78,7 @@ void DesktopHost::Close()
     capture.FinishWrites();
     if (window.IsOpen())
     {
+        capture.ReleaseGl();
         if (releaseGl)
         {
             releaseGl();

@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 #include "app/HostOptions.h"
 #include "app/InputRecording.h"
+#include "capture/GlScreenCapture.h"
 #include "capture/PngWriter.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/Window.h"
@@ -433,14 +434,14 @@ TEST(OffscreenRender, ACoveredFrameDrawsTheBarsAndNothingOfTheScene)
     host.Close();
 }
 
-// A level's screenshot is read into a buffer and the frame goes on: the picture reaches its file
-// only once the driver is done (a later frame's Poll, or the finish at close), and it is the
-// picture of the frame it was asked in, not of what was drawn since.
+// A level's screenshot is read into a pixel buffer and the frame goes on: the picture is taken
+// from it a band of rows a frame and reaches its file only once every band is in (or at the
+// finish), and it is the picture of the frame it was asked in, not of what was drawn since. The
+// read leaves the scissor and the framebuffers as they were for what the frame draws next.
 TEST(OffscreenRender, AScreenshotReadInTheBackgroundIsThePictureOfItsFrame)
 {
     KeepGlDriverLoaded();
     TempFolder folder;
-    const std::string path = folder.File("shot.png");
     World world;
     GameObject* cameraObject = world.CreateGameObject("Camera");
     Camera* camera = cameraObject->AddComponent<Camera>();
@@ -449,22 +450,55 @@ TEST(OffscreenRender, AScreenshotReadInTheBackgroundIsThePictureOfItsFrame)
     ball->GetTransform().SetLocalPosition(Vector3(0.0f, 0.0f, 10.0f));
     ball->AddComponent<MeshFilter>()->SetSharedMesh(MeshFactory::Sphere(2.0f, 12, 16));
     ball->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>("lit", "Ball"));
+    const auto fileBytes = [](const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)), {});
+    };
 
     DesktopHost host;
     ASSERT_TRUE(host.Open(world, OffscreenConfig())) << host.Error();
-    world.Step(1.0f / 60.0f);
-    Image expected;
-    ASSERT_TRUE(host.Capture().Capture(expected));
-    ASSERT_TRUE(host.Capture().CaptureToPng(path)) << host.Capture().LastError();
-    EXPECT_FALSE(std::filesystem::exists(path)) << "the frame waited for the read-back";
+    const GameViewport& viewport = host.Capture().Viewport();
+    const int bandRows = GlScreenCapture::BandPixels / viewport.width;
+    ASSERT_LT(bandRows * 2, viewport.height) << "the test's screen is read in one or two bands";
 
-    // The next frame draws something else before the read-back is taken.
-    camera->SetBackgroundColor(Color(0.9f, 0.1f, 0.1f));
-    world.Step(1.0f / 60.0f);
-    ASSERT_TRUE(host.Capture().FinishWrites()) << host.Capture().LastError();
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
-    EXPECT_EQ(bytes, PngWriter::Encode(expected));
+    // Two shots in a row, the second after the ball moved: the buffer kept from the first is
+    // reused and holds the second frame only.
+    for (int shot = 0; shot < 2; ++shot)
+    {
+        const std::string path = folder.File("shot" + std::to_string(shot) + ".png");
+        ball->GetTransform().SetLocalPosition(Vector3(shot == 0 ? -1.0f : 1.5f, 0.5f, 10.0f));
+        world.Step(1.0f / 60.0f);
+        Image expected;
+        ASSERT_TRUE(host.Capture().Capture(expected));
+        glEnable(GL_SCISSOR_TEST);
+        ASSERT_TRUE(host.Capture().CaptureToPng(path)) << host.Capture().LastError();
+        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+        GLint drawBinding = -1;
+        GLint readBinding = -1;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
+        EXPECT_EQ(drawBinding, 0);
+        EXPECT_EQ(readBinding, 0);
+        glDisable(GL_SCISSOR_TEST);
+        EXPECT_FALSE(std::filesystem::exists(path)) << "the frame waited for the read-back";
+
+        // The next frames draw something else while the bands are read. The first shot is cut
+        // short: what is left is read at the finish.
+        camera->SetBackgroundColor(Color(0.9f, 0.1f, 0.1f * static_cast<float>(shot)));
+        const int bands = shot == 0 ? 1 : (viewport.height + bandRows - 1) / bandRows;
+        for (int band = 0; band < bands; ++band)
+        {
+            EXPECT_TRUE(host.Capture().Reading()) << "shot " << shot << ", band " << band;
+            host.Capture().Poll();
+            world.Step(1.0f / 60.0f);
+        }
+        EXPECT_EQ(host.Capture().Reading(), shot == 0);
+        ASSERT_TRUE(host.Capture().FinishWrites()) << host.Capture().LastError();
+        EXPECT_FALSE(host.Capture().Reading());
+        EXPECT_EQ(fileBytes(path), PngWriter::Encode(expected)) << "shot " << shot;
+        camera->SetBackgroundColor(Color(0.2f, 0.6f, 0.9f));
+    }
     host.Close();
 }
 
