@@ -10,9 +10,8 @@ namespace Lumora
 namespace
 {
 
-// Not in OpenGL ES's header; only the desktop asks for either.
-constexpr GLenum BlueFirst = 0x80E1;   // GL_BGRA
-constexpr GLenum FlipYSwitch = 0x8BBB; // GL_FRAMEBUFFER_FLIP_Y_MESA
+// Not in OpenGL ES's header; only the desktop asks for it.
+constexpr GLenum BlueFirst = 0x80E1; // GL_BGRA
 
 bool HasExtension(const char* wanted)
 {
@@ -94,7 +93,7 @@ bool GlSkyPicture::Make(Buffer& buffer, bool windowLayout) const
 #if !defined(__EMSCRIPTEN__)
     if (flipY)
     {
-        glFramebufferParameteri(GL_FRAMEBUFFER, FlipYSwitch, GL_TRUE);
+        glFramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
     }
 #endif
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
