@@ -28,11 +28,10 @@ class GlSkyPicture
 
     // Whether the picture held is the one `key` describes at this size.
     bool Holds(int width, int height, const std::vector<float>& key) const;
-    // Makes a buffer of this size the one drawn into and forgets what was held. False, with the
-    // drawing target left as it was, if the driver cannot give such a buffer.
+    // Makes the picture's buffer, (re)made at this size, the one drawn into and forgets what it
+    // held. False, with the drawing target left as it was, if the driver cannot give one.
     bool StartDrawing(int width, int height);
-    // The picture now shows what `key` describes; `target` is drawn into again. The scissor test
-    // must be off (it would cut the copy into the kept layout).
+    // The picture now shows what `key` describes; `target` is drawn into again.
     void Keep(const std::vector<float>& key, unsigned target);
     // Copies the whole picture into `target`, which must be of the picture's size and hold one
     // sample a pixel (OpenGL ES refuses a copy into a multisampled buffer). The scissor test must
@@ -40,22 +39,11 @@ class GlSkyPicture
     void CopyTo(unsigned target) const;
 
   private:
-    struct Buffer
-    {
-        unsigned framebuffer = 0;
-        unsigned texture = 0;
-    };
-    // A buffer of the picture's size; `windowLayout` keeps it in the layout of the desktop's
-    // windows (blue, green, red, alpha in memory).
-    bool Make(Buffer& buffer, bool windowLayout) const;
-    static void Free(Buffer& buffer);
-
     bool gles = false;
     // Mesa's switch that stores a buffer bottom row first, as it stores a window.
     bool flipY = false;
-    // What the picture is drawn into, and where it is kept when the two differ.
-    Buffer drawn;
-    Buffer kept;
+    unsigned framebuffer = 0;
+    unsigned texture = 0;
     int width = 0;
     int height = 0;
     bool valid = false;
