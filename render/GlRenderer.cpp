@@ -321,7 +321,7 @@ void GlRenderer::DrawSky(const GameViewport& viewport, int drawableWidth, int dr
 }
 
 bool GlRenderer::PutSky(const GameViewport& viewport, int drawableWidth, int drawableHeight, const Color& clear,
-                        const Matrix4x4& projection, const Matrix4x4& viewProjection)
+                        bool backgrounds, const Matrix4x4& projection, const Matrix4x4& viewProjection)
 {
     GLint target = 0;
     GLint sampleBuffers = 0;
@@ -347,17 +347,20 @@ bool GlRenderer::PutSky(const GameViewport& viewport, int drawableWidth, int dra
     const unsigned long uploads = meshes.Uploads();
     add({static_cast<float>(viewport.x), static_cast<float>(viewport.y), static_cast<float>(viewport.width),
          static_cast<float>(viewport.height), static_cast<float>(uploads & 0xffffu), static_cast<float>(uploads >> 16),
-         list.HasBackground() ? 1.0f : 0.0f});
+         list.HasBackground() ? 1.0f : 0.0f, backgrounds ? 1.0f : 0.0f});
     addColor(clear);
     addColor(list.BackgroundTop());
     addColor(list.BackgroundBottom());
-    for (const DrawItem& item : list.Backgrounds())
+    if (backgrounds)
     {
-        addMatrix(item.ridesWithEye ? projection : viewProjection);
-        addMatrix(item.ridesWithEye ? item.eyeModel : item.model);
-        addColor(item.color);
-        addColor(item.bottomColor);
-        add({static_cast<float>(item.mesh->vertexArray), static_cast<float>(item.mesh->indexCount)});
+        for (const DrawItem& item : list.Backgrounds())
+        {
+            addMatrix(item.ridesWithEye ? projection : viewProjection);
+            addMatrix(item.ridesWithEye ? item.eyeModel : item.model);
+            addColor(item.color);
+            addColor(item.bottomColor);
+            add({static_cast<float>(item.mesh->vertexArray), static_cast<float>(item.mesh->indexCount)});
+        }
     }
     const unsigned framebuffer = static_cast<unsigned>(target);
     if (!sky.Holds(drawableWidth, drawableHeight, skyKey))
@@ -367,7 +370,7 @@ bool GlRenderer::PutSky(const GameViewport& viewport, int drawableWidth, int dra
             DrawSky(viewport, drawableWidth, drawableHeight, clear, false, projection, viewProjection);
             return false;
         }
-        DrawSky(viewport, drawableWidth, drawableHeight, clear, true, projection, viewProjection);
+        DrawSky(viewport, drawableWidth, drawableHeight, clear, backgrounds, projection, viewProjection);
         glDisable(GL_SCISSOR_TEST);
         sky.Keep(skyKey, framebuffer);
         stats.skyPictureMade = true;
@@ -563,7 +566,9 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
     list.CollectShadows();
 
     const Color clear = camera != nullptr ? camera->BackgroundColor() : Color(0.1f, 0.1f, 0.12f);
-    const bool skyDrawn = PutSky(viewport, drawableWidth, drawableHeight, clear, projection, viewProjection);
+    // Without a camera there is nothing to place the backgrounds by: the bars and the clear only.
+    const bool skyDrawn =
+        PutSky(viewport, drawableWidth, drawableHeight, clear, camera != nullptr, projection, viewProjection);
 
     if (camera != nullptr)
     {

@@ -138,10 +138,10 @@ class GlRenderer
     void DrawSky(const GameViewport& viewport, int drawableWidth, int drawableHeight, const Engine::Color& clear,
                  bool backgrounds, const Engine::Matrix4x4& projection, const Engine::Matrix4x4& viewProjection);
     // Puts what stands behind the shapes into the frame and leaves the game viewport set with
-    // its scissor and the depth cleared. True when the level's gradients came with it from the
-    // sky picture; false when they are still to be drawn (DrawBackgrounds).
+    // its scissor and the depth cleared. True when the level's gradients (with `backgrounds`)
+    // came with it from the sky picture; false when they are still to be drawn (DrawBackgrounds).
     bool PutSky(const GameViewport& viewport, int drawableWidth, int drawableHeight, const Engine::Color& clear,
-                const Engine::Matrix4x4& projection, const Engine::Matrix4x4& viewProjection);
+                bool backgrounds, const Engine::Matrix4x4& projection, const Engine::Matrix4x4& viewProjection);
     void DrawBackgrounds(const Engine::Matrix4x4& projection, const Engine::Matrix4x4& viewProjection);
     void SetMeshFrameUniforms(unsigned program, const MeshUniforms& u, const Engine::Matrix4x4& viewProjection,
                               const Engine::Vector3& cameraPosition);

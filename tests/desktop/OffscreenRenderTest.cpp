@@ -395,7 +395,8 @@ TEST(OffscreenRender, AFrameOnTheKeptSkyPictureIsTheFrameDrawnAfresh)
         World world;
         GameObject* cameraObject = world.CreateGameObject("Camera");
         cameraObject->GetTransform().SetEulerAngles(Vector3(20.0f, 0.0f, 0.0f));
-        cameraObject->AddComponent<Camera>()->SetBackgroundColor(Color(0.0f, 1.0f, 0.0f));
+        Camera* camera = cameraObject->AddComponent<Camera>();
+        camera->SetBackgroundColor(Color(0.0f, 1.0f, 0.0f));
         auto material = std::make_shared<Material>("gradient", "Sky");
         material->SetColor(Material::TopColorProperty, Color(0.80f, 0.78f, 1.0f));
         material->SetColor(Material::BottomColorProperty, Color(1.0f, 0.87f, 0.90f));
@@ -430,17 +431,20 @@ TEST(OffscreenRender, AFrameOnTheKeptSkyPictureIsTheFrameDrawnAfresh)
             const char* step;
             std::function<void()> change;
             bool madeAgain;
+            int meshes;
         } steps[] = {
-            {"the first frame", [] {}, true},
+            {"the first frame", [] {}, true, 1},
             {"the camera far up the column",
              [&]
              {
                  cameraObject->GetTransform().SetPosition(Vector3(0.0f, 1234.567f, -3.21f));
                  ball->GetTransform().SetPosition(Vector3(0.5f, 1233.567f, 6.79f));
              },
-             false},
+             false, 1},
             {"the next level's colours",
-             [&] { material->SetColor(Material::TopColorProperty, Color(0.3f, 0.9f, 0.6f)); }, true},
+             [&] { material->SetColor(Material::TopColorProperty, Color(0.3f, 0.9f, 0.6f)); }, true, 1},
+            // Nothing to look through: the bars and the clear, no gradient placed by a camera.
+            {"no camera", [&] { camera->SetEnabled(false); }, true, 0},
         };
         for (const auto& s : steps)
         {
@@ -450,7 +454,7 @@ TEST(OffscreenRender, AFrameOnTheKeptSkyPictureIsTheFrameDrawnAfresh)
             EXPECT_EQ(host.Renderer().LastStats().skyPictureMade, s.madeAgain);
             const std::vector<unsigned char> fresh = frame(false);
             EXPECT_FALSE(host.Renderer().LastStats().skyPictureMade);
-            ASSERT_EQ(host.Renderer().LastStats().meshes, 1);
+            ASSERT_EQ(host.Renderer().LastStats().meshes, s.meshes);
             ASSERT_EQ(kept.size(), fresh.size());
             int largest = 0;
             size_t changed = 0;
@@ -465,9 +469,13 @@ TEST(OffscreenRender, AFrameOnTheKeptSkyPictureIsTheFrameDrawnAfresh)
                 changed += most > 0 ? 1 : 0;
             }
             // Mesa rounds a few pixels of the dithered gradient a level apart when it draws into
-            // the window's own layout than into the window; anything else is a wrong picture.
+            // a buffer of the window's layout rather than into the window (and so the flat clear
+            // colour of a column cut out of a wide window); anything more is a wrong picture.
             EXPECT_LE(largest, 1);
-            EXPECT_LE(changed, kept.size() / 4 / 200) << "more than one pixel in 200 differs";
+            if (s.meshes > 0)
+            {
+                EXPECT_LE(changed, kept.size() / 4 / 200) << "more than one pixel in 200 differs";
+            }
         }
         host.Close();
     }
