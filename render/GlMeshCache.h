@@ -41,6 +41,10 @@ class GlMeshCache
     void Prune();
     void Release();
     size_t Count() const { return entries.size(); }
+    // How many uploads there have been: a picture made from uploaded meshes still holds while
+    // this stays the same (a freed mesh's GL names may come back for another mesh only through
+    // an upload).
+    unsigned long Uploads() const { return uploads; }
 
     // Per vertex: the average of the normals of every vertex at the same position, so a
     // flat-shaded corner pushes its outline out diagonally and the outline has no gaps.
@@ -59,6 +63,7 @@ class GlMeshCache
     static void Free(GlMesh& gl);
 
     std::unordered_map<const Engine::Mesh*, Entry> entries;
+    unsigned long uploads = 0;
 };
 
 } // namespace Lumora

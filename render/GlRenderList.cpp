@@ -37,6 +37,28 @@ float Determinant3(const Matrix4x4& m)
 
 float ViewDepth(const Matrix4x4& view, const Vector3& point) { return view.MultiplyPoint3x4(point).z; }
 
+// The placement of `transform` in the frame of `eye`, its ancestor, from the local placements in
+// between. The view is the inverse of the eye's position and turn alone, so this is exact only
+// for an eye at the root with no scale of its own; false otherwise, or when `eye` is no ancestor.
+bool PlacementBelow(const Transform& transform, const Transform& eye, Matrix4x4& out)
+{
+    if (eye.Parent() != nullptr || eye.LocalScale() != Vector3::One())
+    {
+        return false;
+    }
+    Matrix4x4 placement;
+    for (const Transform* t = &transform; t != nullptr; t = t->Parent())
+    {
+        if (t == &eye)
+        {
+            out = placement;
+            return true;
+        }
+        placement = Matrix4x4::TRS(t->LocalPosition(), t->LocalRotation(), t->LocalScale()) * placement;
+    }
+    return false;
+}
+
 } // namespace
 
 GlRenderList::GlRenderList(MeshResolver meshes, MeshPtr quad) : resolve(std::move(meshes)), spriteQuad(std::move(quad))
@@ -49,7 +71,7 @@ Color GlRenderList::ToLinear(const Color& c)
 }
 
 void GlRenderList::Collect(World& world, const Matrix4x4& view, const Frustum& frustum, const Vector3& eyePosition,
-                           float outlinePerDistance)
+                           float outlinePerDistance, const Transform* eye)
 {
     backgrounds.clear();
     opaque.clear();
@@ -105,6 +127,7 @@ void GlRenderList::Collect(World& world, const Matrix4x4& view, const Frustum& f
         {
             item.color = material->GetColor(Material::TopColorProperty);
             item.bottomColor = material->GetColor(Material::BottomColorProperty);
+            item.ridesWithEye = eye != nullptr && PlacementBelow(renderer->GetTransform(), *eye, item.eyeModel);
             if (!hasBackground)
             {
                 hasBackground = true;

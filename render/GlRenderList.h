@@ -41,6 +41,12 @@ class GlRenderList
         Engine::Color color;
         // The gradient's lower colour (backgrounds only).
         Engine::Color bottomColor;
+        // A background that rides with the camera: its placement in the camera's own frame,
+        // worked out from the transforms in between, so it stays the same to the bit however far
+        // the camera has travelled (its world placement and the view each carry the rounding of
+        // where the camera is).
+        bool ridesWithEye = false;
+        Engine::Matrix4x4 eyeModel;
         int sortingOrder = 0;
         float depth = 0.0f;
         int spriteShape = 0;
@@ -64,9 +70,10 @@ class GlRenderList
 
     // Gathers the world's visible renderers as seen through `view`. Solid meshes wholly outside
     // `frustum` (widened by their outline, which grows with the distance from `eyePosition`)
-    // are marked out of view; see-through ones are left out.
+    // are marked out of view; see-through ones are left out. `eye` is the camera's transform, if
+    // any: backgrounds below it get their placement in its frame.
     void Collect(Engine::World& world, const Engine::Matrix4x4& view, const Engine::Frustum& frustum,
-                 const Engine::Vector3& eyePosition, float outlinePerDistance);
+                 const Engine::Vector3& eyePosition, float outlinePerDistance, const Engine::Transform* eye = nullptr);
     // A soft blob under each ball, on the highest solid top beneath it.
     void CollectShadows();
 

@@ -99,6 +99,7 @@ bool GlRenderer::Init(bool openGlEs, std::string& error)
         return false;
     }
     LookUpUniforms();
+    sky.Init(openGlEs);
 
     // One rectangle of corners shared by every particle; the per-particle data follows it.
     const float corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f};
@@ -133,6 +134,7 @@ void GlRenderer::Release()
         frameFence = nullptr;
     }
     meshes.Release();
+    sky.Release();
     shaders.Release();
     if (meshInstanceBuffer != 0)
     {
@@ -267,19 +269,19 @@ void GlRenderer::DrawLetterbox(const GameViewport& viewport, int drawableWidth, 
     glDrawElements(GL_TRIANGLES, quad->indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-void GlRenderer::DrawBackgrounds(const Matrix4x4& viewProjection)
+void GlRenderer::DrawBackgrounds(const Matrix4x4& projection, const Matrix4x4& viewProjection)
 {
     if (list.Backgrounds().empty())
     {
         return;
     }
-    // Behind everything whatever its distance: the background never hides a platform. It is
-    // drawn after the solid shapes at the far depth, which the cleared depth buffer still holds
-    // only where no shape covers it, so the pixels under the platforms are never shaded twice;
-    // nothing solid is blended, so the picture is the same as drawn first. It has no edges, so
-    // it is drawn without multisampling (every sample still gets its colour, and each sample is
-    // still tested): on a software renderer that takes most of the cost of the largest draw of
-    // the frame.
+    // Behind everything whatever its distance: the background never hides a platform. Drawn
+    // every frame, it comes after the solid shapes at the far depth, which the cleared depth
+    // buffer still holds only where no shape covers it, so the pixels under the platforms are
+    // never shaded twice; nothing solid is blended, so the picture is the same as drawn first.
+    // It has no edges, so it is drawn without multisampling (every sample still gets its colour,
+    // and each sample is still tested): on a software renderer that takes most of the cost of
+    // the largest draw of the frame.
     Multisample(false);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -287,17 +289,100 @@ void GlRenderer::DrawBackgrounds(const Matrix4x4& viewProjection)
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glUseProgram(shaders.Id(GlProgram::Gradient));
-    glUniformMatrix4fv(gradient.viewProjection, 1, GL_FALSE, viewProjection.Data());
     glUniform1f(gradient.shade, 1.0f);
     for (const DrawItem& item : list.Backgrounds())
     {
-        glUniformMatrix4fv(gradient.model, 1, GL_FALSE, item.model.Data());
+        // One that rides with the camera is placed in the camera's frame: the same on screen
+        // wherever the camera has got to, so the sky picture holds while the camera climbs.
+        glUniformMatrix4fv(gradient.viewProjection, 1, GL_FALSE,
+                           item.ridesWithEye ? projection.Data() : viewProjection.Data());
+        glUniformMatrix4fv(gradient.model, 1, GL_FALSE, item.ridesWithEye ? item.eyeModel.Data() : item.model.Data());
         SetColor(gradient.topColor, item.color);
         SetColor(gradient.bottomColor, item.bottomColor);
         glBindVertexArray(item.mesh->vertexArray);
         glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     }
     glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawSky(const GameViewport& viewport, int drawableWidth, int drawableHeight, const Color& clear,
+                         bool backgrounds, const Matrix4x4& projection, const Matrix4x4& viewProjection)
+{
+    DrawLetterbox(viewport, drawableWidth, drawableHeight);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (backgrounds)
+    {
+        DrawBackgrounds(projection, viewProjection);
+    }
+}
+
+bool GlRenderer::PutSky(const GameViewport& viewport, int drawableWidth, int drawableHeight, const Color& clear,
+                        bool backgrounds, const Matrix4x4& projection, const Matrix4x4& viewProjection)
+{
+    GLint target = 0;
+    GLint sampleBuffers = 0;
+    if (skyPictures)
+    {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    }
+    if (!skyPictures || sampleBuffers != 0)
+    {
+        DrawSky(viewport, drawableWidth, drawableHeight, clear, false, projection, viewProjection);
+        return false;
+    }
+    // The letterbox's rectangle is uploaded before the key is taken, so its first upload does
+    // not change the key of the picture it goes into.
+    meshes.Get(screenQuad);
+    // Everything the sky is drawn from. The letterbox's colours come from the list's first
+    // background; uploads count in, as a freed mesh's GL names can come back for another.
+    skyKey.clear();
+    auto add = [this](std::initializer_list<float> values) { skyKey.insert(skyKey.end(), values); };
+    auto addMatrix = [this](const Matrix4x4& m) { skyKey.insert(skyKey.end(), m.Data(), m.Data() + 16); };
+    auto addColor = [&add](const Color& c) { add({c.r, c.g, c.b, c.a}); };
+    const unsigned long uploads = meshes.Uploads();
+    add({static_cast<float>(viewport.x), static_cast<float>(viewport.y), static_cast<float>(viewport.width),
+         static_cast<float>(viewport.height), static_cast<float>(uploads & 0xffffu), static_cast<float>(uploads >> 16),
+         list.HasBackground() ? 1.0f : 0.0f, backgrounds ? 1.0f : 0.0f});
+    addColor(clear);
+    addColor(list.BackgroundTop());
+    addColor(list.BackgroundBottom());
+    if (backgrounds)
+    {
+        for (const DrawItem& item : list.Backgrounds())
+        {
+            addMatrix(item.ridesWithEye ? projection : viewProjection);
+            addMatrix(item.ridesWithEye ? item.eyeModel : item.model);
+            addColor(item.color);
+            addColor(item.bottomColor);
+            add({static_cast<float>(item.mesh->vertexArray), static_cast<float>(item.mesh->indexCount)});
+        }
+    }
+    const unsigned framebuffer = static_cast<unsigned>(target);
+    if (!sky.Holds(drawableWidth, drawableHeight, skyKey))
+    {
+        if (!sky.StartDrawing(drawableWidth, drawableHeight))
+        {
+            DrawSky(viewport, drawableWidth, drawableHeight, clear, false, projection, viewProjection);
+            return false;
+        }
+        DrawSky(viewport, drawableWidth, drawableHeight, clear, backgrounds, projection, viewProjection);
+        glDisable(GL_SCISSOR_TEST);
+        sky.Keep(skyKey, framebuffer);
+        stats.skyPictureMade = true;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    sky.CopyTo(framebuffer);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    return true;
 }
 
 void GlRenderer::SetMeshFrameUniforms(unsigned program, const MeshUniforms& u, const Matrix4x4& viewProjection,
@@ -476,16 +561,14 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         eyePosition = camera->GetTransform().Position();
         outlinePerDistance = OutlineShareOfScreen * 2.0f * std::tan(0.5f * camera->FieldOfView() * Mathf::Deg2Rad);
     }
-    list.Collect(world, view, frustum, eyePosition, outlinePerDistance);
+    list.Collect(world, view, frustum, eyePosition, outlinePerDistance,
+                 camera != nullptr ? &camera->GetTransform() : nullptr);
     list.CollectShadows();
 
-    DrawLetterbox(viewport, drawableWidth, drawableHeight);
-    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
     const Color clear = camera != nullptr ? camera->BackgroundColor() : Color(0.1f, 0.1f, 0.12f);
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Without a camera there is nothing to place the backgrounds by: the bars and the clear only.
+    const bool skyDrawn =
+        PutSky(viewport, drawableWidth, drawableHeight, clear, camera != nullptr, projection, viewProjection);
 
     if (camera != nullptr)
     {
@@ -570,7 +653,10 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
 
-        DrawBackgrounds(viewProjection);
+        if (!skyDrawn)
+        {
+            DrawBackgrounds(projection, viewProjection);
+        }
 
         // See-through things, far to near, over what is solid and without hiding each other;
         // shadows first, as they lie on the solid tops. Sprites, shadows and particles draw

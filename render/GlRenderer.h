@@ -9,6 +9,7 @@
 #include "render/GlMeshCache.h"
 #include "render/GlRenderList.h"
 #include "render/GlShaders.h"
+#include "render/GlSkyPicture.h"
 
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ class GlRenderer
         int sprites = 0;
         int shadows = 0;
         int particles = 0;
+        // The sky picture was made again for this frame (see KeepSkyPicture).
+        bool skyPictureMade = false;
     };
 
     GlRenderer();
@@ -72,6 +75,10 @@ class GlRenderer
     void Finish();
 
     const Stats& LastStats() const { return stats; }
+    // Whether what stands behind the shapes is kept as a picture between frames (the default)
+    // or drawn again every frame. Both give the same pixels; a buffer with several samples a
+    // pixel is always drawn again.
+    void KeepSkyPicture(bool on) { skyPictures = on; }
 
   private:
     using ItemKind = GlRenderList::ItemKind;
@@ -126,7 +133,16 @@ class GlRenderer
     // blending on.
     void SetInterfaceState();
     void DrawLetterbox(const GameViewport& viewport, int drawableWidth, int drawableHeight);
-    void DrawBackgrounds(const Engine::Matrix4x4& viewProjection);
+    // The letterbox, then the game viewport cleared to `clear`. With `backgrounds` the level's
+    // gradients too, as nothing is drawn yet (into the sky picture).
+    void DrawSky(const GameViewport& viewport, int drawableWidth, int drawableHeight, const Engine::Color& clear,
+                 bool backgrounds, const Engine::Matrix4x4& projection, const Engine::Matrix4x4& viewProjection);
+    // Puts what stands behind the shapes into the frame and leaves the game viewport set with
+    // its scissor and the depth cleared. True when the level's gradients (with `backgrounds`)
+    // came with it from the sky picture; false when they are still to be drawn (DrawBackgrounds).
+    bool PutSky(const GameViewport& viewport, int drawableWidth, int drawableHeight, const Engine::Color& clear,
+                bool backgrounds, const Engine::Matrix4x4& projection, const Engine::Matrix4x4& viewProjection);
+    void DrawBackgrounds(const Engine::Matrix4x4& projection, const Engine::Matrix4x4& viewProjection);
     void SetMeshFrameUniforms(unsigned program, const MeshUniforms& u, const Engine::Matrix4x4& viewProjection,
                               const Engine::Vector3& cameraPosition);
     void AddInstance(const DrawItem& item, const Engine::Color& color);
@@ -138,6 +154,10 @@ class GlRenderer
 
     GlShaders shaders;
     GlMeshCache meshes;
+    GlSkyPicture sky;
+    bool skyPictures = true;
+    // Every number the sky of this frame is drawn from (see GlSkyPicture).
+    std::vector<float> skyKey;
     bool ready = false;
     bool gles = false;
     MeshUniforms lit;

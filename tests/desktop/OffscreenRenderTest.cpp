@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
@@ -377,6 +378,105 @@ TEST(OffscreenRender, TheSkyCoversTheViewOrTheCamerasColourShowsAroundIt)
             unsigned char bar[4] = {};
             glReadPixels(1, viewport.height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bar);
             EXPECT_LT(Distance(Color(bar[0], bar[1], bar[2]), Color(70.0f, 0.0f, 70.0f)), 12.0f);
+        }
+        host.Close();
+    }
+}
+
+// What stands behind the shapes is kept as a picture between frames: a frame put together from
+// it is the frame that draws the sky again, in a tall window and a letterboxed wide one, while the
+// camera climbs (the sky rides with it, so the picture holds) and after the level's colours change
+// (the picture is made again).
+TEST(OffscreenRender, AFrameOnTheKeptSkyPictureIsTheFrameDrawnAfresh)
+{
+    KeepGlDriverLoaded();
+    for (const int windowWidth : {90, 400})
+    {
+        SCOPED_TRACE(windowWidth);
+        World world;
+        GameObject* cameraObject = world.CreateGameObject("Camera");
+        cameraObject->GetTransform().SetEulerAngles(Vector3(20.0f, 0.0f, 0.0f));
+        Camera* camera = cameraObject->AddComponent<Camera>();
+        camera->SetBackgroundColor(Color(0.0f, 1.0f, 0.0f));
+        auto material = std::make_shared<Material>("gradient", "Sky");
+        material->SetColor(Material::TopColorProperty, Color(0.80f, 0.78f, 1.0f));
+        material->SetColor(Material::BottomColorProperty, Color(1.0f, 0.87f, 0.90f));
+        GameObject* sky = world.CreateGameObject("Sky", &cameraObject->GetTransform());
+        sky->GetTransform().SetLocalPosition(Vector3(0.0f, 0.0f, 80.0f));
+        sky->GetTransform().SetLocalScale(Vector3(120.0f, 120.0f, 1.0f));
+        sky->AddComponent<MeshFilter>()->SetSharedMesh(MeshFactory::Quad(1.0f, 1.0f));
+        sky->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+        GameObject* ball = world.CreateGameObject("Ball");
+        ball->GetTransform().SetLocalPosition(Vector3(0.5f, -1.0f, 10.0f));
+        ball->AddComponent<MeshFilter>()->SetSharedMesh(MeshFactory::Sphere(2.0f, 12, 16));
+        ball->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>("lit", "Ball"));
+
+        DesktopHost host;
+        DesktopHostConfig config = OffscreenConfig();
+        config.width = windowWidth;
+        config.height = 160;
+        ASSERT_TRUE(host.Open(world, config)) << host.Error();
+        ASSERT_EQ(host.GetWindow().Samples(), 0) << "the picture is only kept for one sample a pixel";
+        const int width = host.GetWindow().DrawableWidth();
+        const int height = host.GetWindow().DrawableHeight();
+        auto frame = [&](bool kept)
+        {
+            host.Renderer().KeepSkyPicture(kept);
+            host.Redraw();
+            std::vector<unsigned char> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            return rgba;
+        };
+        const struct
+        {
+            const char* step;
+            std::function<void()> change;
+            bool madeAgain;
+            int meshes;
+        } steps[] = {
+            {"the first frame", [] {}, true, 1},
+            {"the camera far up the column",
+             [&]
+             {
+                 cameraObject->GetTransform().SetPosition(Vector3(0.0f, 1234.567f, -3.21f));
+                 ball->GetTransform().SetPosition(Vector3(0.5f, 1233.567f, 6.79f));
+             },
+             false, 1},
+            {"the next level's colours",
+             [&] { material->SetColor(Material::TopColorProperty, Color(0.3f, 0.9f, 0.6f)); }, true, 1},
+            // Nothing to look through: the bars and the clear, no gradient placed by a camera.
+            {"no camera", [&] { camera->SetEnabled(false); }, true, 0},
+        };
+        for (const auto& s : steps)
+        {
+            SCOPED_TRACE(s.step);
+            s.change();
+            const std::vector<unsigned char> kept = frame(true);
+            EXPECT_EQ(host.Renderer().LastStats().skyPictureMade, s.madeAgain);
+            const std::vector<unsigned char> fresh = frame(false);
+            EXPECT_FALSE(host.Renderer().LastStats().skyPictureMade);
+            ASSERT_EQ(host.Renderer().LastStats().meshes, s.meshes);
+            ASSERT_EQ(kept.size(), fresh.size());
+            int largest = 0;
+            size_t changed = 0;
+            for (size_t i = 0; i < kept.size(); i += 4)
+            {
+                int most = 0;
+                for (size_t c = 0; c < 3; ++c)
+                {
+                    most = std::max(most, std::abs(static_cast<int>(kept[i + c]) - static_cast<int>(fresh[i + c])));
+                }
+                largest = std::max(largest, most);
+                changed += most > 0 ? 1 : 0;
+            }
+            // Mesa rounds a few pixels of the dithered gradient a level apart when it draws into
+            // a buffer of the window's layout rather than into the window (and so the flat clear
+            // colour of a column cut out of a wide window); anything more is a wrong picture.
+            EXPECT_LE(largest, 1);
+            if (s.meshes > 0)
+            {
+                EXPECT_LE(changed, kept.size() / 4 / 200) << "more than one pixel in 200 differs";
+            }
         }
         host.Close();
     }
