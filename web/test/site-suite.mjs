@@ -12,7 +12,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { serve } from '../tools/serve.mjs';
-import { launchEngine } from './engines.mjs';
+import { launchEngine, testPort } from './engines.mjs';
 import { decodePng } from './png.mjs';
 
 const site = process.env.LUMORA_SITE;
@@ -109,6 +109,19 @@ function storedFiles() {
   });
 }
 
+// The site on a port of the test's (engines.mjs); one another run took meanwhile is passed by.
+async function serveSite() {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await serve(site, await testPort());
+    } catch (error) {
+      if (error.code !== 'EADDRINUSE' || attempt === 5) {
+        throw error;
+      }
+    }
+  }
+}
+
 export function siteSuite(engineName) {
   describe(engineName, () => {
     let server;
@@ -127,7 +140,7 @@ export function siteSuite(engineName) {
     }
 
     before(async () => {
-      server = await serve(site);
+      server = await serveSite();
       origin = `http://127.0.0.1:${server.address().port}/`;
       engine = await launchEngine(engineName);
     });
@@ -312,7 +325,7 @@ export function siteSuite(engineName) {
 
     // Offline is the server gone: every engine's driver can do that.
     test('after one visit the game starts with no network, and the page can be installed', { timeout: TEST_TIMEOUT }, async () => {
-      const own = await serve(site);
+      const own = await serveSite();
       const address = `http://127.0.0.1:${own.address().port}/`;
       try {
         await withPage(async (page) => {
