@@ -52,6 +52,17 @@ function errorsIn(entries) {
   return entries.filter((entry) => entry.type === 'error').map((entry) => `page error: ${entry.text}`);
 }
 
+// Where a page stands, for a failure's message: its address, the game's store and frames, and
+// the last warnings and errors it wrote (a program stopped by an error says so only there).
+export function pageState(page) {
+  return page.evaluate(() => JSON.stringify({
+    address: location.search, hidden: document.hidden, store: window.Module && Module.lumoraStore,
+    frames: window.Module && Module.lumoraFrames,
+    said: (window.lumoraLog || []).filter((entry) => entry.type !== 'log').slice(-12)
+      .map((entry) => `${entry.type}: ${entry.text}`),
+  })).catch((failure) => `not readable: ${failure.message}`);
+}
+
 // Asks the page until `fn` is true; a page between two documents (a navigation) is asked again.
 async function poll(page, fn, timeout, args) {
   const until = Date.now() + timeout;
@@ -65,7 +76,8 @@ async function poll(page, fn, timeout, args) {
       failure = error;
     }
     if (Date.now() >= until) {
-      throw new Error(`waited ${timeout} ms for ${fn.toString().slice(0, 160)}${failure ? ` (${failure.message})` : ''}`);
+      throw new Error(`waited ${timeout} ms for ${fn.toString().slice(0, 160)}${failure ? ` (${failure.message})` : ''}; ` +
+        `the page: ${await pageState(page)}`);
     }
     await sleep(100);
   }
