@@ -13,15 +13,17 @@ ARGS ?=
 # side where this Node.js can say so (the number of files at once otherwise follows the cores).
 WEB_ENGINE_TESTS = web/test/chromium.test.mjs web/test/firefox.test.mjs web/test/webkit.test.mjs
 WEB_TEST_CONCURRENCY = $(shell node --test-concurrency=3 -e '' >/dev/null 2>&1 && echo --test-concurrency=3)
-# The browser suite in the three engines, side by side. A failed run is run once more: WebKitGTK
-# (2.50's JavaScriptCore) now and then stops the program within its first second with "Out of
-# bounds memory access", or lets it write somewhere it never should, at a different place of the
-# program each time. The checked build (`make web-soak`) shows it in about one start in eight in
-# WebKit and never in Chromium or Firefox on the same files, nor in the desktop build under
-# AddressSanitizer; it shows less often with JavaScriptCore's later compilers turned off and not
-# at all (in 40 starts) with its compilers kept off their own threads (JSC_useConcurrentJIT=0),
-# so it is the engine's. A fault that shows twice in a row still fails the test run, and the
-# first failure stays in the log.
+# The browser suite in the three engines, side by side. A failed run is run once more, for a fault
+# of WebKitGTK's (2.50, its JavaScriptCore): now and then, within the first second of a start, the
+# program stops with "Out of bounds memory access" or writes where it never should, each time at
+# another place (the designer data's number parsing in main, the font atlas, the first frames'
+# drawing and sound), even inside the C library's pure arithmetic. The checked build
+# (`make web-soak`) shows it in about one start in nine in WebKit and in none of 40 in Chromium or
+# Firefox on the same files, and the desktop build of the same start is clean under
+# AddressSanitizer. It still shows with any one of the engine's compilers, its fast memory or its
+# concurrent collector turned off, but in none of 80 starts with its compilers kept on the page's
+# own thread (JSC_useConcurrentJIT=0), which the suite does not set: that is what players get.
+# A fault that shows twice in a row still fails the test run, and the first failure stays in the log.
 WEB_SUITE = LUMORA_SITE=$(WEB_BUILD)/site LUMORA_NATIVE=$(BUILD)/lumora node --test $(WEB_TEST_CONCURRENCY) $(WEB_ENGINE_TESTS)
 # Debian's Emscripten finds the acorn module there.
 WEB_ENV = NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs
