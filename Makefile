@@ -16,8 +16,8 @@ WEB_TEST_CONCURRENCY = $(shell node --test-concurrency=3 -e '' >/dev/null 2>&1 &
 # The browser suite in the three engines, side by side. A failed run is run once more, for a fault
 # of WebKitGTK's (2.50, its JavaScriptCore): now and then, within the first second of a start, the
 # program stops with "Out of bounds memory access" or writes where it never should, each time at
-# another place (the designer data's number parsing in main, the font atlas, the first frames'
-# drawing and sound), even inside the C library's pure arithmetic. The checked build
+# another place (the designer data's number parsing in main, inside the C library's strtod, once in
+# 20 runs of the WebKit suite; the font atlas, the first frames' drawing and sound). The checked build
 # (`make web-soak`) shows it in about one start in nine in WebKit and in none of 40 in Chromium or
 # Firefox on the same files, and the desktop build of the same start is clean under
 # AddressSanitizer. It still shows with any one of the engine's compilers, its fast memory or its
