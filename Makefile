@@ -13,16 +13,23 @@ ARGS ?=
 # side where this Node.js can say so (the number of files at once otherwise follows the cores).
 WEB_ENGINE_TESTS = web/test/chromium.test.mjs web/test/firefox.test.mjs web/test/webkit.test.mjs
 WEB_TEST_CONCURRENCY = $(shell node --test-concurrency=3 -e '' >/dev/null 2>&1 && echo --test-concurrency=3)
-# The browser suite in the three engines, side by side. A failed run is run once more: WebKitGTK
-# has, about one run in ten under load, stopped the program at its start with "Out of bounds memory
-# access" on a page the other engines and its own reruns start cleanly; a fault that shows twice
-# in a row still fails the test run, and the first failure stays in the log.
+# The browser suite in the three engines, side by side. A failed run is run once more, for a fault
+# of WebKitGTK's (2.50, its JavaScriptCore): now and then, within the first second of a start, the
+# program stops with "Out of bounds memory access" or writes where it never should, each time at
+# another place (the designer data's number parsing in main, inside the C library's strtod, once in
+# 20 runs of the WebKit suite; the font atlas, the first frames' drawing and sound). The checked build
+# (`make web-soak`) shows it in about one start in nine in WebKit and in none of 40 in Chromium or
+# Firefox on the same files, and the desktop build of the same start is clean under
+# AddressSanitizer. It still shows with any one of the engine's compilers, its fast memory or its
+# concurrent collector turned off, but in none of 80 starts with its compilers kept on the page's
+# own thread (JSC_useConcurrentJIT=0), which the suite does not set: that is what players get.
+# A fault that shows twice in a row still fails the test run, and the first failure stays in the log.
 WEB_SUITE = LUMORA_SITE=$(WEB_BUILD)/site LUMORA_NATIVE=$(BUILD)/lumora node --test $(WEB_TEST_CONCURRENCY) $(WEB_ENGINE_TESTS)
 # Debian's Emscripten finds the acorn module there.
 WEB_ENV = NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs
 
 .PHONY: run test check format-check include-check deps lab-deps build build-asan build-tsan build-fuzz fuzz \
-        bench bench-web-deps check-data format clean web web-deps web-build serve
+        bench bench-web-deps check-data format clean web web-deps web-build web-soak serve
 
 run: build
 	./$(BUILD)/lumora $(ARGS)
@@ -97,6 +104,18 @@ web-build: web-deps
 web-deps:
 	@tools/install-web-deps.sh
 
+# The site built with every load and store checked against the heap, the stack guarded and the
+# functions named in a stack, and its start run SOAK_RUNS times in SOAK_ENGINE
+# (web/test/start-soak.mjs): how a fault of the program's memory at start is caught.
+WEB_CHECKED_BUILD ?= build-web-checked
+SOAK_ENGINE ?= webkit
+SOAK_RUNS ?= 40
+web-soak: web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CHECKED_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-sASSERTIONS=1 -sSAFE_HEAP=1 -sSTACK_OVERFLOW_CHECK=2 --profiling-funcs" >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_CHECKED_BUILD) -j $(JOBS) --target lumora_site
+	node web/test/start-soak.mjs $(WEB_CHECKED_BUILD)/site --engine $(SOAK_ENGINE) --runs $(SOAK_RUNS)
+
 serve: web
 	node web/tools/serve.mjs $(WEB_BUILD)/site $(PORT)
 
@@ -131,4 +150,4 @@ format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_CHECKED_BUILD)

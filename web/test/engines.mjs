@@ -6,7 +6,9 @@
 //   webkit    WebKitGTK's MiniBrowser through WebKitWebDriver and selenium-webdriver (W3C
 //             WebDriver), in a virtual X display.
 // CHROMIUM, FIREFOX and WEBKIT_WEBDRIVER may name the programs. A virtual display is taken from
-// :20 upwards, the first one free, so that runs side by side (and CI) do not collide.
+// :20 upwards, the first one free, so that runs side by side (and CI) do not collide;
+// LUMORA_TEST_DISPLAYS=FIRST-LAST keeps the search to those numbers. Ports are any free ones
+// unless LUMORA_TEST_PORTS=FIRST-LAST names the range to take them from (testPort).
 //
 // A page here: goto, reload, back, evaluate(fn, ...args), waitFor(fn, timeout, ...args),
 // screenshot (PNG), tap(x, y) in CSS pixels, log() (what the page wrote to its console, from
@@ -50,6 +52,17 @@ function errorsIn(entries) {
   return entries.filter((entry) => entry.type === 'error').map((entry) => `page error: ${entry.text}`);
 }
 
+// Where a page stands, for a failure's message: its address, the game's store and frames, and
+// the last warnings and errors it wrote (a program stopped by an error says so only there).
+export function pageState(page) {
+  return page.evaluate(() => JSON.stringify({
+    address: location.search, hidden: document.hidden, store: window.Module && Module.lumoraStore,
+    frames: window.Module && Module.lumoraFrames,
+    said: (window.lumoraLog || []).filter((entry) => entry.type !== 'log').slice(-12)
+      .map((entry) => `${entry.type}: ${entry.text}`),
+  })).catch((failure) => `not readable: ${failure.message}`);
+}
+
 // Asks the page until `fn` is true; a page between two documents (a navigation) is asked again.
 async function poll(page, fn, timeout, args) {
   const until = Date.now() + timeout;
@@ -63,7 +76,8 @@ async function poll(page, fn, timeout, args) {
       failure = error;
     }
     if (Date.now() >= until) {
-      throw new Error(`waited ${timeout} ms for ${fn.toString().slice(0, 160)}${failure ? ` (${failure.message})` : ''}`);
+      throw new Error(`waited ${timeout} ms for ${fn.toString().slice(0, 160)}${failure ? ` (${failure.message})` : ''}; ` +
+        `the page: ${await pageState(page)}`);
     }
     await sleep(100);
   }
@@ -71,8 +85,22 @@ async function poll(page, fn, timeout, args) {
 
 // A virtual X display: the first free one from :20. Xvfb itself says when it is ready, on the
 // pipe given as -displayfd: a socket on disk may be another run's server that won the number.
+// A range FIRST-LAST from the environment, or the default.
+function range(variable, first, last) {
+  const text = process.env[variable];
+  if (!text) {
+    return [first, last];
+  }
+  const match = /^(\d+)-(\d+)$/.exec(text);
+  if (!match || Number(match[1]) > Number(match[2])) {
+    throw new Error(`${variable} must be FIRST-LAST, not ${text}`);
+  }
+  return [Number(match[1]), Number(match[2])];
+}
+
 async function startDisplay() {
-  for (let number = 20; number < 100; number++) {
+  const [first, last] = range('LUMORA_TEST_DISPLAYS', 20, 99);
+  for (let number = first; number <= last; number++) {
     if (existsSync(`/tmp/.X${number}-lock`)) {
       continue;
     }
@@ -95,18 +123,35 @@ async function startDisplay() {
     }
     server.kill();
   }
-  throw new Error('no free X display from :20 to :99');
+  throw new Error(`no free X display from :${first} to :${last}`);
 }
 
-function freePort() {
-  return new Promise((resolve, reject) => {
+function portFree(port) {
+  return new Promise((resolve) => {
     const probe = createServer();
-    probe.on('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
+    probe.on('error', () => resolve(0));
+    probe.listen(port, '127.0.0.1', () => {
+      const { port: taken } = probe.address();
+      probe.close(() => resolve(taken));
     });
   });
+}
+
+// A port for a server of the test: any free one, or the next free one of LUMORA_TEST_PORTS (a
+// port handed out once is not handed out again by this process, though its server may be gone).
+const portsGiven = new Set();
+export async function testPort() {
+  if (!process.env.LUMORA_TEST_PORTS) {
+    return portFree(0);
+  }
+  const [first, last] = range('LUMORA_TEST_PORTS', 0, 0);
+  for (let port = first; port <= last; port++) {
+    if (!portsGiven.has(port) && (await portFree(port))) {
+      portsGiven.add(port);
+      return port;
+    }
+  }
+  throw new Error(`no free port from ${first} to ${last} (LUMORA_TEST_PORTS)`);
 }
 
 // puppeteer-core's page, for Chromium and Firefox.
@@ -373,31 +418,46 @@ export async function launchEngine(name) {
   }
   if (name === 'webkit') {
     const display = await startDisplay();
-    const port = await freePort();
-    const driver = spawn(process.env.WEBKIT_WEBDRIVER || onPath('WebKitWebDriver', 'apt-get install webkit2gtk-driver'),
-      [`--port=${port}`], { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, DISPLAY: display.display } });
-    // What it and its browsers say, the last of it kept for a failure's message.
-    let said = '';
-    const keep = (chunk) => {
-      said = (said + chunk).slice(-20_000);
-    };
-    driver.stdout.on('data', keep);
-    driver.stderr.on('data', keep);
-    driver.said = () => said;
-    // Ready once it answers its status.
-    for (let i = 0; i < 100; i++) {
+    // A port another run took between the look and the driver's start is given up for the next.
+    for (let attempt = 1; attempt <= 3; attempt++) {
+      let port;
       try {
-        if ((await fetch(`http://127.0.0.1:${port}/status`)).ok) {
-          return new WebDriverEngine(name, port, driver, display);
-        }
-      } catch {
-        // not listening yet
+        port = await testPort();
+      } catch (error) {
+        display.stop();
+        throw error;
       }
-      await sleep(50);
+      const driver = spawn(process.env.WEBKIT_WEBDRIVER || onPath('WebKitWebDriver', 'apt-get install webkit2gtk-driver'),
+        [`--port=${port}`], { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, DISPLAY: display.display } });
+      // What it and its browsers say, the last of it kept for a failure's message.
+      let said = '';
+      const keep = (chunk) => {
+        said = (said + chunk).slice(-20_000);
+      };
+      driver.stdout.on('data', keep);
+      driver.stderr.on('data', keep);
+      driver.said = () => said;
+      let exited = false;
+      driver.on('exit', () => {
+        exited = true;
+      });
+      // Ready once it answers its status.
+      for (let i = 0; i < 100 && !exited; i++) {
+        try {
+          if ((await fetch(`http://127.0.0.1:${port}/status`)).ok) {
+            return new WebDriverEngine(name, port, driver, display);
+          }
+        } catch {
+          // not listening yet
+        }
+        await sleep(50);
+      }
+      driver.kill();
+      if (!exited || attempt === 3) {
+        display.stop();
+        throw new Error(`WebKitWebDriver did not start on port ${port}: ${said.slice(-2000)}`);
+      }
     }
-    driver.kill();
-    display.stop();
-    throw new Error('WebKitWebDriver did not start');
   }
   throw new Error(`unknown browser engine ${name} (chromium, firefox or webkit)`);
 }

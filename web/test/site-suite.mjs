@@ -12,7 +12,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { serve } from '../tools/serve.mjs';
-import { launchEngine } from './engines.mjs';
+import { launchEngine, pageState, testPort } from './engines.mjs';
 import { decodePng } from './png.mjs';
 
 const site = process.env.LUMORA_SITE;
@@ -43,19 +43,21 @@ async function waitForEvent(page, matches, timeout = 30_000) {
   throw new Error('the page never traced the awaited event');
 }
 
+// True once the page has its summary or its program has stopped with an error.
+function summaryOrError() {
+  return document.getElementById('lumora-summary').textContent !== '' ||
+    (window.lumoraLog || []).some((entry) => entry.type === 'error');
+}
+
 async function summaryOf(page) {
   // A start held up by its settings fails here, not at the end of a long run's wait.
-  await page.waitFor(() => window.Module && Module.lumoraStore && Module.lumoraStore.loaded, STORE_PATIENCE + 25_000);
-  try {
-    await page.waitFor(() => document.getElementById('lumora-summary').textContent !== '', RUN_TIMEOUT);
-  } catch (error) {
-    // Where the page stands says more than the wait.
-    const state = await page.evaluate(() => JSON.stringify({
-      address: location.search, hidden: document.hidden, store: Module.lumoraStore, frames: Module.lumoraFrames,
-    })).catch((failure) => `not readable: ${failure.message}`);
-    throw new Error(`${error.message}; the page: ${state}`);
-  }
+  await page.waitFor(() => (window.Module && Module.lumoraStore && Module.lumoraStore.loaded) ||
+    (window.lumoraLog || []).some((entry) => entry.type === 'error'), STORE_PATIENCE + 25_000);
+  await page.waitFor(summaryOrError, RUN_TIMEOUT);
   const text = await page.evaluate(() => document.getElementById('lumora-summary').textContent);
+  if (text === '') {
+    throw new Error(`the page's program stopped before its summary; the page: ${await pageState(page)}`);
+  }
   // Whatever the run changed is in IndexedDB before the test goes on.
   await page.waitFor(() => Module.lumoraStore && !Module.lumoraStore.busy && !Module.lumoraStore.again, 30_000);
   return JSON.parse(text);
@@ -109,6 +111,19 @@ function storedFiles() {
   });
 }
 
+// The site on a port of the test's (engines.mjs); one another run took meanwhile is passed by.
+async function serveSite() {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await serve(site, await testPort());
+    } catch (error) {
+      if (error.code !== 'EADDRINUSE' || attempt === 5) {
+        throw error;
+      }
+    }
+  }
+}
+
 export function siteSuite(engineName) {
   describe(engineName, () => {
     let server;
@@ -127,7 +142,7 @@ export function siteSuite(engineName) {
     }
 
     before(async () => {
-      server = await serve(site);
+      server = await serveSite();
       origin = `http://127.0.0.1:${server.address().port}/`;
       engine = await launchEngine(engineName);
     });
@@ -312,7 +327,7 @@ export function siteSuite(engineName) {
 
     // Offline is the server gone: every engine's driver can do that.
     test('after one visit the game starts with no network, and the page can be installed', { timeout: TEST_TIMEOUT }, async () => {
-      const own = await serve(site);
+      const own = await serveSite();
       const address = `http://127.0.0.1:${own.address().port}/`;
       try {
         await withPage(async (page) => {

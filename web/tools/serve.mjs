@@ -35,8 +35,12 @@ export function serve(folder, port = 0) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
     }
   });
-  return new Promise((resolve) => {
-    server.listen(port, '127.0.0.1', () => resolve(server));
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => {
+      server.off('error', reject);
+      resolve(server);
+    });
   });
 }
 
