@@ -138,7 +138,7 @@ const GlMesh* GlMeshCache::Get(const MeshPtr& mesh)
     entry.vertexCount = mesh->VertexCount();
     entry.indexCount = mesh->Indices().size();
     Upload(*mesh, entry.gl);
-    ++uploads;
+    entry.gl.upload = ++uploads;
     Entry& stored = entries[mesh.get()] = entry;
     return stored.gl.indexCount > 0 ? &stored.gl : nullptr;
 }

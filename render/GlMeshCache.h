@@ -16,6 +16,9 @@ struct GlMesh
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;
     int indexCount = 0;
+    // Which upload made it, counted from the first: meshes are uploaded in the order a frame
+    // first draws them, the same in every run, where their addresses are not.
+    unsigned long upload = 0;
 };
 
 // Uploads each engine mesh once, the first time it is drawn, keyed by the mesh itself. Meshes

@@ -582,9 +582,11 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
-        // Every copy of a mesh in one call. Equal meshes are put side by side (in the order they
-        // were found, so the picture never depends on the sort); the outlines and see-through
-        // meshes get their records in the same buffer.
+        // Every copy of a mesh in one call. Equal meshes are put side by side, in the order they
+        // were found; the meshes themselves go in the order they were uploaded. Where two
+        // meshes meet at the same depth the first drawn keeps the pixel, so that order must be
+        // the same in every run: their addresses are not. The outlines and see-through meshes
+        // get their records in the same buffer.
         meshInstances.clear();
         byMesh.clear();
         for (size_t i = 0; i < list.Opaque().size(); ++i)
@@ -601,7 +603,7 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
                       const DrawItem& y = list.Opaque()[static_cast<size_t>(b)];
                       if (x.mesh != y.mesh)
                       {
-                          return x.mesh < y.mesh;
+                          return x.mesh->upload < y.mesh->upload;
                       }
                       if (x.mirrored != y.mirrored)
                       {

@@ -534,6 +534,61 @@ TEST(OffscreenRender, ACoveredFrameDrawsTheBarsAndNothingOfTheScene)
     host.Close();
 }
 
+// Two meshes that meet at the same depth: the one drawn second keeps the pixel, so which goes
+// first must not hang on where their uploads happen to lie in memory. The second run uploads
+// the same two meshes a frame apart, the later one into blocks freed below the first (where the
+// allocator hands them back), and must draw the very same picture.
+TEST(OffscreenRender, MeshesMeetingAtOneDepthDrawTheSameWhereverTheirUploadsLie)
+{
+    KeepGlDriverLoaded();
+    auto centrePixel = [](bool secondLater)
+    {
+        World world;
+        GameObject* cameraObject = world.CreateGameObject("Camera");
+        cameraObject->AddComponent<Camera>()->SetBackgroundColor(Color(0.0f, 0.0f, 0.0f));
+        std::vector<GameObject*> balls;
+        for (const Color& colour : {Color(1.0f, 0.1f, 0.1f), Color(0.1f, 0.1f, 1.0f)})
+        {
+            GameObject* ball = world.CreateGameObject("Ball");
+            ball->GetTransform().SetLocalPosition(Vector3(0.0f, 0.0f, 10.0f));
+            ball->AddComponent<MeshFilter>()->SetSharedMesh(MeshFactory::Sphere(2.0f, 12, 16));
+            auto material = std::make_shared<Material>("lit", "Ball");
+            material->SetColor(Material::MainColorProperty, colour);
+            ball->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+            balls.push_back(ball);
+        }
+        DesktopHost host;
+        DesktopHostConfig config = OffscreenConfig();
+        config.width = 64;
+        config.height = 64;
+        EXPECT_TRUE(host.Open(world, config)) << host.Error();
+        if (secondLater)
+        {
+            balls[1]->SetActive(false);
+            std::vector<std::unique_ptr<char[]>> below;
+            for (std::size_t size = 16; size <= 512; size += 8)
+            {
+                for (int i = 0; i < 4; ++i)
+                {
+                    below.push_back(std::make_unique<char[]>(size));
+                }
+            }
+            world.Step(1.0f / 60.0f);
+            below.clear();
+            balls[1]->SetActive(true);
+        }
+        world.Step(1.0f / 60.0f);
+        unsigned char p[4] = {};
+        glReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        host.Close();
+        return Color(p[0], p[1], p[2]);
+    };
+    const Color together = centrePixel(false);
+    const Color apart = centrePixel(true);
+    EXPECT_GT(std::max(together.r, together.b), 100.0f) << "neither ball was drawn";
+    EXPECT_LT(Distance(together, apart), 1.0f) << "the other ball won the pixel";
+}
+
 // A level's screenshot is read into a pixel buffer and the frame goes on: the picture is taken
 // from it a band of rows a frame and reaches its file only once every band is in (or at the
 // finish), and it is the picture of the frame it was asked in, not of what was drawn since. The
