@@ -72,7 +72,9 @@ bool GlScreenCapture::CaptureToPng(const std::string& path)
 {
     if (!background)
     {
-        return ScreenCapture::CaptureToPng(path);
+        // The picture goes to the writer whole and is packed in its own memory.
+        Engine::Image image;
+        return Capture(image) && FinishWrites() && PngWriter::Write(std::move(image), path, lastError, packing);
     }
     lastError.clear();
     if (!ready || viewport.width <= 0 || viewport.height <= 0)
