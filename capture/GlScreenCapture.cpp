@@ -44,7 +44,7 @@ bool GlScreenCapture::Capture(Engine::Image& image)
     image = Engine::Image();
     image.width = width;
     image.height = height;
-    image.rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3u);
+    image.rgb.reserve(PngWriter::PackingRoom(width, height));
     AppendRows(rgba.data(), width, height, image.rgb);
     return true;
 }
@@ -72,7 +72,9 @@ bool GlScreenCapture::CaptureToPng(const std::string& path)
 {
     if (!background)
     {
-        return ScreenCapture::CaptureToPng(path);
+        // The picture goes to the writer whole and is packed in its own memory.
+        Engine::Image image;
+        return Capture(image) && FinishWrites() && PngWriter::Write(std::move(image), path, lastError, packing);
     }
     lastError.clear();
     if (!ready || viewport.width <= 0 || viewport.height <= 0)
@@ -110,10 +112,11 @@ bool GlScreenCapture::CaptureToPng(const std::string& path)
         glBindBuffer(GL_PIXEL_PACK_BUFFER, kept.buffer);
     }
     pending.banded = true;
-    // Filled a band at a time: its pages are first touched as each band comes in.
+    // Filled a band at a time: its pages are first touched as each band comes in. The room for
+    // packing it in place comes with it, so the writer needs no second copy.
     pending.image.width = pending.width;
     pending.image.height = pending.height;
-    pending.image.rgb.reserve(static_cast<size_t>(size / 4) * 3u);
+    pending.image.rgb.reserve(PngWriter::PackingRoom(pending.width, pending.height));
 #endif
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
@@ -212,7 +215,7 @@ void GlScreenCapture::TakePendingRead(bool wait)
                 Engine::Image image;
                 image.width = pending.width;
                 image.height = pending.height;
-                image.rgb.reserve(static_cast<size_t>(size / 4) * 3u);
+                image.rgb.reserve(PngWriter::PackingRoom(pending.width, pending.height));
                 AppendRows(static_cast<const std::uint8_t*>(mapped), pending.width, pending.height, image.rgb);
 #if !defined(__EMSCRIPTEN__)
                 glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
@@ -259,6 +262,9 @@ void GlScreenCapture::TakePendingRead(bool wait)
         lastError = "the screen could not be read back";
     }
     DropPendingRead();
+    // A screenshot is taken once a level: the pixel buffer (a screen of RGBA) is not held
+    // between them, nor beside the picture while it is packed.
+    ReleaseGl();
 }
 
 void GlScreenCapture::DropPendingRead()

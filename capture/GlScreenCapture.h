@@ -76,8 +76,9 @@ class GlScreenCapture : public Engine::ScreenCapture
         int height = 0;
         std::string path;
     };
-    // The desktop's pixel buffer, made at the first screenshot and kept (made again when the
-    // screen's size changes): making one cost the frame that ends a level most of a millisecond.
+    // The desktop's pixel buffer of the read-back in flight: made as a screenshot starts and
+    // freed once its last band is in the picture, so a screen of RGBA is neither held between
+    // level ends nor beside the picture while the writer packs it.
     struct KeptBuffer
     {
         unsigned buffer = 0;

@@ -71,7 +71,7 @@ void ScreenshotWriter::Pump()
     Job job = std::move(jobs.front());
     jobs.pop_front();
     std::string error;
-    if (!PngWriter::Write(job.image, job.path, error, job.packing))
+    if (!PngWriter::Write(std::move(job.image), job.path, error, job.packing))
     {
         failure = error;
     }
@@ -92,7 +92,7 @@ void ScreenshotWriter::Run()
         busy = true;
         lock.unlock();
         std::string error;
-        const bool written = PngWriter::Write(job.image, job.path, error, job.packing);
+        const bool written = PngWriter::Write(std::move(job.image), job.path, error, job.packing);
         lock.lock();
         busy = false;
         if (!written)

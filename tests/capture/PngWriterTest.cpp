@@ -6,12 +6,17 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
 
 using namespace Lumora;
 
@@ -63,6 +68,32 @@ TEST(PngWriter, BothPackingsReadBackAsThePicture)
         }
     }
     EXPECT_TRUE(PngWriter::Encode(Engine::Image(), PngWriter::Packing::Stored).empty());
+}
+
+// A picture packed in its own memory is the very file stb's writer makes from it, whose filters
+// row by row it must choose alike: smooth rows (filtered by their neighbours) and noisy ones,
+// one row and one column, with and without the room reserved.
+TEST(PngWriter, PackedInPlaceIsTheSameFileAsTheStandardWriter)
+{
+    const int sizes[][2] = {{1, 1}, {1, 37}, {37, 1}, {64, 48}, {540, 960}};
+    for (const auto& size : sizes)
+    {
+        Engine::Image image = Gradient(size[0], size[1]);
+        for (std::size_t i = 0; i < image.rgb.size(); i += 5)
+        {
+            image.rgb[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24); // noise in a fifth
+        }
+        int length = 0;
+        unsigned char* expected = stbi_write_png_to_mem(image.rgb.data(), size[0] * 3, size[0], size[1], 3, &length);
+        ASSERT_NE(expected, nullptr);
+        const std::string standard(reinterpret_cast<const char*>(expected), static_cast<std::size_t>(length));
+        STBIW_FREE(expected);
+        Engine::Image roomy = image;
+        roomy.rgb.reserve(PngWriter::PackingRoom(size[0], size[1]));
+        EXPECT_EQ(PngWriter::Pack(image), standard) << size[0] << "x" << size[1];
+        EXPECT_EQ(PngWriter::Pack(std::move(roomy)), standard) << size[0] << "x" << size[1] << " with room";
+    }
+    EXPECT_TRUE(PngWriter::Pack(Engine::Image()).empty());
 }
 
 // Run as root, a screenshot to /dev/full once replaced the device node with a PNG.
