@@ -133,9 +133,18 @@ class UiRenderer
     ShapeProgram analytic[UiBatchBuilder::AnalyticKinds];
     unsigned int batchProgram = 0;
     UiRendererOptions options;
-    unsigned int batchArray = 0;
-    unsigned int vertexBuffer = 0;
-    unsigned int indexBuffer = 0;
+    // The batch's vertices and indices, each frame in the next of a few sets in turn: a software
+    // renderer may still be reading last frame's when this one is filled, and refilling a buffer
+    // it reads makes the frame wait for it, while one not drawn from since is simply replaced.
+    struct BatchBuffers
+    {
+        unsigned int array = 0;
+        unsigned int vertices = 0;
+        unsigned int indices = 0;
+    };
+    static constexpr int BatchBufferSets = 3;
+    std::array<BatchBuffers, BatchBufferSets> batchBuffers{};
+    int batchBufferNext = 0;
     unsigned int quadArray = 0;
     unsigned int quadBuffer = 0;
     unsigned int atlasFramebuffer = 0;
