@@ -242,18 +242,18 @@ void UiRenderer::ReleaseGl()
     glReady = false;
 }
 
-void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
+bool UiRenderer::Collect(World& w, int vpX, int vpY, int vpW, int vpH)
 {
     if (vpW <= 0 || vpH <= 0 || w.ScreenWidth() <= 0 || w.ScreenHeight() <= 0 || !EnsureGl())
     {
-        return;
+        return false;
     }
     viewWidth = vpW;
     viewHeight = vpH;
     stats = {};
     if (!builder.BeginFrame(w, vpX, vpY, vpW, vpH))
     {
-        return;
+        return false;
     }
 
     UiGlState saved;
@@ -275,7 +275,38 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
     }
     batch.Finish();
     DrawIconsIntoAtlas();
+    if (options.keepsGlState)
+    {
+        saved.Restore(options.openGlEs);
+    }
+    return true;
+}
 
+void UiRenderer::PrepareFrame(World& w, int vpX, int vpY, int vpW, int vpH)
+{
+    preparedWorld = nullptr;
+    if (Collect(w, vpX, vpY, vpW, vpH))
+    {
+        preparedWorld = &w;
+        preparedViewport = {vpX, vpY, vpW, vpH};
+    }
+}
+
+void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
+{
+    const bool prepared = preparedWorld == &w && preparedViewport == std::array<int, 4>{vpX, vpY, vpW, vpH};
+    preparedWorld = nullptr;
+    if (!prepared && !Collect(w, vpX, vpY, vpW, vpH))
+    {
+        return;
+    }
+
+    UiGlState saved;
+    if (options.keepsGlState)
+    {
+        saved.Save(options.openGlEs);
+    }
+    glActiveTexture(GL_TEXTURE0);
     glViewport(vpX, vpY, vpW, vpH);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
