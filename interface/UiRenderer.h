@@ -113,7 +113,11 @@ class UiRenderer
     // there is nothing to draw.
     bool Collect(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
     void ReleaseGl();
-    void DrawIconsIntoAtlas();
+    // Draws icons into this frame's image of the shape texture; `fresh` ones are new this frame
+    // and noted for the other image.
+    void DrawIconsIntoAtlas(const std::vector<UiBatchBuilder::PendingIcon>& icons, bool fresh);
+    // Gives this frame's image of the shape texture what the other one was given since.
+    void CatchUpAtlas();
     void DrawBatch();
     void DrawAnalytic(std::size_t index);
 
@@ -157,7 +161,14 @@ class UiRenderer
     int batchBufferNext = 0;
     unsigned int quadArray = 0;
     unsigned int quadBuffer = 0;
-    unsigned int atlasFramebuffer = 0;
+    // A framebuffer drawing into each image of the shape texture.
+    struct AtlasTarget
+    {
+        unsigned int texture = 0;
+        unsigned int framebuffer = 0;
+    };
+    std::array<AtlasTarget, 2> atlasTargets{};
+    std::vector<UiShapeAtlas::Change> atlasChanges;
     bool atlasUsable = true;
     int batchViewSize = -1;
     int batchAtlas = -1;
