@@ -246,7 +246,7 @@ void UiRenderer::ReleaseGl()
     glReady = false;
 }
 
-bool UiRenderer::Collect(World& w, int vpX, int vpY, int vpW, int vpH)
+bool UiRenderer::Collect(World& w, int vpX, int vpY, int vpW, int vpH, bool newFrame)
 {
     if (vpW <= 0 || vpH <= 0 || w.ScreenWidth() <= 0 || w.ScreenHeight() <= 0 || !EnsureGl())
     {
@@ -270,7 +270,7 @@ bool UiRenderer::Collect(World& w, int vpX, int vpY, int vpW, int vpH)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // This frame draws from the image of the shape texture the last one did not.
     shapeAtlas.Texture();
-    if (shapeAtlas.Flip(atlasChanges))
+    if (newFrame && shapeAtlas.Flip(atlasChanges))
     {
         CatchUpAtlas();
     }
@@ -296,7 +296,8 @@ bool UiRenderer::Collect(World& w, int vpX, int vpY, int vpW, int vpH)
 void UiRenderer::PrepareFrame(World& w, int vpX, int vpY, int vpW, int vpH)
 {
     preparedWorld = nullptr;
-    if (Collect(w, vpX, vpY, vpW, vpH))
+    framesPrepared = true;
+    if (Collect(w, vpX, vpY, vpW, vpH, true))
     {
         preparedWorld = &w;
         preparedViewport = {vpX, vpY, vpW, vpH};
@@ -307,7 +308,9 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
 {
     const bool prepared = preparedWorld == &w && preparedViewport == std::array<int, 4>{vpX, vpY, vpW, vpH};
     preparedWorld = nullptr;
-    if (!prepared && !Collect(w, vpX, vpY, vpW, vpH))
+    // Without PrepareFrame each Draw is a frame of its own; with it, the Draws after it are part
+    // of its frame and draw from the same image.
+    if (!prepared && !Collect(w, vpX, vpY, vpW, vpH, !framesPrepared))
     {
         return;
     }

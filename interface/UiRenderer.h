@@ -67,7 +67,8 @@ class UiRenderer
     // the texture. Called before anything of the frame is drawn into the window, it keeps a
     // software renderer from cutting the window's drawing in two at the interface and waiting for
     // the first part before it can go on; the pictures are the same either way. A Draw of another
-    // world or viewport collects its own batch as before.
+    // world or viewport collects its own batch as before. Once it is used, call it once a frame:
+    // the frame begins there.
     void PrepareFrame(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
 
     // What the last Draw sent to GL, for the benchmarks.
@@ -109,9 +110,9 @@ class UiRenderer
 
   private:
     bool EnsureGl();
-    // Collects the batch of `world` and brings the shape texture up to date for it; false when
-    // there is nothing to draw.
-    bool Collect(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
+    // Collects the batch of `world` and brings the shape texture up to date for it, first turning
+    // to the other image of it when a new frame begins; false when there is nothing to draw.
+    bool Collect(Engine::World& world, int vpX, int vpY, int vpW, int vpH, bool newFrame);
     void ReleaseGl();
     // Draws icons into this frame's image of the shape texture; `fresh` ones are new this frame
     // and noted for the other image.
@@ -181,6 +182,8 @@ class UiRenderer
     int viewHeight = 0;
     // What PrepareFrame collected the batch for, until the Draw that takes it.
     const Engine::World* preparedWorld = nullptr;
+    // Set by the first PrepareFrame: from then on a frame begins there.
+    bool framesPrepared = false;
     std::array<int, 4> preparedViewport{};
     UiBatchBuilder builder{fonts, shapeAtlas, batch};
 };
