@@ -230,23 +230,19 @@ void UiRenderer::ReleaseGl()
     {
         glDeleteVertexArrays(1, &quadArray);
     }
-    for (AtlasTarget& target : atlasTargets)
+    if (atlasFramebuffer != 0)
     {
-        if (target.framebuffer != 0)
-        {
-            glDeleteFramebuffers(1, &target.framebuffer);
-        }
-        target = AtlasTarget{};
+        glDeleteFramebuffers(1, &atlasFramebuffer);
     }
-    atlasChanges.clear();
     batchProgram = 0;
     quadBuffer = 0;
     quadArray = 0;
+    atlasFramebuffer = 0;
     atlasUsable = true;
     glReady = false;
 }
 
-bool UiRenderer::Collect(World& w, int vpX, int vpY, int vpW, int vpH, bool newFrame)
+bool UiRenderer::Collect(World& w, int vpX, int vpY, int vpW, int vpH)
 {
     if (vpW <= 0 || vpH <= 0 || w.ScreenWidth() <= 0 || w.ScreenHeight() <= 0 || !EnsureGl())
     {
@@ -267,14 +263,8 @@ bool UiRenderer::Collect(World& w, int vpX, int vpY, int vpW, int vpH, bool newF
     }
     // New corners are uploaded into the shape texture while the frame is collected.
     glActiveTexture(GL_TEXTURE0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // This frame draws from the image of the shape texture the last one did not.
-    shapeAtlas.Texture();
-    if (newFrame && shapeAtlas.Flip(atlasChanges))
-    {
-        CatchUpAtlas();
-    }
     glBindTexture(GL_TEXTURE_2D, shapeAtlas.Texture());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     shapeAtlas.NextFrame();
     builder.SetIconsIntoTexture(options.iconsIntoTexture && atlasUsable);
     if (!builder.Collect(false))
@@ -284,8 +274,7 @@ bool UiRenderer::Collect(World& w, int vpX, int vpY, int vpW, int vpH, bool newF
         builder.Collect(true);
     }
     batch.Finish();
-    DrawIconsIntoAtlas(builder.PendingIcons(), true);
-    builder.PendingIcons().clear();
+    DrawIconsIntoAtlas();
     if (options.keepsGlState)
     {
         saved.Restore(options.openGlEs);
@@ -296,8 +285,7 @@ bool UiRenderer::Collect(World& w, int vpX, int vpY, int vpW, int vpH, bool newF
 void UiRenderer::PrepareFrame(World& w, int vpX, int vpY, int vpW, int vpH)
 {
     preparedWorld = nullptr;
-    framesPrepared = true;
-    if (Collect(w, vpX, vpY, vpW, vpH, true))
+    if (Collect(w, vpX, vpY, vpW, vpH))
     {
         preparedWorld = &w;
         preparedViewport = {vpX, vpY, vpW, vpH};
@@ -308,9 +296,7 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
 {
     const bool prepared = preparedWorld == &w && preparedViewport == std::array<int, 4>{vpX, vpY, vpW, vpH};
     preparedWorld = nullptr;
-    // Without PrepareFrame each Draw is a frame of its own; with it, the Draws after it are part
-    // of its frame and draw from the same image.
-    if (!prepared && !Collect(w, vpX, vpY, vpW, vpH, !framesPrepared))
+    if (!prepared && !Collect(w, vpX, vpY, vpW, vpH))
     {
         return;
     }
@@ -342,48 +328,14 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
     builder.EndFrame();
 }
 
-void UiRenderer::CatchUpAtlas()
+void UiRenderer::DrawIconsIntoAtlas()
 {
-    // In the order they were made: after a reset an upload may cover an icon drawn before it.
-    std::vector<UiBatchBuilder::PendingIcon> icons;
-    for (const UiShapeAtlas::Change& change : atlasChanges)
-    {
-        if (change.icon != 0)
-        {
-            icons.push_back({change.icon, change.entry});
-            continue;
-        }
-        if (!icons.empty())
-        {
-            DrawIconsIntoAtlas(icons, false);
-            icons.clear();
-        }
-        UiShapeAtlas::Apply(change);
-    }
-    if (!icons.empty())
-    {
-        DrawIconsIntoAtlas(icons, false);
-    }
-    atlasChanges.clear();
-}
-
-void UiRenderer::DrawIconsIntoAtlas(const std::vector<UiBatchBuilder::PendingIcon>& icons, bool fresh)
-{
-    const GLuint texture = shapeAtlas.Texture();
-    AtlasTarget* target = nullptr;
-    for (AtlasTarget& t : atlasTargets)
-    {
-        if (t.texture == texture || (target == nullptr && t.framebuffer == 0))
-        {
-            target = &t;
-        }
-    }
-    // The first call for each image comes with the first frames, which are the start-up's
-    // anyway: it draws nothing into the texture, so that the driver makes its shader for drawing
-    // there now. Under Mesa's software renderer that takes about 10 ms, which would otherwise
-    // fall on the first frame that draws an icon there (the title screen's second).
-    const bool warmUp = options.iconsIntoTexture && target->framebuffer == 0;
-    if (icons.empty() && !warmUp)
+    // The first call comes with the first frame, which is the start-up's anyway: it draws nothing
+    // into the texture, so that the driver makes its shader for drawing there now. Under Mesa's
+    // software renderer that takes about 10 ms, which would otherwise fall on the first frame
+    // that draws an icon there (the title screen's second).
+    const bool warmUp = options.iconsIntoTexture && atlasFramebuffer == 0;
+    if (builder.PendingIcons().empty() && !warmUp)
     {
         return;
     }
@@ -391,16 +343,15 @@ void UiRenderer::DrawIconsIntoAtlas(const std::vector<UiBatchBuilder::PendingIco
     const float height = static_cast<float>(shapeAtlas.Height());
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    if (target->framebuffer == 0)
+    if (atlasFramebuffer == 0)
     {
         // Asked once: in a browser the question waits for the GPU process.
-        glGenFramebuffers(1, &target->framebuffer);
-        target->texture = texture;
-        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        atlasUsable = atlasUsable && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glGenFramebuffers(1, &atlasFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, atlasFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shapeAtlas.Texture(), 0);
+        atlasUsable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, atlasFramebuffer);
     const ShapeProgram* shape = atlasUsable ? UseAnalytic(UiBatchBuilder::IconShape, width, height) : nullptr;
     if (shape != nullptr)
     {
@@ -414,12 +365,8 @@ void UiRenderer::DrawIconsIntoAtlas(const std::vector<UiBatchBuilder::PendingIco
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glBindVertexArray(quadArray);
-        for (const UiBatchBuilder::PendingIcon& pending : icons)
+        for (const UiBatchBuilder::PendingIcon& pending : builder.PendingIcons())
         {
-            if (fresh)
-            {
-                shapeAtlas.IconDrawn(pending.icon, pending.entry);
-            }
             const UiShapeAtlas::Icon& e = pending.entry;
             const float x = static_cast<float>(e.x);
             const float y = static_cast<float>(e.y);
@@ -435,7 +382,7 @@ void UiRenderer::DrawIconsIntoAtlas(const std::vector<UiBatchBuilder::PendingIco
             glUniform4f(shape->fill, 0.0f, 1.0f, 0.0f, 1.0f);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         }
-        if (icons.empty())
+        if (builder.PendingIcons().empty())
         {
             // Warming up: an empty scissor box, so not one texel changes.
             glScissor(0, 0, 0, 0);
@@ -444,6 +391,7 @@ void UiRenderer::DrawIconsIntoAtlas(const std::vector<UiBatchBuilder::PendingIco
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    builder.PendingIcons().clear();
 }
 
 void UiRenderer::DrawAnalytic(std::size_t index)

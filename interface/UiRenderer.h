@@ -67,8 +67,7 @@ class UiRenderer
     // the texture. Called before anything of the frame is drawn into the window, it keeps a
     // software renderer from cutting the window's drawing in two at the interface and waiting for
     // the first part before it can go on; the pictures are the same either way. A Draw of another
-    // world or viewport collects its own batch as before. Once it is used, call it once a frame:
-    // the frame begins there.
+    // world or viewport collects its own batch as before.
     void PrepareFrame(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
 
     // What the last Draw sent to GL, for the benchmarks.
@@ -110,15 +109,11 @@ class UiRenderer
 
   private:
     bool EnsureGl();
-    // Collects the batch of `world` and brings the shape texture up to date for it, first turning
-    // to the other image of it when a new frame begins; false when there is nothing to draw.
-    bool Collect(Engine::World& world, int vpX, int vpY, int vpW, int vpH, bool newFrame);
+    // Collects the batch of `world` and brings the shape texture up to date for it; false when
+    // there is nothing to draw.
+    bool Collect(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
     void ReleaseGl();
-    // Draws icons into this frame's image of the shape texture; `fresh` ones are new this frame
-    // and noted for the other image.
-    void DrawIconsIntoAtlas(const std::vector<UiBatchBuilder::PendingIcon>& icons, bool fresh);
-    // Gives this frame's image of the shape texture what the other one was given since.
-    void CatchUpAtlas();
+    void DrawIconsIntoAtlas();
     void DrawBatch();
     void DrawAnalytic(std::size_t index);
 
@@ -162,14 +157,7 @@ class UiRenderer
     int batchBufferNext = 0;
     unsigned int quadArray = 0;
     unsigned int quadBuffer = 0;
-    // A framebuffer drawing into each image of the shape texture.
-    struct AtlasTarget
-    {
-        unsigned int texture = 0;
-        unsigned int framebuffer = 0;
-    };
-    std::array<AtlasTarget, 2> atlasTargets{};
-    std::vector<UiShapeAtlas::Change> atlasChanges;
+    unsigned int atlasFramebuffer = 0;
     bool atlasUsable = true;
     int batchViewSize = -1;
     int batchAtlas = -1;
@@ -182,8 +170,6 @@ class UiRenderer
     int viewHeight = 0;
     // What PrepareFrame collected the batch for, until the Draw that takes it.
     const Engine::World* preparedWorld = nullptr;
-    // Set by the first PrepareFrame: from then on a frame begins there.
-    bool framesPrepared = false;
     std::array<int, 4> preparedViewport{};
     UiBatchBuilder builder{fonts, shapeAtlas, batch};
 };

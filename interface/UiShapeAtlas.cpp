@@ -119,15 +119,9 @@ bool UiShapeAtlas::FindCorner(Profile profile, float radius, float reach, Corner
         std::fill_n(texels.begin() + static_cast<std::ptrdiff_t>(i * 4), 4, coverage[i]);
     }
     // Without a texture yet (the batch built on the CPU alone) the entry is only placed.
-    if (textures[current] != 0)
+    if (texture != 0)
     {
         glTexSubImage2D(GL_TEXTURE_2D, 0, corner.x, corner.y, side, side, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        Change change;
-        change.x = corner.x;
-        change.y = corner.y;
-        change.side = side;
-        change.texels = texels;
-        behind[1 - current].push_back(std::move(change));
     }
     corners.emplace(key, corner);
     out = corner;
@@ -226,15 +220,12 @@ void UiShapeAtlas::Reset()
     if (outgrown)
     {
         height = Size;
-        if (textures[current] != 0)
+        if (texture != 0)
         {
             // The same texture, so a framebuffer that draws icons into it keeps drawing there;
             // the entries were lost with the old image anyway.
-            glBindTexture(GL_TEXTURE_2D, textures[current]);
+            glBindTexture(GL_TEXTURE_2D, texture);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Size, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            Change change;
-            change.height = height;
-            behind[1 - current].push_back(std::move(change));
         }
     }
     outgrown = false;
@@ -244,79 +235,29 @@ void UiShapeAtlas::Reset()
     icons.clear();
 }
 
-void UiShapeAtlas::MakeImage(int index)
-{
-    glGenTextures(1, &textures[index]);
-    glBindTexture(GL_TEXTURE_2D, textures[index]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Size, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-
 unsigned int UiShapeAtlas::Texture()
 {
-    if (textures[current] == 0)
+    if (texture == 0)
     {
-        // Both images at once, alike from the start.
-        for (int i = 0; i < Images; ++i)
-        {
-            MakeImage(i);
-            behind[i].clear();
-        }
-        glBindTexture(GL_TEXTURE_2D, textures[current]);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Size, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         Reset();
     }
-    return textures[current];
-}
-
-bool UiShapeAtlas::Flip(std::vector<Change>& changes)
-{
-    changes.clear();
-    if (textures[current] == 0)
-    {
-        return false;
-    }
-    current = 1 - current;
-    glBindTexture(GL_TEXTURE_2D, textures[current]);
-    changes.swap(behind[current]);
-    return !changes.empty();
-}
-
-void UiShapeAtlas::Apply(const Change& change)
-{
-    if (change.height != 0)
-    {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Size, change.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    }
-    else if (change.icon == 0)
-    {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, change.x, change.y, change.side, change.side, GL_RGBA, GL_UNSIGNED_BYTE,
-                        change.texels.data());
-    }
-}
-
-void UiShapeAtlas::IconDrawn(int icon, const Icon& entry)
-{
-    Change change;
-    change.icon = icon;
-    change.entry = entry;
-    behind[1 - current].push_back(std::move(change));
+    return texture;
 }
 
 void UiShapeAtlas::Release()
 {
-    for (int i = 0; i < Images; ++i)
+    if (texture != 0)
     {
-        if (textures[i] != 0)
-        {
-            glDeleteTextures(1, &textures[i]);
-            textures[i] = 0;
-        }
-        behind[i].clear();
+        glDeleteTextures(1, &texture);
+        texture = 0;
     }
-    current = 0;
     Reset();
 }
 

@@ -22,12 +22,6 @@ namespace Lumora
 // Entries are packed in shelves; when the texture is full the caller resets it and asks again.
 // The texture starts half as tall as it is wide, which holds what a phone-sized window's screens
 // ask for; once that fills up, the reset makes it square, and it stays so.
-//
-// The texture is kept twice, and each frame draws from the other one (Flip): a software renderer
-// still drawing the last frame when this one begins would make a write into the image it reads
-// wait until it is done, while the other image was last read a frame earlier. So every change is
-// made to this frame's image at once and kept, in order, for the other one, which takes them
-// when its turn comes; both then hold the same texels and a shape reads alike from either.
 class UiShapeAtlas
 {
   public:
@@ -108,28 +102,8 @@ class UiShapeAtlas
 
     // Forgets every entry, so the texture fills up from the start again.
     void Reset();
-    // The texture of this frame, made on first use; the context it was made in must be current.
+    // The texture, made on first use; the context it was made in must be current.
     unsigned int Texture();
-    // What the texture has been given that the other image still lacks, in order: texels to
-    // upload, an icon the renderer drew into it, or a new height for the whole image.
-    struct Change
-    {
-        int x = 0;
-        int y = 0;
-        int side = 0;
-        std::vector<std::uint8_t> texels;
-        int icon = 0;
-        Icon entry;
-        int height = 0;
-    };
-    // Makes the other image this frame's texture (once both are made) and binds it to
-    // GL_TEXTURE_2D; `changes` gets, in order, what it lacks, for the caller to give it before
-    // anything else: the icons the caller draws, the rest Apply makes (with the image bound).
-    // False when it lacks nothing.
-    bool Flip(std::vector<Change>& changes);
-    static void Apply(const Change& change);
-    // Notes an icon the renderer drew into this frame's texture, for the other image.
-    void IconDrawn(int icon, const Icon& entry);
     // Deletes the texture; the entries go with it.
     void Release();
     int EntryCount() const { return static_cast<int>(corners.size() + icons.size()); }
@@ -147,12 +121,7 @@ class UiShapeAtlas
         int used = 0;
     };
 
-    static constexpr int Images = 2;
-    unsigned int textures[Images] = {};
-    int current = 0;
-    // Per image, the changes the other one had since it was last this frame's texture.
-    std::vector<Change> behind[Images];
-    void MakeImage(int index);
+    unsigned int texture = 0;
     int height = Size / 2;
     // Set when an entry found no room below the top of a texture that can still grow.
     bool outgrown = false;

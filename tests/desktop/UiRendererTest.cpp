@@ -699,31 +699,6 @@ TEST_F(UiRendererTest, APreparedFrameIsTheSamePictureAndServesOnlyItsOwnWorld)
     EXPECT_FALSE(IsBackdrop(At(half, 100, 100)));
 }
 
-// Frames take turns between the two images of the shape texture: a steady screen draws alike
-// from either once the image it reads has caught up with the corners and icons the other was
-// given the frame before.
-TEST_F(UiRendererTest, BothImagesOfTheShapeTextureDrawASteadyScreenAlike)
-{
-    Paint(Box(canvas, 80, 300, 600, 500), Color(0.45f, 0.35f, 0.85f), 53.9f);
-    Paint(Box(canvas, 700, 300, 300, 300), Color::White(), 0.0f, "gift");
-    Paint(Box(canvas, 120, 1000, 840, 400), Color(0.3f, 0.78f, 0.45f, 0.9f), 71.1f);
-    Paint(Box(canvas, 400, 1100, 200, 200), Color::White(), 0.0f, "coin");
-    UiRenderer fresh;
-    std::vector<Image> frames;
-    for (int frame = 0; frame < 5; ++frame)
-    {
-        OffscreenGl::Clear();
-        fresh.Draw(world, 0, 0, Width, Height);
-        frames.push_back(OffscreenGl::Read());
-    }
-    // From the second frame on the icons come from the texture.
-    for (int frame = 2; frame < 5; ++frame)
-    {
-        EXPECT_TRUE(frames[static_cast<std::size_t>(frame)].rgb == frames[1].rgb) << "frame " << frame;
-    }
-    EXPECT_FALSE(IsBackdrop(At(frames[4], 200, 200))) << "the purple panel";
-}
-
 // The browser's renderer: ES shaders, icons worked out per pixel every frame rather than drawn
 // once into the shape texture, and no GL state read back.
 TEST_F(UiRendererTest, TheBrowsersOptionsWorkIconsOutInPlaceAndReadNoStateBack)
