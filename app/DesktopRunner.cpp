@@ -133,6 +133,7 @@ int DesktopRunner::Run(const HostOptions& options, std::shared_ptr<const Designe
     DesktopHost host;
     Engine::World& world = session.GetWorld();
     host.SetUiDrawer([&world](int x, int y, int w, int h) { UiPass::Draw(world, x, y, w, h); });
+    host.SetUiPreparer([&world](int x, int y, int w, int h) { UiPass::PrepareFrame(world, x, y, w, h); });
     // The house ads lie over the game's picture and take the pointer while one fills the screen.
     Engine::World& adWorld = session.Ads().Stage().GetWorld();
     // With --watch-data a small notice lies over everything, the ads too.
@@ -163,6 +164,12 @@ int DesktopRunner::Run(const HostOptions& options, std::shared_ptr<const Designe
                 Engine::World::CurrentScope use(&notice->GetWorld());
                 UiPass::Draw(notice->GetWorld(), x, y, w, h);
             }
+        });
+    host.SetOverlayPreparer(
+        [&adWorld](int x, int y, int w, int h)
+        {
+            Engine::World::CurrentScope use(&adWorld);
+            UiPass::PrepareFrame(adWorld, x, y, w, h);
         });
     host.SetPointerTarget([&session]() -> Engine::InputState& { return session.PointerInput(); });
     host.SetGlReleaseHook([] { UiPass::Release(); });

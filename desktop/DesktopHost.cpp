@@ -99,6 +99,10 @@ void DesktopHost::SyncViewport()
 void DesktopHost::DrawWorld()
 {
     const GameViewport& viewport = window.Viewport();
+    if (drawUi && prepareUi)
+    {
+        prepareUi(viewport.x, viewport.y, viewport.width, viewport.height);
+    }
     renderer.Draw(*world, viewport, window.DrawableWidth(), window.DrawableHeight());
     if (drawUi)
     {
@@ -153,7 +157,12 @@ void DesktopHost::DrawCovered()
 {
     if (world != nullptr)
     {
-        renderer.DrawCovered(window.Viewport(), window.DrawableWidth(), window.DrawableHeight());
+        const GameViewport& viewport = window.Viewport();
+        if (drawOverlay && prepareOverlay)
+        {
+            prepareOverlay(viewport.x, viewport.y, viewport.width, viewport.height);
+        }
+        renderer.DrawCovered(viewport, window.DrawableWidth(), window.DrawableHeight());
     }
 }
 

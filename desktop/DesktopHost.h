@@ -64,6 +64,11 @@ class DesktopHost
     ~DesktopHost();
 
     void SetUiDrawer(UiDrawer drawer) { drawUi = std::move(drawer); }
+    // Called before the 3D frame with the viewport the UI hook will be given, so the UI renderer
+    // can bring its textures up to date before anything is drawn into the window; when the
+    // game's picture is covered, the overlay's is called there instead.
+    void SetUiPreparer(UiDrawer preparer) { prepareUi = std::move(preparer); }
+    void SetOverlayPreparer(UiDrawer preparer) { prepareOverlay = std::move(preparer); }
     // Draws what lies over the game's picture (the ads), after the frame and its screen
     // capture, so a shared screenshot holds the game alone.
     void SetOverlayDrawer(UiDrawer drawer) { drawOverlay = std::move(drawer); }
@@ -120,6 +125,8 @@ class DesktopHost
     Engine::World* world = nullptr;
     UiDrawer drawUi;
     UiDrawer drawOverlay;
+    UiDrawer prepareUi;
+    UiDrawer prepareOverlay;
     std::function<Engine::InputState&()> pointerTarget;
     FocusHandler onFocusChanged;
     std::function<void()> onRestart;

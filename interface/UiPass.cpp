@@ -142,6 +142,17 @@ void UiPass::Draw(Engine::World& world, int vpX, int vpY, int vpW, int vpH)
     }
 }
 
+void UiPass::PrepareFrame(Engine::World& world, int vpX, int vpY, int vpW, int vpH)
+{
+    UiRenderer& r = renderer != nullptr ? *renderer : Make();
+    const bool usable = r.Usable();
+    r.PrepareFrame(world, vpX, vpY, vpW, vpH);
+    if (usable && !r.Usable())
+    {
+        Report(r.Problem());
+    }
+}
+
 void UiPass::Release()
 {
     delete renderer;

@@ -27,6 +27,9 @@ class UiPass
     static void SetOptions(const UiRendererOptions& options);
     // Draws the canvases of `world` into the viewport (framebuffer pixels, origin lower left).
     static void Draw(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
+    // Collects the next Draw of `world` and brings the shapes' texture up to date for it: call it
+    // before the frame draws anything into the window (see UiRenderer::PrepareFrame).
+    static void PrepareFrame(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
     // Frees the GL objects; call it while the context is still current, before it is destroyed.
     // The next Draw builds everything again.
     static void Release();

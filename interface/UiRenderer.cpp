@@ -121,21 +121,25 @@ bool UiRenderer::EnsureGl()
     batchViewSize = glGetUniformLocation(batchProgram, "uViewSize");
     batchAtlas = glGetUniformLocation(batchProgram, "uAtlas");
 
-    glGenVertexArrays(1, &batchArray);
-    glBindVertexArray(batchArray);
-    glGenBuffers(1, &vertexBuffer);
-    glGenBuffers(1, &indexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
     const GLint sizes[] = {2, 2, 4, 4};
     const std::size_t offsets[] = {offsetof(UiVertex, x), offsetof(UiVertex, u), offsetof(UiVertex, r),
                                    offsetof(UiVertex, p0)};
-    for (GLuint i = 0; i < 4; ++i)
+    for (BatchBuffers& set : batchBuffers)
     {
-        glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsets[i]));
+        glGenVertexArrays(1, &set.array);
+        glBindVertexArray(set.array);
+        glGenBuffers(1, &set.vertices);
+        glGenBuffers(1, &set.indices);
+        glBindBuffer(GL_ARRAY_BUFFER, set.vertices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, set.indices);
+        for (GLuint i = 0; i < 4; ++i)
+        {
+            glEnableVertexAttribArray(i);
+            glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsets[i]));
+        }
     }
+    batchBufferNext = 0;
 
     static const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
     glGenVertexArrays(1, &quadArray);
@@ -203,44 +207,53 @@ void UiRenderer::ReleaseGl()
     {
         glDeleteProgram(batchProgram);
     }
-    for (GLuint buffer : {vertexBuffer, indexBuffer, quadBuffer})
+    for (BatchBuffers& set : batchBuffers)
     {
-        if (buffer != 0)
+        for (GLuint buffer : {set.vertices, set.indices})
         {
-            glDeleteBuffers(1, &buffer);
+            if (buffer != 0)
+            {
+                glDeleteBuffers(1, &buffer);
+            }
         }
+        if (set.array != 0)
+        {
+            glDeleteVertexArrays(1, &set.array);
+        }
+        set = BatchBuffers{};
     }
-    for (GLuint array : {batchArray, quadArray})
+    if (quadBuffer != 0)
     {
-        if (array != 0)
-        {
-            glDeleteVertexArrays(1, &array);
-        }
+        glDeleteBuffers(1, &quadBuffer);
+    }
+    if (quadArray != 0)
+    {
+        glDeleteVertexArrays(1, &quadArray);
     }
     if (atlasFramebuffer != 0)
     {
         glDeleteFramebuffers(1, &atlasFramebuffer);
     }
     batchProgram = 0;
-    vertexBuffer = indexBuffer = quadBuffer = 0;
-    batchArray = quadArray = 0;
+    quadBuffer = 0;
+    quadArray = 0;
     atlasFramebuffer = 0;
     atlasUsable = true;
     glReady = false;
 }
 
-void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
+bool UiRenderer::Collect(World& w, int vpX, int vpY, int vpW, int vpH)
 {
     if (vpW <= 0 || vpH <= 0 || w.ScreenWidth() <= 0 || w.ScreenHeight() <= 0 || !EnsureGl())
     {
-        return;
+        return false;
     }
     viewWidth = vpW;
     viewHeight = vpH;
     stats = {};
     if (!builder.BeginFrame(w, vpX, vpY, vpW, vpH))
     {
-        return;
+        return false;
     }
 
     UiGlState saved;
@@ -262,7 +275,38 @@ void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
     }
     batch.Finish();
     DrawIconsIntoAtlas();
+    if (options.keepsGlState)
+    {
+        saved.Restore(options.openGlEs);
+    }
+    return true;
+}
 
+void UiRenderer::PrepareFrame(World& w, int vpX, int vpY, int vpW, int vpH)
+{
+    preparedWorld = nullptr;
+    if (Collect(w, vpX, vpY, vpW, vpH))
+    {
+        preparedWorld = &w;
+        preparedViewport = {vpX, vpY, vpW, vpH};
+    }
+}
+
+void UiRenderer::Draw(World& w, int vpX, int vpY, int vpW, int vpH)
+{
+    const bool prepared = preparedWorld == &w && preparedViewport == std::array<int, 4>{vpX, vpY, vpW, vpH};
+    preparedWorld = nullptr;
+    if (!prepared && !Collect(w, vpX, vpY, vpW, vpH))
+    {
+        return;
+    }
+
+    UiGlState saved;
+    if (options.keepsGlState)
+    {
+        saved.Save(options.openGlEs);
+    }
+    glActiveTexture(GL_TEXTURE0);
     glViewport(vpX, vpY, vpW, vpH);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -378,8 +422,11 @@ void UiRenderer::DrawBatch()
     {
         return;
     }
+    const BatchBuffers& set = batchBuffers[static_cast<std::size_t>(batchBufferNext)];
+    batchBufferNext = (batchBufferNext + 1) % BatchBufferSets;
+    const GLuint batchArray = set.array;
     glBindVertexArray(batchArray);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, set.vertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.Vertices().size() * sizeof(UiVertex)),
                  batch.Vertices().data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.Indices().size() * sizeof(std::uint32_t)),

@@ -62,6 +62,13 @@ class UiRenderer
     // larger than the window still gets the whole interface. GL state the pass changes is put
     // back afterwards, except in a browser, where asking for it costs more than the pass.
     void Draw(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
+    // Does the part of the next Draw of `world` into the same viewport that changes the shape
+    // texture: the frame's batch is collected, new corners are uploaded and new icons drawn into
+    // the texture. Called before anything of the frame is drawn into the window, it keeps a
+    // software renderer from cutting the window's drawing in two at the interface and waiting for
+    // the first part before it can go on; the pictures are the same either way. A Draw of another
+    // world or viewport collects its own batch as before.
+    void PrepareFrame(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
 
     // What the last Draw sent to GL, for the benchmarks.
     struct Stats
@@ -102,6 +109,9 @@ class UiRenderer
 
   private:
     bool EnsureGl();
+    // Collects the batch of `world` and brings the shape texture up to date for it; false when
+    // there is nothing to draw.
+    bool Collect(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
     void ReleaseGl();
     void DrawIconsIntoAtlas();
     void DrawBatch();
@@ -133,9 +143,18 @@ class UiRenderer
     ShapeProgram analytic[UiBatchBuilder::AnalyticKinds];
     unsigned int batchProgram = 0;
     UiRendererOptions options;
-    unsigned int batchArray = 0;
-    unsigned int vertexBuffer = 0;
-    unsigned int indexBuffer = 0;
+    // The batch's vertices and indices, each frame in the next of a few sets in turn: a software
+    // renderer may still be reading last frame's when this one is filled, and refilling a buffer
+    // it reads makes the frame wait for it, while one not drawn from since is simply replaced.
+    struct BatchBuffers
+    {
+        unsigned int array = 0;
+        unsigned int vertices = 0;
+        unsigned int indices = 0;
+    };
+    static constexpr int BatchBufferSets = 3;
+    std::array<BatchBuffers, BatchBufferSets> batchBuffers{};
+    int batchBufferNext = 0;
     unsigned int quadArray = 0;
     unsigned int quadBuffer = 0;
     unsigned int atlasFramebuffer = 0;
@@ -149,6 +168,9 @@ class UiRenderer
     // This frame's viewport size.
     int viewWidth = 0;
     int viewHeight = 0;
+    // What PrepareFrame collected the batch for, until the Draw that takes it.
+    const Engine::World* preparedWorld = nullptr;
+    std::array<int, 4> preparedViewport{};
     UiBatchBuilder builder{fonts, shapeAtlas, batch};
 };
 

@@ -622,6 +622,8 @@ TEST_F(UiRendererTest, LeavesTheGlStateAsItFoundIt)
     glDisable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(10, 20, 30, 40);
+    // The frame collected ahead puts everything back too, before the Draw that takes it.
+    renderer->PrepareFrame(world, 0, 0, Width, Height);
     renderer->Draw(world, 0, 0, Width, Height);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
@@ -635,6 +637,66 @@ TEST_F(UiRendererTest, LeavesTheGlStateAsItFoundIt)
     EXPECT_EQ(viewport[2], 30);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+}
+
+// The frame collected before the window is drawn into (the 3D scene between) is the picture a
+// Draw alone makes, frame after frame while new corners and an icon enter the shape texture; a
+// Draw of another world or into another viewport does not take it.
+TEST_F(UiRendererTest, APreparedFrameIsTheSamePictureAndServesOnlyItsOwnWorld)
+{
+    // Sizes no other test uses, so both renderers' textures have them to make.
+    Paint(Box(canvas, 100, 100, 500, 300), Color(0.3f, 0.55f, 0.95f), 37.3f);
+    Paint(Box(canvas, 650, 120, 260, 260), Color::White(), 0.0f, "star");
+    Paint(Box(canvas, 100, 1400, 800, 300), Color(1.0f, 0.45f, 0.55f, 0.8f), 61.7f);
+    UiRenderer plain;
+    UiRenderer prepared;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        OffscreenGl::Clear();
+        plain.Draw(world, 0, 0, Width, Height);
+        const Image expected = OffscreenGl::Read();
+        prepared.PrepareFrame(world, 0, 0, Width, Height);
+        OffscreenGl::Clear();
+        prepared.Draw(world, 0, 0, Width, Height);
+        const Image drawn = OffscreenGl::Read();
+        ASSERT_TRUE(prepared.Usable()) << prepared.Problem();
+        EXPECT_TRUE(drawn.rgb == expected.rgb) << "frame " << frame;
+        EXPECT_EQ(prepared.LastStats().drawCalls, plain.LastStats().drawCalls);
+    }
+    // The icon went into the texture once it kept still.
+    EXPECT_EQ(prepared.Shapes().EntryCount(), plain.Shapes().EntryCount());
+
+    World other{[]
+                {
+                    WorldOptions options;
+                    options.screenWidth = Width;
+                    options.screenHeight = Height;
+                    return options;
+                }()};
+    GameObject* otherCanvas = other.CreateGameObject("Canvas");
+    otherCanvas->AddComponent<RectTransform>();
+    otherCanvas->AddComponent<Canvas>();
+    GameObject* box = other.CreateGameObject("Box", &otherCanvas->GetTransform());
+    auto* rect = box->AddComponent<RectTransform>();
+    rect->SetAnchors({0.0f, 0.0f});
+    rect->pivot = {0.0f, 0.0f};
+    rect->SetSizeDelta({400.0f, 400.0f});
+    rect->SetAnchoredPosition({600.0f, 1400.0f});
+    box->AddComponent<UiImage>()->color = Color(0.3f, 0.78f, 0.45f);
+    prepared.PrepareFrame(world, 0, 0, Width, Height);
+    OffscreenGl::Clear();
+    prepared.Draw(other, 0, 0, Width, Height);
+    const Image otherImage = OffscreenGl::Read();
+    EXPECT_TRUE(Near(At(otherImage, 400, 800), 77, 199, 115)) << "the other world's box";
+    EXPECT_TRUE(IsBackdrop(At(otherImage, 175, 125))) << "none of the prepared world's panels";
+
+    // Prepared for the whole window, drawn into its left half: collected again for that.
+    prepared.PrepareFrame(world, 0, 0, Width, Height);
+    OffscreenGl::Clear();
+    prepared.Draw(world, 0, 0, Width / 2, Height);
+    const Image half = OffscreenGl::Read();
+    EXPECT_TRUE(IsBackdrop(At(half, 400, 100))) << "the blue panel drawn at half its width";
+    EXPECT_FALSE(IsBackdrop(At(half, 100, 100)));
 }
 
 // The browser's renderer: ES shaders, icons worked out per pixel every frame rather than drawn
