@@ -164,6 +164,23 @@ INSTANTIATE_TEST_SUITE_P(Results, ReviveVideoTest,
 // least of all the end screen's double coins. The same on both networks.
 class EndedReviveOfferTest : public AdManagerTest, public ::testing::WithParamInterface<RewardedAdType>
 {
+  protected:
+    // The network of this run says, from its own thread, that the video was watched to the end.
+    void WatchVideoToTheEnd()
+    {
+        RunOnOtherThread(
+            [&]
+            {
+                if (GetParam() == RewardedAdType::ADMOB)
+                {
+                    primaryAds.EndRewardedVideo(true);
+                }
+                else
+                {
+                    secondaryAds.FinishShow(SecondaryAdNetwork::ShowResult::Finished);
+                }
+            });
+    }
 };
 
 TEST_P(EndedReviveOfferTest, AVideoAskedForARevivePaysNothingOnceTheOfferHasEnded)
@@ -183,18 +200,7 @@ TEST_P(EndedReviveOfferTest, AVideoAskedForARevivePaysNothingOnceTheOfferHasEnde
     StepSeconds(0.3f);
     const bool primary = GetParam() == RewardedAdType::ADMOB;
     ASSERT_EQ(primary ? primaryAds.ShowCount(Kind::RewardedVideo) : SecondaryShows("rewardedVideo"), 1);
-    RunOnOtherThread(
-        [&]
-        {
-            if (primary)
-            {
-                primaryAds.EndRewardedVideo(true);
-            }
-            else
-            {
-                secondaryAds.FinishShow(SecondaryAdNetwork::ShowResult::Finished);
-            }
-        });
+    WatchVideoToTheEnd();
     StepSeconds(1.0f);
     EXPECT_EQ(Coins().CollectedCoins(), 17) << "no doubled coins for a revive video";
     EXPECT_EQ(Manager().IngameState(), Ingame_GameOver);
@@ -207,18 +213,7 @@ TEST_P(EndedReviveOfferTest, AVideoAskedForARevivePaysNothingOnceTheOfferHasEnde
     Ads().ShowRewardedVideoAd();
     EXPECT_EQ(Ads().ShowingFor(), AdManager::RewardedVideoFor::DoubleCoins);
     StepSeconds(0.3f);
-    RunOnOtherThread(
-        [&]
-        {
-            if (primary)
-            {
-                primaryAds.EndRewardedVideo(true);
-            }
-            else
-            {
-                secondaryAds.FinishShow(SecondaryAdNetwork::ShowResult::Finished);
-            }
-        });
+    WatchVideoToTheEnd();
     StepSeconds(1.0f);
     EXPECT_EQ(Coins().CollectedCoins(), 34);
 }
