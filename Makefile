@@ -9,11 +9,11 @@ FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs: a short budget inside `make test`, a longer one for `make fuzz`.
 FUZZ_SECONDS ?= 600
 ARGS ?=
-# The browser test, one file per engine (Chromium, Firefox ESR, WebKitGTK), the three side by
-# side where this Node.js can say so (the number of files at once otherwise follows the cores).
-WEB_ENGINE_TESTS = web/test/chromium.test.mjs web/test/firefox.test.mjs web/test/webkit.test.mjs
-WEB_TEST_CONCURRENCY = $(shell node --test-concurrency=3 -e '' >/dev/null 2>&1 && echo --test-concurrency=3)
-# The browser suite in the three engines, side by side. A failed run is run once more, for a fault
+# The browser test, one file per engine (Chromium, Firefox ESR, WebKitGTK): Chromium and Firefox
+# side by side where this Node.js can say so (the number of files at once otherwise follows the
+# cores), then WebKitGTK.
+WEB_TEST_CONCURRENCY = $(shell node --test-concurrency=2 -e '' >/dev/null 2>&1 && echo --test-concurrency=2)
+# WebKitGTK's run alone is run once more when it fails, for a fault
 # of WebKitGTK's (2.50, its JavaScriptCore): now and then, within the first second of a start, the
 # program stops with "Out of bounds memory access" or writes where it never should, each time at
 # another place (the designer data's number parsing in main, inside the C library's strtod, once in
@@ -23,8 +23,9 @@ WEB_TEST_CONCURRENCY = $(shell node --test-concurrency=3 -e '' >/dev/null 2>&1 &
 # AddressSanitizer. It still shows with any one of the engine's compilers, its fast memory or its
 # concurrent collector turned off, but in none of 80 starts with its compilers kept on the page's
 # own thread (JSC_useConcurrentJIT=0), which the suite does not set: that is what players get.
-# A fault that shows twice in a row still fails the test run, and the first failure stays in the log.
-WEB_SUITE = LUMORA_SITE=$(WEB_BUILD)/site LUMORA_NATIVE=$(BUILD)/lumora node --test $(WEB_TEST_CONCURRENCY) $(WEB_ENGINE_TESTS)
+# A fault that shows twice in a row still fails the test run, and the first failure stays in the
+# log; a failure in Chromium or Firefox fails it at once.
+WEB_SUITE = LUMORA_SITE=$(WEB_BUILD)/site LUMORA_NATIVE=$(BUILD)/lumora node --test $(WEB_TEST_CONCURRENCY)
 # Debian's Emscripten finds the acorn module there.
 WEB_ENV = NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs
 
@@ -46,7 +47,8 @@ test: format-check include-check build build-asan build-tsan build-fuzz web-buil
 	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
 	tools/run-fuzz.sh $(FUZZ_BUILD) 60
 	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
-	$(WEB_SUITE) || { echo "lumora: a browser engine's suite failed (above); running the three once more" >&2; $(WEB_SUITE); }
+	$(WEB_SUITE) web/test/chromium.test.mjs web/test/firefox.test.mjs
+	$(WEB_SUITE) web/test/webkit.test.mjs || { echo "lumora: WebKitGTK's suite failed (above); running it once more" >&2; $(WEB_SUITE) web/test/webkit.test.mjs; }
 	LUMORA_SITE=$(WEB_BUILD)/site node --test tests/web/loading-screen.test.mjs
 	LUMORA_NATIVE=$(BUILD)/lumora node --test lab/report/report.test.mjs
 
@@ -140,7 +142,7 @@ bench: build lab-deps web bench-web-deps
 
 # The Debian package and an archive to unpack anywhere, in $(BUILD)/package/.
 .PHONY: package
-package: build
+package: build lab-deps
 	cd $(BUILD) && cpack
 
 check-data: build

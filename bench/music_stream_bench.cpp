@@ -5,6 +5,7 @@
 
 #include "synth/SoundSynth.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <string>
@@ -17,7 +18,8 @@ namespace
 
 std::string Music(const benchmark::State& state) { return "music_" + std::to_string(state.range(0)); }
 
-// The held loop, whole: its time over its length is the cost a second of music before.
+// The held loop, whole, as Synthesize makes it (by the same maker the stream uses): its time
+// over its length is what a second of music costs made ahead.
 void BM_HeldLoop(benchmark::State& state)
 {
     double seconds = 0.0;

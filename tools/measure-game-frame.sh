@@ -30,7 +30,7 @@ export LIBGL_ALWAYS_SOFTWARE=${LIBGL_ALWAYS_SOFTWARE:-1}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export LP_NUM_THREADS=$threads
 
-# Milliseconds one run of the command takes, start to exit.
+# Microseconds one run of the command takes, start to exit.
 wall() {
     local start end
     start=$(date +%s%N)

@@ -142,7 +142,6 @@ mergeInto(LibraryManager.library, {
                 return;
               }
               var remote = { type: 'remote', db: db, entries: entries };
-              lumoraStoreFolder.copy = copy;
               IDBFS.reconcile(populate ? remote : local, populate ? local : remote, copy.finish);
             };
           } catch (e) {
@@ -230,7 +229,10 @@ mergeInto(LibraryManager.library, {
     },
 
     // The page is left (and may be frozen in the back/forward cache), or frozen where it is:
-    // nothing of IndexedDB stays open, and copies asked for meanwhile wait for its return.
+    // nothing of IndexedDB stays open, and copies asked for meanwhile wait for its return. A copy
+    // cut short here runs again on pageshow; a page the browser drops from its cache instead of
+    // showing again loses that last copy. WebKit leaves a copy started while frozen holding its
+    // store for every later page, which would cost every later save.
     away: function () {
       var store = Module.lumoraStore;
       if (!store || store.asleep) {
