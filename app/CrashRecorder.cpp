@@ -227,7 +227,9 @@ void CrashRecorder::End(const InputRecording::Frame& frame)
 
 void CrashRecorder::Write(const char* why) noexcept
 {
-    if (written.exchange(true) || region == nullptr)
+    // A run whose block could not be reserved is full from the start: it still says why it
+    // stopped and that it kept no recording.
+    if (written.exchange(true) || (region == nullptr && !Full()))
     {
         return;
     }

@@ -68,7 +68,7 @@ DataNotice::DataNotice(int screenWidth, int screenHeight)
     root->AddComponent<Canvas>()->sortingOrder = 200;
     root->AddComponent<RectTransform>();
     band = UiFactory::Rect(*world, *root, "Strip", Vector2(0.5f, 1.0f), Vector2(0.0f, 0.0f), Vector2(1040.0f, 0.0f));
-    background = UiFactory::Image(*band, Color(0.1f, 0.12f, 0.16f, 0.88f), 18.0f);
+    UiFactory::Image(*band, Color(0.1f, 0.12f, 0.16f, 0.88f), 18.0f);
     strip = &band->GetGameObject();
     for (int i = 0; i < MaxLines; ++i)
     {

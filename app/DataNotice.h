@@ -10,7 +10,6 @@ namespace Engine
 {
 class GameObject;
 class RectTransform;
-class UiImage;
 class UiText;
 } // namespace Engine
 
@@ -49,7 +48,6 @@ class DataNotice
     std::unique_ptr<Engine::World> world;
     Engine::GameObject* strip = nullptr;
     Engine::RectTransform* band = nullptr;
-    Engine::UiImage* background = nullptr;
     std::vector<Engine::UiText*> rows;
     std::vector<std::string> lines;
     float secondsLeft = 0.0f;

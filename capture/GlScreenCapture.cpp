@@ -93,24 +93,12 @@ bool GlScreenCapture::CaptureToPng(const std::string& path)
     pending.height = viewport.height;
     pending.path = path;
     const auto size = static_cast<GLsizeiptr>(pending.width) * static_cast<GLsizeiptr>(pending.height) * 4;
-#if defined(__EMSCRIPTEN__)
+    // Made as a screenshot starts and freed once its last band is in the picture, so a screen
+    // of RGBA is neither held between level ends nor beside the picture while it is packed.
     glGenBuffers(1, &pending.buffer);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, pending.buffer);
     glBufferData(GL_PIXEL_PACK_BUFFER, size, nullptr, GL_STREAM_READ);
-#else
-    if (kept.buffer == 0 || kept.width != pending.width || kept.height != pending.height)
-    {
-        ReleaseGl();
-        glGenBuffers(1, &kept.buffer);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, kept.buffer);
-        glBufferData(GL_PIXEL_PACK_BUFFER, size, nullptr, GL_STREAM_READ);
-        kept.width = pending.width;
-        kept.height = pending.height;
-    }
-    else
-    {
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, kept.buffer);
-    }
+#if !defined(__EMSCRIPTEN__)
     pending.banded = true;
     // Filled a band at a time: its pages are first touched as each band comes in. The room for
     // packing it in place comes with it, so the writer needs no second copy.
@@ -163,7 +151,7 @@ bool GlScreenCapture::ReadBand(int rows)
     const auto rowBytes = static_cast<GLsizeiptr>(pending.width) * 4;
     // The picture's rows from the top: the buffer's last rows first.
     const GLintptr offset = static_cast<GLintptr>(pending.height - pending.rowsRead - rows) * rowBytes;
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, kept.buffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pending.buffer);
 #if defined(__EMSCRIPTEN__)
     std::vector<std::uint8_t> rgba(static_cast<size_t>(rowBytes * rows));
     glGetBufferSubData(GL_PIXEL_PACK_BUFFER, offset, rowBytes * rows, rgba.data());
@@ -262,9 +250,6 @@ void GlScreenCapture::TakePendingRead(bool wait)
         lastError = "the screen could not be read back";
     }
     DropPendingRead();
-    // A screenshot is taken once a level: the pixel buffer (a screen of RGBA) is not held
-    // between them, nor beside the picture while it is packed.
-    ReleaseGl();
 }
 
 void GlScreenCapture::DropPendingRead()
@@ -280,14 +265,7 @@ void GlScreenCapture::DropPendingRead()
     pending = PendingRead{};
 }
 
-void GlScreenCapture::ReleaseGl()
-{
-    if (kept.buffer != 0)
-    {
-        glDeleteBuffers(1, &kept.buffer);
-    }
-    kept = KeptBuffer{};
-}
+void GlScreenCapture::ReleaseGl() { DropPendingRead(); }
 
 bool GlScreenCapture::WritePng(const Engine::Image& image, const std::string& path)
 {

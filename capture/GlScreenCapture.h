@@ -52,8 +52,8 @@ class GlScreenCapture : public Engine::ScreenCapture
     void Poll();
     // Whether a screenshot is still being taken from its pixel buffer.
     bool Reading() const { return pending.fence != nullptr || pending.banded; }
-    // Frees the pixel buffer the desktop keeps from one screenshot to the next; the host calls
-    // it while its context is still current, after FinishWrites.
+    // Frees the GL objects of a read-back still in flight; the host calls it while its context
+    // is still current, after FinishWrites.
     void ReleaseGl();
     // Why the last PNG could not be written.
     const std::string& LastError() const { return lastError; }
@@ -62,7 +62,7 @@ class GlScreenCapture : public Engine::ScreenCapture
     static constexpr int BandPixels = 1 << 16;
 
   private:
-    // The read-back in flight: its buffer (a browser's own; the desktop's is `kept`), the fence
+    // The read-back in flight: its pixel buffer, the fence
     // after it, where the picture goes and, on the desktop, the picture so far and how many
     // rows of the buffer (from the top of the screen) are in it.
     struct PendingRead
@@ -76,21 +76,12 @@ class GlScreenCapture : public Engine::ScreenCapture
         int height = 0;
         std::string path;
     };
-    // The desktop's pixel buffer of the read-back in flight: made as a screenshot starts and
-    // freed once its last band is in the picture, so a screen of RGBA is neither held between
-    // level ends nor beside the picture while the writer packs it.
-    struct KeptBuffer
-    {
-        unsigned buffer = 0;
-        int width = 0;
-        int height = 0;
-    };
     // Waits for the read-back in flight when `wait`, else only takes it (or its next band) if
     // it is done.
     void TakePendingRead(bool wait);
     // Whether the read-back in flight has reached its buffer (waiting for it when `wait`).
     bool ReadBackDone(bool wait);
-    // Takes up to `rows` more rows from the kept buffer into the picture; false on an error.
+    // Takes up to `rows` more rows from the pixel buffer into the picture; false on an error.
     bool ReadBand(int rows);
     // Frees the fence and a browser's buffer of the read-back in flight and forgets it.
     void DropPendingRead();
@@ -103,7 +94,6 @@ class GlScreenCapture : public Engine::ScreenCapture
     bool ready = false;
     PngWriter::Packing packing = PngWriter::Packing::Compressed;
     bool background = false;
-    KeptBuffer kept;
     std::string lastError;
     ScreenshotWriter writer;
 };

@@ -36,7 +36,6 @@ class ScreenshotWriter
     // Whether pictures are written on a thread of their own (the default). Set before the first
     // Write.
     void SetOwnThread(bool value) { ownThread = value; }
-    bool HasThread() const { return ownThread; }
 
   private:
     struct Job

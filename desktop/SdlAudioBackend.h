@@ -128,7 +128,7 @@ class SdlAudioBackend : public Engine::AudioBackend
     int ChannelOf(VoiceId voice) const;
     int FreeChannel(bool loop) const;
     void ApplyVolume(int channel);
-    // The state kept for a mixer channel; SDL_mixer numbers them from 0 as ints.
+    // The state kept for a mixer channel; the mixer numbers them from 0 as ints.
     Channel& StateOf(int channel) { return channels[static_cast<std::size_t>(channel)]; }
     const Channel& StateOf(int channel) const { return channels[static_cast<std::size_t>(channel)]; }
     void JoinWorkers(bool finishedOnly);

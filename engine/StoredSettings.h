@@ -120,7 +120,7 @@ class StoredSettings
     std::map<std::string, int, std::less<>> ints;
     std::map<std::string, std::string, std::less<>> strings;
     std::map<std::string, std::pair<int, int>, std::less<>> ranges;
-    // The keys this run set or deleted since the file was read: the run's own, never dropped.
+    // The keys this run set since the file was read: the run's own, never dropped.
     std::set<std::string, std::less<>> written;
     std::string path;
     Access access = Access::ReadWrite;

@@ -25,7 +25,7 @@ struct FrameSources
 
 FrameSources& TheFrameSources()
 {
-    static FrameSources sources;
+    thread_local FrameSources sources;
     return sources;
 }
 

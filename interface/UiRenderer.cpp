@@ -1,12 +1,6 @@
 #include "interface/UiRenderer.h"
 
-#include "engine/Button.h"
-#include "engine/Canvas.h"
-#include "engine/EventSystem.h"
 #include "engine/GameObject.h"
-#include "engine/ScrollRect.h"
-#include "engine/UiImage.h"
-#include "engine/UiText.h"
 #include "engine/World.h"
 #include "interface/UiGlState.h"
 #include "interface/shaders/InterfaceShaders.h"
@@ -15,9 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstddef>
-#include <tuple>
 
 namespace Lumora
 {

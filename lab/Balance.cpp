@@ -23,7 +23,6 @@ namespace Lumora
 
 namespace
 {
-// The charting library's browser build, as `npm ci` in lab/report puts it.
 // The report's charting library: an installed game keeps it beside its data (share/lumora/lab/),
 // the program in its build folder reads it from the checkout's npm folder.
 const char* const ChartLibraryName = "chart.umd.js";

@@ -584,8 +584,8 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         glDisable(GL_BLEND);
         // Every copy of a mesh in one call. Equal meshes are put side by side, in the order they
         // were found; the meshes themselves go in the order they were uploaded. Where two
-        // meshes meet at the same depth the first drawn keeps the pixel, so that order must be
-        // the same in every run: their addresses are not. The outlines and see-through meshes
+        // meshes meet at the same depth the last drawn keeps the pixel (LEQUAL), so that order
+        // must be the same in every run: their addresses are not. The outlines and see-through meshes
         // get their records in the same buffer.
         meshInstances.clear();
         byMesh.clear();

@@ -26,7 +26,7 @@ class StoredSettingsKey
     // total below 0, so one is a hand edit or a damaged file, never a debt.
     static void DeclareRanges(Engine::StoredSettings& settings)
     {
-        settings.DeclareRange("TOTALCOINS", 0, std::numeric_limits<int>::max());
+        settings.DeclareRange(TOTAL_COINS_PPK, 0, std::numeric_limits<int>::max());
     }
 
     static constexpr const char* SAVED_LEVEL_PPK = "LUMORA_SAVED_LEVEL";

@@ -76,9 +76,8 @@ class SoundSynth
 
     // A music loop played as it is made, never held whole: the frames of Synthesize's loop,
     // round and round, the seam included. Prepare hears the loop through twice (the room fills
-    // up, the loudest moment is found), which takes a while; every frame Read after that costs
-    // about a third of what making the held loop cost a frame, and the stream holds a few
-    // stretches of the music, not the loop.
+    // up, the loudest moment is found), which takes a while; after that Read makes only the frames
+    // it gives, and the stream holds a few stretches of the music, not the loop.
     //
     //     SoundSynth::MusicStream stream("music_3");
     //     if (stream.Prepare()) { stream.Read(samples, 1024); /* ... and on, forever */ }

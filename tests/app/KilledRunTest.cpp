@@ -138,7 +138,9 @@ TEST(KilledRun, AKillAtAnyMomentKeepsEveryLevelSavedMoreThanAMomentBefore)
     const auto grace = std::chrono::milliseconds(100);
     const auto giveUp = std::chrono::seconds(12);
     TempFolder folder;
-    std::mt19937 random(std::random_device{}());
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("kill moments seeded with " + std::to_string(seed));
+    std::mt19937 random(seed);
     std::vector<KilledRun> runs(Kills);
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < Kills; ++i)

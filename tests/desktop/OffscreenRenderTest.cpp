@@ -561,7 +561,11 @@ TEST(OffscreenRender, MeshesMeetingAtOneDepthDrawTheSameWhereverTheirUploadsLie)
         DesktopHostConfig config = OffscreenConfig();
         config.width = 64;
         config.height = 64;
-        EXPECT_TRUE(host.Open(world, config)) << host.Error();
+        if (!host.Open(world, config))
+        {
+            ADD_FAILURE() << host.Error();
+            return Color();
+        }
         if (secondLater)
         {
             balls[1]->SetActive(false);
@@ -585,7 +589,9 @@ TEST(OffscreenRender, MeshesMeetingAtOneDepthDrawTheSameWhereverTheirUploadsLie)
     };
     const Color together = centrePixel(false);
     const Color apart = centrePixel(true);
-    EXPECT_GT(std::max(together.r, together.b), 100.0f) << "neither ball was drawn";
+    // Uploaded second, the blue ball is drawn last and keeps the pixel in both runs.
+    EXPECT_GT(together.b, 100.0f) << "the blue ball was not drawn over the red one";
+    EXPECT_LT(together.r, together.b);
     EXPECT_LT(Distance(together, apart), 1.0f) << "the other ball won the pixel";
 }
 
@@ -617,8 +623,8 @@ TEST(OffscreenRender, AScreenshotReadInTheBackgroundIsThePictureOfItsFrame)
     const int bandRows = GlScreenCapture::BandPixels / viewport.width;
     ASSERT_LT(bandRows * 2, viewport.height) << "the test's screen is read in one or two bands";
 
-    // Two shots in a row, the second after the ball moved: the buffer kept from the first is
-    // reused and holds the second frame only.
+    // Two shots in a row, the second after the ball moved: the second picture holds the second
+    // frame only, nothing of the first.
     for (int shot = 0; shot < 2; ++shot)
     {
         const std::string path = folder.File("shot" + std::to_string(shot) + ".png");

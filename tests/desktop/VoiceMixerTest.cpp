@@ -117,9 +117,10 @@ TEST_F(VoiceMixerRing, AnEmptyRingIsSilenceAndPlayingGoesOnFromTheSameFrame)
 TEST_F(VoiceMixerRing, APausedOrHaltedRingIsNotPlayedFrom)
 {
     SampleRing ring(8192);
-    Write(ring, 1, 4000);
+    // Paused before there is anything to play, so no mix can take from it in between.
     mixer.PlayRing(0, &ring);
     mixer.Pause(0);
+    Write(ring, 1, 4000);
     TakeOutput();
     Sleep(120);
     EXPECT_EQ(ring.Available(), 4000u);
@@ -130,8 +131,8 @@ TEST_F(VoiceMixerRing, APausedOrHaltedRingIsNotPlayedFrom)
     EXPECT_EQ(ring.Available(), 0u);
     EXPECT_GT(mixer.UnderrunFrames(), underruns) << "played out, then short";
 
-    Write(ring, 1, 4000);
     mixer.Halt(0);
+    Write(ring, 1, 4000);
     EXPECT_FALSE(mixer.Playing(0));
     Sleep(120);
     EXPECT_EQ(ring.Available(), 4000u);
