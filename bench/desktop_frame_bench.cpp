@@ -367,7 +367,6 @@ void FullFrameOfALevelInPlay(benchmark::State& state, int width, int height, int
     glFinish();
     state.counters["draw_allocs"] = static_cast<double>(CountingAllocator::Count() - before) / drawn;
     state.counters["drawn_meshes"] = r.host.Renderer().LastStats().meshes;
-    state.counters["outline_parts_out"] = r.host.Renderer().LastStats().outlinePartsLeftOut;
 }
 
 // How evenly this machine shows one unchanging picture: the level's frame drawn again and again

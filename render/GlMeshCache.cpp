@@ -93,38 +93,7 @@ bool GlMeshCache::Upload(const Mesh& mesh, GlMesh& out)
     attribute(OutlineAttribute, 3, 12);
     glBindVertexArray(0);
     out.indexCount = static_cast<int>(mesh.Indices().size());
-    UploadOutline(mesh, outline, out);
     return true;
-}
-
-void GlMeshCache::UploadOutline(const Mesh& mesh, const std::vector<Vector3>& directions, GlMesh& out)
-{
-    auto shell = std::make_shared<OutlineShell>(OutlineShell::Build(mesh, directions));
-    glGenVertexArrays(1, &out.outlineArray);
-    glGenBuffers(1, &out.outlineBuffer);
-    glGenBuffers(1, &out.outlineIndexBuffer);
-    glBindVertexArray(out.outlineArray);
-    glBindBuffer(GL_ARRAY_BUFFER, out.outlineBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shell->Vertices().size() * sizeof(float)),
-                 shell->Vertices().data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.outlineIndexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shell->Indices().size() * sizeof(std::uint32_t)),
-                 shell->Indices().data(), GL_STATIC_DRAW);
-    constexpr GLsizei stride = OutlineShell::FloatsPerVertex * sizeof(float);
-    auto attribute = [](unsigned index, int size, int offsetFloats)
-    {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offsetFloats) * sizeof(float)));
-    };
-    attribute(PositionAttribute, 3, 0);
-    attribute(OutlineAttribute, 3, 3);
-    attribute(NormalAttribute, 3, 6);
-    attribute(ColorAttribute, 4, 9);
-    attribute(UvAttribute, 1, 13);
-    glBindVertexArray(0);
-    out.outlineIndexCount = static_cast<int>(shell->Indices().size());
-    out.outline = std::move(shell);
 }
 
 void GlMeshCache::Free(GlMesh& gl)
@@ -140,12 +109,6 @@ void GlMeshCache::Free(GlMesh& gl)
     if (gl.indexBuffer != 0)
     {
         glDeleteBuffers(1, &gl.indexBuffer);
-    }
-    if (gl.outlineArray != 0)
-    {
-        glDeleteVertexArrays(1, &gl.outlineArray);
-        glDeleteBuffers(1, &gl.outlineBuffer);
-        glDeleteBuffers(1, &gl.outlineIndexBuffer);
     }
     gl = GlMesh{};
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/Mesh.h"
-#include "render/OutlineShell.h"
 
 #include <memory>
 #include <unordered_map>
@@ -17,14 +16,6 @@ struct GlMesh
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;
     int indexCount = 0;
-    // The triangles the outline pass draws (see OutlineShell), with a vertex array of their own:
-    // attributes 0 and 4 a first corner and its outline direction, 1 and 2 a second corner and
-    // its direction with how far toward it the vertex lies, 3 the vertex's part.
-    unsigned outlineArray = 0;
-    unsigned outlineBuffer = 0;
-    unsigned outlineIndexBuffer = 0;
-    int outlineIndexCount = 0;
-    std::shared_ptr<const OutlineShell> outline;
     // Which upload made it, counted from the first: meshes are uploaded in the order a frame
     // first draws them, the same in every run, where their addresses are not.
     unsigned long upload = 0;
@@ -72,7 +63,6 @@ class GlMeshCache
     };
 
     static bool Upload(const Engine::Mesh& mesh, GlMesh& out);
-    static void UploadOutline(const Engine::Mesh& mesh, const std::vector<Engine::Vector3>& directions, GlMesh& out);
     static void Free(GlMesh& gl);
 
     std::unordered_map<const Engine::Mesh*, Entry> entries;

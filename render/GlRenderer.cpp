@@ -39,13 +39,8 @@ constexpr float LetterboxShade = 0.55f;
 constexpr int FloatsPerParticle = 8;
 // The sprite program's shape number for particles (see its fragment shader).
 constexpr int ParticleSpriteShape = 3;
-// A mesh copy: its placement (4 x 4), normal matrix (3 x 3), colour, lighting switch and the
-// outline parts it leaves out this frame.
-constexpr int FloatsPerMeshInstance = 16 + 9 + 4 + 1 + 1;
-// How far past a hidden point the mesh's front must reach, per unit of its distance from the
-// eye: three pixels on a phone's screen, and a depth difference hundreds of steps of the depth
-// buffer wide, so rounding never lets a left-out sample pass.
-constexpr float HiddenMarginPerDistance = 0.002f;
+// A mesh copy: its placement (4 x 4), normal matrix (3 x 3), colour and lighting switch.
+constexpr int FloatsPerMeshInstance = 16 + 9 + 4 + 1;
 constexpr GLuint FirstInstanceAttribute = 5;
 
 float ToDisplay(float c) { return std::pow(std::clamp(c, 0.0f, 1.0f), 1.0f / 2.2f); }
@@ -55,6 +50,19 @@ Color ToDisplay(const Color& c) { return {ToDisplay(c.r), ToDisplay(c.g), ToDisp
 Vector3 Mix(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
 
 Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+// The 3x3 that turns normals: the inverse transpose of the model's rotation and scale.
+void NormalMatrix(const Matrix4x4& model, float out[9])
+{
+    const Matrix4x4 inverse = model.Inverse();
+    for (int column = 0; column < 3; ++column)
+    {
+        for (int row = 0; row < 3; ++row)
+        {
+            out[column * 3 + row] = inverse(column, row);
+        }
+    }
+}
 
 const Camera* FirstCamera(World& world)
 {
@@ -396,85 +404,15 @@ void GlRenderer::SetMeshFrameUniforms(unsigned program, const MeshUniforms& u, c
     glUniform1f(u.outline, 0.0f);
 }
 
-void GlRenderer::AddInstance(const DrawItem& item, const Color& color, bool outline)
+void GlRenderer::AddInstance(const DrawItem& item, const Color& color)
 {
-    // The 3x3 that turns normals: the inverse transpose of the model's rotation and scale.
-    const Matrix4x4 inverse = item.model.Inverse();
     float normalMatrix[9];
-    for (int column = 0; column < 3; ++column)
-    {
-        for (int row = 0; row < 3; ++row)
-        {
-            normalMatrix[column * 3 + row] = inverse(column, row);
-        }
-    }
+    NormalMatrix(item.model, normalMatrix);
     const float* model = item.model.Data();
     meshInstances.insert(meshInstances.end(), model, model + 16);
     meshInstances.insert(meshInstances.end(), normalMatrix, normalMatrix + 9);
-    const std::uint32_t hiddenParts = outline ? HiddenOutlineParts(item, inverse) : 0;
-    for (std::uint32_t bits = hiddenParts; bits != 0; bits &= bits - 1)
-    {
-        ++stats.outlinePartsLeftOut;
-    }
-    const auto hidden = static_cast<float>(hiddenParts);
-    const float rest[6] = {color.r, color.g, color.b, color.a, item.kind == ItemKind::Unlit ? 1.0f : 0.0f, hidden};
-    meshInstances.insert(meshInstances.end(), rest, rest + 6);
-}
-
-std::uint32_t GlRenderer::HiddenOutlineParts(const DrawItem& item, const Matrix4x4& inverse) const
-{
-    const OutlineShell* shell = item.mesh->outline.get();
-    if (shell == nullptr || shell->PartCount() == 0)
-    {
-        return 0;
-    }
-    // The mesh's front must be drawn where it hides the parts: nothing of it may lie before
-    // the near plane.
-    const Vector3 lo = item.bounds.Min();
-    const Vector3 hi = item.bounds.Max();
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const Vector3 p((corner & 1) != 0 ? hi.x : lo.x, (corner & 2) != 0 ? hi.y : lo.y,
-                        (corner & 4) != 0 ? hi.z : lo.z);
-        if (frameView.MultiplyPoint3x4(p).z <= frameNear * 1.5f + 0.05f)
-        {
-            return 0;
-        }
-    }
-    // The smallest stretch of the placement turns a reach in the world into one in the mesh.
-    Vector3 columns[3];
-    for (int c = 0; c < 3; ++c)
-    {
-        columns[c] = Vector3(item.model(0, c), item.model(1, c), item.model(2, c));
-    }
-    float shortest = std::min({columns[0].Magnitude(), columns[1].Magnitude(), columns[2].Magnitude()});
-    for (int a = 0; a < 3; ++a)
-    {
-        const Vector3& u = columns[a];
-        const Vector3& v = columns[(a + 1) % 3];
-        if (std::fabs(Vector3::Dot(u, v)) > 1e-4f * u.Magnitude() * v.Magnitude())
-        {
-            // Sheared: the inverse's size bounds it from below.
-            float sum = 0.0f;
-            for (int row = 0; row < 3; ++row)
-            {
-                for (int column = 0; column < 3; ++column)
-                {
-                    sum += inverse(row, column) * inverse(row, column);
-                }
-            }
-            shortest = 1.0f / std::sqrt(sum);
-            break;
-        }
-    }
-    if (!(shortest > 1e-6f))
-    {
-        return 0;
-    }
-    // Every point of the mesh lies within its box: the push is at most that far out.
-    const float farthest = (item.bounds.center - eyePosition).Magnitude() + item.bounds.Extents().Magnitude();
-    const float reach = farthest * (outlinePerDistance + HiddenMarginPerDistance) / shortest;
-    return shell->HiddenParts(inverse.MultiplyPoint3x4(eyePosition), reach);
+    const float rest[5] = {color.r, color.g, color.b, color.a, item.kind == ItemKind::Unlit ? 1.0f : 0.0f};
+    meshInstances.insert(meshInstances.end(), rest, rest + 5);
 }
 
 void GlRenderer::AddBatches(const std::vector<int>& items, bool outlines, std::vector<MeshBatch>& out)
@@ -486,14 +424,12 @@ void GlRenderer::AddBatches(const std::vector<int>& items, bool outlines, std::v
         const int record = static_cast<int>(meshInstances.size() / FloatsPerMeshInstance);
         if (outlines)
         {
-            AddInstance(item,
-                        ToDisplay(Color(item.color.r * OutlineDarkness, item.color.g * OutlineDarkness,
-                                        item.color.b * OutlineDarkness, 1.0f)),
-                        true);
+            AddInstance(item, ToDisplay(Color(item.color.r * OutlineDarkness, item.color.g * OutlineDarkness,
+                                              item.color.b * OutlineDarkness, 1.0f)));
         }
         else
         {
-            AddInstance(item, item.color, false);
+            AddInstance(item, item.color);
         }
         if (!out.empty() && out.back().mesh == item.mesh && out.back().mirrored == item.mirrored)
         {
@@ -515,19 +451,19 @@ void GlRenderer::UploadInstances()
                  meshInstances.empty() ? nullptr : meshInstances.data(), GL_STREAM_DRAW);
 }
 
-void GlRenderer::DrawBatch(const MeshBatch& batch, bool outline)
+void GlRenderer::DrawBatch(const MeshBatch& batch)
 {
-    glBindVertexArray(outline ? batch.mesh->outlineArray : batch.mesh->vertexArray);
+    glBindVertexArray(batch.mesh->vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, meshInstanceBuffer);
     const GLsizei stride = FloatsPerMeshInstance * sizeof(float);
     const size_t base = static_cast<size_t>(batch.first) * FloatsPerMeshInstance;
     // Locations 5-8 the placement's columns, 9-11 the normal matrix's, 12 the colour, 13 the
-    // lighting switch, 14 the outline parts left out (see the mesh vertex shader).
+    // lighting switch (see the mesh vertex shader).
     const struct
     {
         GLint size;
         size_t offset;
-    } parts[] = {{4, 0}, {4, 4}, {4, 8}, {4, 12}, {3, 16}, {3, 19}, {3, 22}, {4, 25}, {1, 29}, {1, 30}};
+    } parts[] = {{4, 0}, {4, 4}, {4, 8}, {4, 12}, {3, 16}, {3, 19}, {3, 22}, {4, 25}, {1, 29}};
     GLuint location = FirstInstanceAttribute;
     for (const auto& part : parts)
     {
@@ -539,8 +475,7 @@ void GlRenderer::DrawBatch(const MeshBatch& batch, bool outline)
     }
     // A mirrored placement turns its triangles inside out.
     glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
-    glDrawElementsInstanced(GL_TRIANGLES, outline ? batch.mesh->outlineIndexCount : batch.mesh->indexCount,
-                            GL_UNSIGNED_INT, nullptr, batch.count);
+    glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
 }
 
 void GlRenderer::DrawSprite(const DrawItem& item)
@@ -624,8 +559,6 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
     if (camera != nullptr)
     {
         eyePosition = camera->GetTransform().Position();
-        frameView = view;
-        frameNear = camera->NearClip();
         outlinePerDistance = OutlineShareOfScreen * 2.0f * std::tan(0.5f * camera->FieldOfView() * Mathf::Deg2Rad);
     }
     list.Collect(world, view, frustum, eyePosition, outlinePerDistance,
@@ -695,7 +628,7 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
             {
                 transparentBatches.push_back(
                     {item.mesh, item.mirrored, static_cast<int>(meshInstances.size() / FloatsPerMeshInstance), 1});
-                AddInstance(item, item.color, false);
+                AddInstance(item, item.color);
             }
         }
         UploadInstances();
@@ -703,7 +636,7 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         SetMeshFrameUniforms(shaders.Id(GlProgram::Lit), lit, viewProjection, eye);
         for (const MeshBatch& batch : litBatches)
         {
-            DrawBatch(batch, false);
+            DrawBatch(batch);
         }
         stats.meshes = static_cast<int>(byMesh.size());
         stats.culled = static_cast<int>(list.Opaque().size() - byMesh.size());
@@ -716,7 +649,7 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         glCullFace(GL_FRONT);
         for (const MeshBatch& batch : outlineBatches)
         {
-            DrawBatch(batch, true);
+            DrawBatch(batch);
         }
         stats.outlines = static_cast<int>(outlined.size());
         glCullFace(GL_BACK);
@@ -770,7 +703,7 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
                     SetMeshFrameUniforms(shaders.Id(GlProgram::Lit), lit, viewProjection, eye);
                     litBound = true;
                 }
-                DrawBatch(transparentBatches[nextTransparent++], false);
+                DrawBatch(transparentBatches[nextTransparent++]);
                 ++stats.transparent;
             }
         }

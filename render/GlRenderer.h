@@ -11,7 +11,6 @@
 #include "render/GlShaders.h"
 #include "render/GlSkyPicture.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,8 +40,6 @@ class GlRenderer
         int meshes = 0;
         int culled = 0;
         int outlines = 0;
-        // Parts of outline shells left out as they lie behind their own mesh's front.
-        int outlinePartsLeftOut = 0;
         int transparent = 0;
         int sprites = 0;
         int shadows = 0;
@@ -148,13 +145,10 @@ class GlRenderer
     void DrawBackgrounds(const Engine::Matrix4x4& projection, const Engine::Matrix4x4& viewProjection);
     void SetMeshFrameUniforms(unsigned program, const MeshUniforms& u, const Engine::Matrix4x4& viewProjection,
                               const Engine::Vector3& cameraPosition);
-    // `outline`: the record of an outline, which leaves out the parts of its shell that lie
-    // behind the mesh's own front this frame.
-    void AddInstance(const DrawItem& item, const Engine::Color& color, bool outline);
-    std::uint32_t HiddenOutlineParts(const DrawItem& item, const Engine::Matrix4x4& inverse) const;
+    void AddInstance(const DrawItem& item, const Engine::Color& color);
     void AddBatches(const std::vector<int>& items, bool outlines, std::vector<MeshBatch>& out);
     void UploadInstances();
-    void DrawBatch(const MeshBatch& batch, bool outline);
+    void DrawBatch(const MeshBatch& batch);
     void DrawSprite(const DrawItem& item);
     void DrawParticles(Engine::World& world, const Engine::Matrix4x4& view, const Engine::Matrix4x4& projection);
 
@@ -184,8 +178,6 @@ class GlRenderer
     // This frame's view, for culling.
     Engine::Frustum frustum;
     Engine::Vector3 eyePosition;
-    Engine::Matrix4x4 frameView;
-    float frameNear = 0.3f;
     // How far the outline reaches past a silhouette for each unit of distance from the eye.
     float outlinePerDistance = 0.0f;
 

@@ -4,12 +4,8 @@
 // Vertex inputs follow GlMeshCache's layout: 0 position, 1 normal, 2 colour, 3 uv, 4 the
 // outline direction (the normals of every corner sharing a position, averaged). Meshes are drawn
 // instanced: every copy of one mesh in one draw, each with its own placement (5-8), normal
-// matrix (9-11), colour (12), lighting switch (13) and the outline parts it leaves out (14). A
-// software renderer spends more on each draw call than on the few hundred corners of a platform.
-//
-// The outline pass draws a mesh's outline shell (OutlineShell) instead: 0 and 4 a first corner
-// and its outline direction, 1 a second corner, 2 its direction and how far toward it the
-// vertex lies, 3 the vertex's part. It needs no light.
+// matrix (9-11), colour (12) and lighting switch (13). A software renderer spends more on each
+// draw call than on the few hundred corners of a platform.
 //
 // The light is worked out here, at the corners, and only blended across each triangle: the
 // shapes are round enough and the light soft enough that the picture differs from lighting
@@ -18,7 +14,6 @@
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aPart;
 layout(location = 4) in vec3 aOutlineNormal;
 layout(location = 5) in vec4 aModel0;
 layout(location = 6) in vec4 aModel1;
@@ -29,7 +24,6 @@ layout(location = 10) in vec3 aNormal1;
 layout(location = 11) in vec3 aNormal2;
 layout(location = 12) in vec4 aInstanceColor;
 layout(location = 13) in float aUnlit;
-layout(location = 14) in float aHiddenParts;
 
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
@@ -44,40 +38,19 @@ uniform vec3 uRimColor;
 out vec4 vShaded;
 flat out vec4 vInstanceColor;
 
-// A corner of the outline: pushed out by a width that grows with distance, so the line stays as
-// thin on screen near the camera as far from it.
-vec3 Pushed(mat4 model, mat3 normalMatrix, vec3 position, vec3 direction)
-{
-    vec3 placed = (model * vec4(position, 1.0)).xyz;
-    vec3 outward = normalize(normalMatrix * direction);
-    return placed + outward * (uOutlineWidth * distance(placed, uCameraPosition));
-}
-
 void main()
 {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     mat3 normalMatrix = mat3(aNormal0, aNormal1, aNormal2);
     vec4 world = model * vec4(aPosition, 1.0);
-    vInstanceColor = aInstanceColor;
     if (uOutlineWidth > 0.0)
     {
-        vShaded = vec4(0.0);
-        int part = int(aPart);
-        if (part > 0 && ((int(aHiddenParts) >> (part - 1)) & 1) != 0)
-        {
-            // Behind the mesh's own front this frame: outside the view, so the driver drops the
-            // whole triangle before it rasterises any of it.
-            gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
-            return;
-        }
-        // A point of a pushed triangle: the same mix of its pushed corners, so a cut triangle
-        // lies on the one it was cut from (a corner itself is its first corner exactly).
-        vec3 first = Pushed(model, normalMatrix, aPosition, aOutlineNormal);
-        vec3 second = Pushed(model, normalMatrix, aNormal, aColor.xyz);
-        world.xyz = first + aColor.w * (second - first);
-        gl_Position = uViewProjection * world;
-        return;
+        // The outline: pushed out by a width that grows with distance, so the line stays as
+        // thin on screen near the camera as far from it.
+        vec3 outward = normalize(normalMatrix * aOutlineNormal);
+        world.xyz += outward * (uOutlineWidth * distance(world.xyz, uCameraPosition));
     }
+    vInstanceColor = aInstanceColor;
     gl_Position = uViewProjection * world;
 
     // Colours arrive in linear light; the result is encoded for the display at the end.
