@@ -122,6 +122,7 @@ bool GlRenderer::Init(bool openGlEs, std::string& error)
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
     particleCapacity = 0;
+    target = DrawTarget{};
     ready = true;
     return true;
 }
@@ -323,14 +324,17 @@ void GlRenderer::DrawSky(const GameViewport& viewport, int drawableWidth, int dr
 bool GlRenderer::PutSky(const GameViewport& viewport, int drawableWidth, int drawableHeight, const Color& clear,
                         bool backgrounds, const Matrix4x4& projection, const Matrix4x4& viewProjection)
 {
-    GLint target = 0;
-    GLint sampleBuffers = 0;
-    if (skyPictures)
+    // What is drawn into, asked once for each size of the drawable: a software driver brings
+    // its whole state up to date to answer, and a browser waits for its GPU process.
+    if (skyPictures && (drawableWidth != target.width || drawableHeight != target.height))
     {
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        GLint framebuffer = 0;
+        GLint sampleBuffers = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
         glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+        target = {drawableWidth, drawableHeight, static_cast<unsigned>(framebuffer), sampleBuffers != 0};
     }
-    if (!skyPictures || sampleBuffers != 0)
+    if (!skyPictures || target.multisampled)
     {
         DrawSky(viewport, drawableWidth, drawableHeight, clear, false, projection, viewProjection);
         return false;
@@ -362,7 +366,7 @@ bool GlRenderer::PutSky(const GameViewport& viewport, int drawableWidth, int dra
             add({static_cast<float>(item.mesh->vertexArray), static_cast<float>(item.mesh->indexCount)});
         }
     }
-    const unsigned framebuffer = static_cast<unsigned>(target);
+    const unsigned framebuffer = target.framebuffer;
     if (!sky.Holds(drawableWidth, drawableHeight, skyKey))
     {
         if (!sky.StartDrawing(drawableWidth, drawableHeight))

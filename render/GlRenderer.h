@@ -58,6 +58,8 @@ class GlRenderer
     void Release();
     bool IsReady() const { return ready; }
 
+    // Draws into the framebuffer bound at the first frame of each drawable size (the window's:
+    // it is asked for again only when the size changes).
     void Draw(Engine::World& world, const GameViewport& viewport, int drawableWidth, int drawableHeight);
     // A frame whose whole game picture lies under something opaque drawn after it (a full-screen
     // ad): only the bars around the column, then the state the interface is drawn in. The
@@ -152,8 +154,19 @@ class GlRenderer
     void DrawSprite(const DrawItem& item);
     void DrawParticles(Engine::World& world, const Engine::Matrix4x4& view, const Engine::Matrix4x4& projection);
 
+    // The framebuffer frames are drawn into and whether it holds several samples a pixel, as
+    // asked at the drawable size it was asked at.
+    struct DrawTarget
+    {
+        int width = -1;
+        int height = -1;
+        unsigned framebuffer = 0;
+        bool multisampled = false;
+    };
+
     GlShaders shaders;
     GlMeshCache meshes;
+    DrawTarget target;
     GlSkyPicture sky;
     bool skyPictures = true;
     // Every number the sky of this frame is drawn from (see GlSkyPicture).

@@ -43,14 +43,17 @@ void main()
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     mat3 normalMatrix = mat3(aNormal0, aNormal1, aNormal2);
     vec4 world = model * vec4(aPosition, 1.0);
+    vInstanceColor = aInstanceColor;
     if (uOutlineWidth > 0.0)
     {
         // The outline: pushed out by a width that grows with distance, so the line stays as
-        // thin on screen near the camera as far from it.
+        // thin on screen near the camera as far from it. Its colour is the copy's own: no light.
         vec3 outward = normalize(normalMatrix * aOutlineNormal);
         world.xyz += outward * (uOutlineWidth * distance(world.xyz, uCameraPosition));
+        gl_Position = uViewProjection * world;
+        vShaded = vec4(0.0);
+        return;
     }
-    vInstanceColor = aInstanceColor;
     gl_Position = uViewProjection * world;
 
     // Colours arrive in linear light; the result is encoded for the display at the end.
