@@ -1,5 +1,10 @@
 #include "capture/ScreenshotWriter.h"
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <utility>
 
 namespace Lumora
@@ -79,6 +84,13 @@ void ScreenshotWriter::Pump()
 
 void ScreenshotWriter::Run()
 {
+#if defined(__linux__)
+    // Packing a screen takes tens of milliseconds of one core, and nobody waits for the file.
+    // At the normal priority it took a core from a software renderer's rasterisers as a level's
+    // screenshot went to it, and the frame waited for the rasteriser it had pushed aside (up to
+    // 6 ms); at the lowest it runs in what the frame leaves over.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+#endif
     std::unique_lock<std::mutex> lock(mutex);
     for (;;)
     {
