@@ -82,6 +82,12 @@ void ScreenshotWriter::Pump()
     }
 }
 
+bool ScreenshotWriter::Idle()
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    return jobs.empty() && !busy;
+}
+
 void ScreenshotWriter::Run()
 {
 #if defined(__linux__)
