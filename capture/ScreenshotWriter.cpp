@@ -1,8 +1,8 @@
 #include "capture/ScreenshotWriter.h"
 
 #if defined(__linux__)
-#include <sys/resource.h>
-#include <unistd.h>
+#include <pthread.h>
+#include <sched.h>
 #endif
 
 #include <utility>
@@ -94,8 +94,10 @@ void ScreenshotWriter::Run()
     // Packing a screen takes tens of milliseconds of one core, and nobody waits for the file.
     // At the normal priority it took a core from a software renderer's rasterisers as a level's
     // screenshot went to it, and the frame waited for the rasteriser it had pushed aside (up to
-    // 6 ms); at the lowest it runs in what the frame leaves over.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+    // 6 ms). As an idle-time thread it runs only on a core nothing else of the machine wants,
+    // and gives it up the moment anything does.
+    const sched_param lowest{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &lowest);
 #endif
     std::unique_lock<std::mutex> lock(mutex);
     for (;;)
