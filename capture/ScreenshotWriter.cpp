@@ -24,6 +24,7 @@ ScreenshotWriter::~ScreenshotWriter()
     wake.notify_all();
     if (thread.joinable())
     {
+        SetWaitedFor(true);
         thread.join();
     }
 }
@@ -35,6 +36,7 @@ bool ScreenshotWriter::Write(Engine::Image image, const std::string& path, PngWr
     if (ownThread && !thread.joinable())
     {
         thread = std::thread([this] { Run(); });
+        SetWaitedFor(false);
     }
     jobs.push_back(Job{std::move(image), path, packing});
     wake.notify_one();
@@ -56,8 +58,10 @@ bool ScreenshotWriter::Drain(std::string& error)
             Pump();
         }
     }
+    SetWaitedFor(true);
     std::unique_lock<std::mutex> lock(mutex);
     idle.wait(lock, [this] { return jobs.empty() && !busy; });
+    SetWaitedFor(false);
     if (!failure.empty())
     {
         error = std::move(failure);
@@ -82,6 +86,25 @@ void ScreenshotWriter::Pump()
     }
 }
 
+void ScreenshotWriter::SetWaitedFor(bool waited)
+{
+#if defined(__linux__)
+    // Packing a screen takes tens of milliseconds of one core, and while the game runs nobody
+    // waits for the file. At the normal priority the thread took a core from a software
+    // renderer's rasterisers as a level's screenshot went to it, and the frame waited for the
+    // rasteriser it had pushed aside (up to 6 ms); as an idle-time thread it runs only on a core
+    // nothing else wants. Someone waiting for the files (the end of the game, a test) gets the
+    // normal priority back, so a machine busy elsewhere cannot hold them up.
+    if (thread.joinable())
+    {
+        const sched_param none{};
+        pthread_setschedparam(thread.native_handle(), waited ? SCHED_OTHER : SCHED_IDLE, &none);
+    }
+#else
+    (void)waited;
+#endif
+}
+
 bool ScreenshotWriter::Idle()
 {
     const std::lock_guard<std::mutex> lock(mutex);
@@ -90,15 +113,6 @@ bool ScreenshotWriter::Idle()
 
 void ScreenshotWriter::Run()
 {
-#if defined(__linux__)
-    // Packing a screen takes tens of milliseconds of one core, and nobody waits for the file.
-    // At the normal priority it took a core from a software renderer's rasterisers as a level's
-    // screenshot went to it, and the frame waited for the rasteriser it had pushed aside (up to
-    // 6 ms). As an idle-time thread it runs only on a core nothing else of the machine wants,
-    // and gives it up the moment anything does.
-    const sched_param lowest{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &lowest);
-#endif
     std::unique_lock<std::mutex> lock(mutex);
     for (;;)
     {
