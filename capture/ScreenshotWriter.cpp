@@ -1,6 +1,6 @@
 #include "capture/ScreenshotWriter.h"
 
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <pthread.h>
 #include <sched.h>
 #endif
@@ -88,7 +88,7 @@ void ScreenshotWriter::Pump()
 
 void ScreenshotWriter::SetWaitedFor(bool waited)
 {
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
     // Packing a screen takes tens of milliseconds of one core, and while the game runs nobody
     // waits for the file. At the normal priority the thread took a core from a software
     // renderer's rasterisers as a level's screenshot went to it, and the frame waited for the
