@@ -93,22 +93,11 @@ bool GlScreenCapture::CaptureToPng(const std::string& path)
     pending.height = viewport.height;
     pending.path = path;
     const auto size = static_cast<GLsizeiptr>(pending.width) * static_cast<GLsizeiptr>(pending.height) * 4;
-    // Freed once its last band is in the picture, so a screen of RGBA is never held beside the
-    // picture while it is packed; the next one is made ahead (see MakeSpareBuffer).
-    quietFrames = 0;
-    if (spareBuffer != 0 && spareBytes == size)
-    {
-        pending.buffer = spareBuffer;
-        spareBuffer = 0;
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, pending.buffer);
-    }
-    else
-    {
-        DropSpareBuffer();
-        glGenBuffers(1, &pending.buffer);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, pending.buffer);
-        glBufferData(GL_PIXEL_PACK_BUFFER, size, nullptr, GL_STREAM_READ);
-    }
+    // Made as a screenshot starts and freed once its last band is in the picture, so a screen
+    // of RGBA is neither held between level ends nor beside the picture while it is packed.
+    glGenBuffers(1, &pending.buffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pending.buffer);
+    glBufferData(GL_PIXEL_PACK_BUFFER, size, nullptr, GL_STREAM_READ);
 #if !defined(__EMSCRIPTEN__)
     pending.banded = true;
     // Filled a band at a time: its pages are first touched as each band comes in. The room for
@@ -138,47 +127,7 @@ bool GlScreenCapture::CaptureToPng(const std::string& path)
     return true;
 }
 
-void GlScreenCapture::Poll()
-{
-    TakePendingRead(false);
-    MakeSpareBuffer();
-}
-
-void GlScreenCapture::MakeSpareBuffer()
-{
-#if !defined(__EMSCRIPTEN__)
-    if (!ready || !background || Reading() || viewport.width <= 0 || viewport.height <= 0 || !writer.Idle())
-    {
-        quietFrames = 0;
-        return;
-    }
-    const auto size = static_cast<GLsizeiptr>(viewport.width) * static_cast<GLsizeiptr>(viewport.height) * 4;
-    if (spareBuffer != 0 && spareBytes == size)
-    {
-        return;
-    }
-    if (++quietFrames < SpareAfterFrames)
-    {
-        return;
-    }
-    DropSpareBuffer();
-    glGenBuffers(1, &spareBuffer);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, spareBuffer);
-    glBufferData(GL_PIXEL_PACK_BUFFER, size, nullptr, GL_STREAM_READ);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    spareBytes = size;
-#endif
-}
-
-void GlScreenCapture::DropSpareBuffer()
-{
-    if (spareBuffer != 0)
-    {
-        glDeleteBuffers(1, &spareBuffer);
-        spareBuffer = 0;
-    }
-    spareBytes = 0;
-}
+void GlScreenCapture::Poll() { TakePendingRead(false); }
 
 bool GlScreenCapture::ReadBackDone(bool wait)
 {
@@ -316,12 +265,7 @@ void GlScreenCapture::DropPendingRead()
     pending = PendingRead{};
 }
 
-void GlScreenCapture::ReleaseGl()
-{
-    DropPendingRead();
-    DropSpareBuffer();
-    quietFrames = 0;
-}
+void GlScreenCapture::ReleaseGl() { DropPendingRead(); }
 
 bool GlScreenCapture::WritePng(const Engine::Image& image, const std::string& path)
 {

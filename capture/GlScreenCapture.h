@@ -48,13 +48,8 @@ class GlScreenCapture : public Engine::ScreenCapture
     // that no frame carries the whole picture's conversion.
     bool CaptureToPng(const std::string& path) override;
     // Called once a frame by the host: takes a finished read-back (or its next band) to the
-    // writer, and on the desktop makes the next read-back's pixel buffer ahead.
+    // writer.
     void Poll();
-    // Whether the next read-back's pixel buffer is made, for the tests.
-    bool HasSpareBuffer() const { return spareBuffer != 0; }
-    // Frames (calls of Poll) with no picture being read or written before the next read-back's
-    // pixel buffer is made: two seconds at 60 frames a second.
-    static constexpr int SpareAfterFrames = 120;
     // Whether a screenshot is still being taken from its pixel buffer.
     bool Reading() const { return pending.fence != nullptr || pending.banded; }
     // Frees the GL objects of a read-back still in flight; the host calls it while its context
@@ -90,21 +85,11 @@ class GlScreenCapture : public Engine::ScreenCapture
     bool ReadBand(int rows);
     // Frees the fence and a browser's buffer of the read-back in flight and forgets it.
     void DropPendingRead();
-    // Making a screen's pixel buffer costs a software renderer most of a millisecond (it touches
-    // every page of it), which fell on the frame that ends a level, already the one that waits
-    // for its picture to be read. So the buffer is made on a frame of its own, once the last
-    // picture is packed and the screen has stayed free of screenshots for SpareAfterFrames: the
-    // buffer is then held between level ends, but never beside a picture being packed.
-    void MakeSpareBuffer();
-    void DropSpareBuffer();
     // Appends `rows` rows of an RGBA read-back, in OpenGL's bottom-up order, to a top-down RGB
     // picture: the last row first.
     static void AppendRows(const std::uint8_t* rgba, int width, int rows, std::vector<std::uint8_t>& rgb);
 
     PendingRead pending;
-    unsigned spareBuffer = 0;
-    std::int64_t spareBytes = 0;
-    int quietFrames = 0;
     GameViewport viewport;
     bool ready = false;
     PngWriter::Packing packing = PngWriter::Packing::Compressed;

@@ -105,12 +105,6 @@ void ScreenshotWriter::SetWaitedFor(bool waited)
 #endif
 }
 
-bool ScreenshotWriter::Idle()
-{
-    const std::lock_guard<std::mutex> lock(mutex);
-    return jobs.empty() && !busy;
-}
-
 void ScreenshotWriter::Run()
 {
     std::unique_lock<std::mutex> lock(mutex);

@@ -31,8 +31,6 @@ class ScreenshotWriter
     bool Write(Engine::Image image, const std::string& path, PngWriter::Packing packing, std::string& error);
     // Waits until every queued picture is written; false with the reason when one failed.
     bool Drain(std::string& error);
-    // Whether no picture is waiting or being written.
-    bool Idle();
     // Without a thread of its own: writes the oldest waiting picture. With one: nothing to do.
     void Pump();
     // Whether pictures are written on a thread of their own (the default). Set before the first

@@ -598,9 +598,7 @@ TEST(OffscreenRender, MeshesMeetingAtOneDepthDrawTheSameWhereverTheirUploadsLie)
 // A level's screenshot is read into a pixel buffer and the frame goes on: the picture is taken
 // from it a band of rows a frame and reaches its file only once every band is in (or at the
 // finish), and it is the picture of the frame it was asked in, not of what was drawn since. The
-// read leaves the scissor and the framebuffers as they were for what the frame draws next. The
-// second shot is read into a pixel buffer made ahead, on a quiet frame after the first was
-// written, and never while a picture is still being read or packed.
+// read leaves the scissor and the framebuffers as they were for what the frame draws next.
 TEST(OffscreenRender, AScreenshotReadInTheBackgroundIsThePictureOfItsFrame)
 {
     KeepGlDriverLoaded();
@@ -636,7 +634,6 @@ TEST(OffscreenRender, AScreenshotReadInTheBackgroundIsThePictureOfItsFrame)
         ASSERT_TRUE(host.Capture().Capture(expected));
         glEnable(GL_SCISSOR_TEST);
         ASSERT_TRUE(host.Capture().CaptureToPng(path)) << host.Capture().LastError();
-        EXPECT_FALSE(host.Capture().HasSpareBuffer()) << "the buffer made ahead was not taken";
         EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
         GLint drawBinding = -1;
         GLint readBinding = -1;
@@ -655,7 +652,6 @@ TEST(OffscreenRender, AScreenshotReadInTheBackgroundIsThePictureOfItsFrame)
         {
             EXPECT_TRUE(host.Capture().Reading()) << "shot " << shot << ", band " << band;
             host.Capture().Poll();
-            EXPECT_FALSE(host.Capture().HasSpareBuffer()) << "shot " << shot << ", band " << band;
             world.Step(1.0f / 60.0f);
         }
         EXPECT_EQ(host.Capture().Reading(), shot == 0);
@@ -663,13 +659,6 @@ TEST(OffscreenRender, AScreenshotReadInTheBackgroundIsThePictureOfItsFrame)
         EXPECT_FALSE(host.Capture().Reading());
         EXPECT_EQ(fileBytes(path), PngWriter::Encode(expected)) << "shot " << shot;
         camera->SetBackgroundColor(Color(0.2f, 0.6f, 0.9f));
-        for (int frame = 1; frame < GlScreenCapture::SpareAfterFrames; ++frame)
-        {
-            host.Capture().Poll();
-        }
-        EXPECT_FALSE(host.Capture().HasSpareBuffer()) << "made before the screen was quiet long enough";
-        host.Capture().Poll();
-        EXPECT_TRUE(host.Capture().HasSpareBuffer());
     }
     host.Close();
 }
