@@ -1,5 +1,10 @@
 #include "capture/ScreenshotWriter.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 #include <utility>
 
 namespace Lumora
@@ -19,6 +24,7 @@ ScreenshotWriter::~ScreenshotWriter()
     wake.notify_all();
     if (thread.joinable())
     {
+        SetWaitedFor(true);
         thread.join();
     }
 }
@@ -30,6 +36,7 @@ bool ScreenshotWriter::Write(Engine::Image image, const std::string& path, PngWr
     if (ownThread && !thread.joinable())
     {
         thread = std::thread([this] { Run(); });
+        SetWaitedFor(false);
     }
     jobs.push_back(Job{std::move(image), path, packing});
     wake.notify_one();
@@ -51,8 +58,10 @@ bool ScreenshotWriter::Drain(std::string& error)
             Pump();
         }
     }
+    SetWaitedFor(true);
     std::unique_lock<std::mutex> lock(mutex);
     idle.wait(lock, [this] { return jobs.empty() && !busy; });
+    SetWaitedFor(false);
     if (!failure.empty())
     {
         error = std::move(failure);
@@ -75,6 +84,25 @@ void ScreenshotWriter::Pump()
     {
         failure = error;
     }
+}
+
+void ScreenshotWriter::SetWaitedFor(bool waited)
+{
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // Packing a screen takes tens of milliseconds of one core, and while the game runs nobody
+    // waits for the file. At the normal priority the thread took a core from a software
+    // renderer's rasterisers as a level's screenshot went to it, and the frame waited for the
+    // rasteriser it had pushed aside (up to 6 ms); as an idle-time thread it runs only on a core
+    // nothing else wants. Someone waiting for the files (the end of the game, a test) gets the
+    // normal priority back, so a machine busy elsewhere cannot hold them up.
+    if (thread.joinable())
+    {
+        const sched_param none{};
+        pthread_setschedparam(thread.native_handle(), waited ? SCHED_OTHER : SCHED_IDLE, &none);
+    }
+#else
+    (void)waited;
+#endif
 }
 
 void ScreenshotWriter::Run()

@@ -45,6 +45,8 @@ class ScreenshotWriter
         PngWriter::Packing packing;
     };
     void Run();
+    // The writer thread's priority: the normal one while someone waits for it, else idle time.
+    void SetWaitedFor(bool waited);
 
     std::mutex mutex;
     std::condition_variable wake;
