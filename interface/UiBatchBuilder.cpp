@@ -179,13 +179,18 @@ bool UiBatchBuilder::Collect(bool lastTry)
 namespace
 {
 
-// Batch keys: the kind of draw in the lowest digit (base 3), the clip above it.
-int ShapeKey(int clip) { return clip * 3; }
-int TextKey(int clip) { return clip * 3 + 1; }
-// Solid pieces of opaque panels: drawn without blending, which a software renderer pays for by
-// reading back every pixel.
-int OpaqueKey(int clip) { return clip * 3 + 2; }
-int AnalyticKey(int clip) { return -1 - clip; }
+using DrawKind = UiBatchBuilder::DrawKind;
+
+int ShapeKey(int clip) { return UiBatchBuilder::Key(clip, DrawKind::Shape); }
+int TextKey(int clip) { return UiBatchBuilder::Key(clip, DrawKind::Text); }
+
+// Whether a piece from `low` to `high` along one axis holds no pixel centre, with room to spare
+// for the driver's rounding: such a sliver (a cut a tenth of a pixel from an edge) draws nothing.
+bool HoldsNoPixelCentre(float low, float high)
+{
+    constexpr float spare = 1e-3f;
+    return std::floor(high - 0.5f + spare) < std::ceil(low - 0.5f - spare);
+}
 
 // A letter's coverage from its distance field as the batch shader works out a corner's:
 // clamp(t * scale + offset). One screen pixel of distance is `fieldPerPixel` of the field, so the
@@ -273,7 +278,7 @@ struct UiBatchBuilder::BoxLook
     UiRect hole;
 };
 
-bool UiBatchBuilder::AddBox(const BoxLook& look, int clip, bool solidPart)
+bool UiBatchBuilder::AddBox(const BoxLook& look, int clip, bool middle)
 {
     UiShapeAtlas::Corner corner;
     if (!shapeAtlas.FindCorner(look.profile, look.radius, look.reach, corner))
@@ -295,11 +300,11 @@ bool UiBatchBuilder::AddBox(const BoxLook& look, int clip, bool solidPart)
     float maxY = look.cy + look.hy + e;
     for (auto [stops, c, h] : {std::tuple{&xs, look.cx, look.hx}, std::tuple{&ys, look.cy, look.hy}})
     {
-        const float middle = h - r + corner.low;
-        if (middle > 0.0f)
+        const float straight = h - r + corner.low;
+        if (straight > 0.0f)
         {
-            stops->Add(c - middle);
-            stops->Add(c + middle);
+            stops->Add(c - straight);
+            stops->Add(c + straight);
         }
         else
         {
@@ -319,7 +324,8 @@ bool UiBatchBuilder::AddBox(const BoxLook& look, int clip, bool solidPart)
     const float inset = r * (1.0f - 0.70710678f) + 1.5f;
     const float solidX = look.hx - inset;
     const float solidY = look.hy - inset;
-    if (opaque && solidX > 0.0f && solidY > 0.0f)
+    const bool hasMiddle = opaque && solidX > 0.0f && solidY > 0.0f;
+    if (hasMiddle)
     {
         xs.Add(look.cx - solidX);
         xs.Add(look.cx + solidX);
@@ -410,59 +416,97 @@ bool UiBatchBuilder::AddBox(const BoxLook& look, int clip, bool solidPart)
     {
         vs[j] = texel(ys.at[j], look.cy, look.hy, corner.y, invHeight);
     }
+    // Whether every pixel of a piece reads a coverage of exactly 1: then the shader's colour is
+    // exactly the vertices' and the piece is drawn without the texture, which is most of what a
+    // software renderer spends on a pixel. It holds when the texel farthest out that the filter
+    // reads anywhere in the piece is full enough (the distance only grows outwards), with half a
+    // step of the texel's rounding to spare.
+    const float fullTexel = std::ceil((1.0f - offset) / scale * 255.0f) + 1.0f;
+    const float step = UiShapeAtlas::DistanceStep(look.profile, e);
+    const float fullDistance = (128.0f - fullTexel) * step;
+    auto lastTexel = [&](float from, float to, float c, float h)
+    {
+        const float q = std::max(std::max(std::fabs(from - c), std::fabs(to - c)) - (h - r), corner.low);
+        // The farther of the two texels the filter reads there, by its centre.
+        return corner.start + std::floor(q - corner.start - 0.5f + 0.01f) + 1.5f;
+    };
+    auto flat = [&](int i, int j)
+    {
+        const float qx = lastTexel(xs.at[i], xs.at[i + 1], look.cx, look.hx);
+        const float qy = lastTexel(ys.at[j], ys.at[j + 1], look.cy, look.hy);
+        const float ox = std::max(qx, 0.0f);
+        const float oy = std::max(qy, 0.0f);
+        return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r <= fullDistance;
+    };
     auto solid = [&](int i, int j)
     {
-        return opaque && std::fabs(xs.at[i] - look.cx) <= solidX + 1e-3f &&
+        return hasMiddle && std::fabs(xs.at[i] - look.cx) <= solidX + 1e-3f &&
                std::fabs(xs.at[i + 1] - look.cx) <= solidX + 1e-3f && std::fabs(ys.at[j] - look.cy) <= solidY + 1e-3f &&
                std::fabs(ys.at[j + 1] - look.cy) <= solidY + 1e-3f;
     };
-    if (solidPart && !(opaque && solidX > 0.0f && solidY > 0.0f))
+    if (middle && !hasMiddle)
     {
         return true;
     }
     const UiRect bounds =
-        solidPart ? UiRect{look.cx - solidX, look.cy - solidY, 2.0f * solidX, 2.0f * solidY}
-                  : UiRect{xs.at[0], ys.at[0], xs.at[xs.count - 1] - xs.at[0], ys.at[ys.count - 1] - ys.at[0]};
+        middle ? UiRect{look.cx - solidX, look.cy - solidY, 2.0f * solidX, 2.0f * solidY}
+               : UiRect{xs.at[0], ys.at[0], xs.at[xs.count - 1] - xs.at[0], ys.at[ys.count - 1] - ys.at[0]};
+    pieces.clear();
+    pieceIsFlat.clear();
+    float below[12][4];
+    float above[12][4];
+    for (int i = 0; i < xs.count; ++i)
     {
-        const bool middle = solidPart;
-        batch.Begin(middle ? OpaqueKey(clip) : ShapeKey(clip), bounds);
-        float below[12][4];
-        float above[12][4];
+        shade(xs.at[i], ys.at[0], below[i]);
+    }
+    for (int j = 0; j + 1 < ys.count; ++j)
+    {
         for (int i = 0; i < xs.count; ++i)
         {
-            shade(xs.at[i], ys.at[0], below[i]);
+            shade(xs.at[i], ys.at[j + 1], above[i]);
         }
-        for (int j = 0; j + 1 < ys.count; ++j)
+        const bool rowEmpty = HoldsNoPixelCentre(ys.at[j], ys.at[j + 1]);
+        for (int i = 0; i + 1 < xs.count; ++i)
         {
-            for (int i = 0; i < xs.count; ++i)
+            if (rowEmpty || HoldsNoPixelCentre(xs.at[i], xs.at[i + 1]) ||
+                (below[i][3] <= 0.0f && below[i + 1][3] <= 0.0f && above[i][3] <= 0.0f && above[i + 1][3] <= 0.0f))
             {
-                shade(xs.at[i], ys.at[j + 1], above[i]);
+                continue;
             }
-            for (int i = 0; i + 1 < xs.count; ++i)
+            if (look.holed && xs.at[i] >= look.hole.x && xs.at[i + 1] <= look.hole.XMax() && ys.at[j] >= look.hole.y &&
+                ys.at[j + 1] <= look.hole.YMax())
             {
-                if (below[i][3] <= 0.0f && below[i + 1][3] <= 0.0f && above[i][3] <= 0.0f && above[i + 1][3] <= 0.0f)
-                {
-                    continue;
-                }
-                if (look.holed && xs.at[i] >= look.hole.x && xs.at[i + 1] <= look.hole.XMax() &&
-                    ys.at[j] >= look.hole.y && ys.at[j + 1] <= look.hole.YMax())
-                {
-                    continue;
-                }
-                const bool inside = solid(i, j) && below[i][3] >= 1.0f && below[i + 1][3] >= 1.0f &&
-                                    above[i][3] >= 1.0f && above[i + 1][3] >= 1.0f;
-                if (inside != middle)
-                {
-                    continue;
-                }
-                const UiVertex quad[4] = {
-                    Corner(xs.at[i], ys.at[j], us[i], vs[j], below[i], scale, offset, soft, 1.0f),
-                    Corner(xs.at[i + 1], ys.at[j], us[i + 1], vs[j], below[i + 1], scale, offset, soft, 1.0f),
-                    Corner(xs.at[i + 1], ys.at[j + 1], us[i + 1], vs[j + 1], above[i + 1], scale, offset, soft, 1.0f),
-                    Corner(xs.at[i], ys.at[j + 1], us[i], vs[j + 1], above[i], scale, offset, soft, 1.0f)};
+                continue;
+            }
+            const bool inside = solid(i, j) && below[i][3] >= 1.0f && below[i + 1][3] >= 1.0f && above[i][3] >= 1.0f &&
+                                above[i + 1][3] >= 1.0f;
+            if (inside != middle)
+            {
+                continue;
+            }
+            pieces.push_back(Corner(xs.at[i], ys.at[j], us[i], vs[j], below[i], scale, offset, soft, 1.0f));
+            pieces.push_back(Corner(xs.at[i + 1], ys.at[j], us[i + 1], vs[j], below[i + 1], scale, offset, soft, 1.0f));
+            pieces.push_back(
+                Corner(xs.at[i + 1], ys.at[j + 1], us[i + 1], vs[j + 1], above[i + 1], scale, offset, soft, 1.0f));
+            pieces.push_back(Corner(xs.at[i], ys.at[j + 1], us[i], vs[j + 1], above[i], scale, offset, soft, 1.0f));
+            pieceIsFlat.push_back(flat(i, j));
+        }
+        std::copy(&above[0][0], &above[0][0] + 12 * 4, &below[0][0]);
+    }
+    // The pieces read from the texture, then those that need none: the two share no pixel, so
+    // either may go first.
+    for (const bool flatPart : {false, true})
+    {
+        const DrawKind kind = middle ? (flatPart ? DrawKind::OpaqueFlat : DrawKind::Opaque)
+                                     : (flatPart ? DrawKind::Flat : DrawKind::Shape);
+        batch.Begin(Key(clip, kind), bounds);
+        for (std::size_t q = 0; q < pieceIsFlat.size(); ++q)
+        {
+            if (pieceIsFlat[q] == flatPart)
+            {
+                const UiVertex quad[4] = {pieces[q * 4], pieces[q * 4 + 1], pieces[q * 4 + 2], pieces[q * 4 + 3]};
                 batch.Quad(quad);
             }
-            std::copy(&above[0][0], &above[0][0] + 12 * 4, &below[0][0]);
         }
         batch.End();
     }

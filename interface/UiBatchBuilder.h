@@ -61,6 +61,21 @@ class UiBatchBuilder
         UiShapeAtlas::Icon entry;
     };
 
+    // What a batched draw needs set: its program, the texture it reads and whether it blends.
+    enum class DrawKind
+    {
+        Shape,      // the shape texture, blended
+        Text,       // the font atlas, blended
+        Flat,       // no texture: a piece of a box whose every pixel reads a coverage of 1
+        Opaque,     // the shape texture without blending: the solid inside of an opaque box
+        OpaqueFlat, // the same without a texture
+    };
+    // A batch key: the clip and the kind of draw, or (below zero) an analytic draw on its own.
+    static int Key(int clip, DrawKind kind) { return clip * DrawKinds + static_cast<int>(kind); }
+    static int AnalyticKey(int clip) { return -1 - clip; }
+    static int ClipOfKey(int key) { return key < 0 ? -1 - key : key / DrawKinds; }
+    static DrawKind KindOfKey(int key) { return static_cast<DrawKind>(key % DrawKinds); }
+
     UiBatchBuilder(const FontAtlas& fonts, UiShapeAtlas& shapes, UiBatch& batch);
     UiBatchBuilder(const UiBatchBuilder&) = delete;
     UiBatchBuilder& operator=(const UiBatchBuilder&) = delete;
@@ -86,6 +101,8 @@ class UiBatchBuilder
     static float IconInkScale(int icon);
 
   private:
+    static constexpr int DrawKinds = 5;
+
     // Where one element lands in the viewport and how the held button's shrink applies to it.
     struct Placement
     {
@@ -105,8 +122,8 @@ class UiBatchBuilder
     // what UiImage draws (see BoxLook).
     struct BoxLook;
     // The solid middle of an opaque box is drawn apart from the rest (its edges and corners);
-    // `solidPart` says which of the two to add.
-    bool AddBox(const BoxLook& look, int clip, bool solidPart);
+    // `middle` says which of the two to add.
+    bool AddBox(const BoxLook& look, int clip, bool middle);
 
     const FontAtlas& fonts;
     UiShapeAtlas& shapeAtlas;
@@ -128,6 +145,9 @@ class UiBatchBuilder
     std::vector<AnalyticDraw> analyticDraws;
     std::vector<PendingIcon> pendingIcons;
     std::vector<UiVertex> glyphQuads;
+    // One box's pieces, four corners each, and whether each can be drawn without the texture.
+    std::vector<UiVertex> pieces;
+    std::vector<bool> pieceIsFlat;
     std::u32string letters;
 };
 

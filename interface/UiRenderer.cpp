@@ -75,6 +75,10 @@ std::string UiRenderer::ShaderBody(Shader shader)
     case Shader::BatchFragment:
         text += InterfaceShaders::BatchFragment;
         break;
+    case Shader::BatchFlatFragment:
+        text += "#define BATCH_FLAT 1\n";
+        text += InterfaceShaders::BatchFragment;
+        break;
     }
     return text;
 }
@@ -95,23 +99,26 @@ bool UiRenderer::EnsureGl()
         return false;
     }
     // The icon shader is long to compile, the browser's above all: it is made with the batch's,
-    // while the game loads, not at the first icon on screen. Both are handed to the driver before
-    // either is asked whether it built.
+    // while the game loads, not at the first icon on screen. All are handed to the driver before
+    // any is asked whether it built.
     const GlShaders::Source sources[] = {
         {"interface", ShaderBody(Shader::BatchVertex), ShaderBody(Shader::BatchFragment)},
         {"interface shapes", ShaderBody(Shader::ShapeVertex), ShaderBody(Shader::ShapeFragment)},
+        {"interface insides", ShaderBody(Shader::BatchVertex), ShaderBody(Shader::BatchFlatFragment)},
     };
-    unsigned ids[2] = {};
-    if (!GlShaders::BuildPrograms(sources, 2, options.openGlEs, ids, problem))
+    unsigned ids[3] = {};
+    if (!GlShaders::BuildPrograms(sources, 3, options.openGlEs, ids, problem))
     {
         ReleaseGl();
         return false;
     }
     batchProgram = ids[0];
     analytic[UiBatchBuilder::IconShape].id = ids[1];
+    flatProgram = ids[2];
     LookUpShapeUniforms(analytic[UiBatchBuilder::IconShape]);
     batchViewSize = glGetUniformLocation(batchProgram, "uViewSize");
     batchAtlas = glGetUniformLocation(batchProgram, "uAtlas");
+    flatViewSize = glGetUniformLocation(flatProgram, "uViewSize");
 
     const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
     const GLint sizes[] = {2, 2, 4, 4};
@@ -195,9 +202,12 @@ void UiRenderer::ReleaseGl()
         }
         shape = ShapeProgram{};
     }
-    if (batchProgram != 0)
+    for (GLuint program : {batchProgram, flatProgram})
     {
-        glDeleteProgram(batchProgram);
+        if (program != 0)
+        {
+            glDeleteProgram(program);
+        }
     }
     for (BatchBuffers& set : batchBuffers)
     {
@@ -227,6 +237,7 @@ void UiRenderer::ReleaseGl()
         glDeleteFramebuffers(1, &atlasFramebuffer);
     }
     batchProgram = 0;
+    flatProgram = 0;
     quadBuffer = 0;
     quadArray = 0;
     atlasFramebuffer = 0;
@@ -427,19 +438,25 @@ void UiRenderer::DrawBatch()
 
     const float viewW = static_cast<float>(viewWidth);
     const float viewH = static_cast<float>(viewHeight);
+    glUseProgram(flatProgram);
+    glUniform2f(flatViewSize, viewW, viewH);
     glUseProgram(batchProgram);
     glUniform2f(batchViewSize, viewW, viewH);
     glUniform1i(batchAtlas, 0);
     const GLuint fontTexture = fonts.IsBuilt() ? fonts.Texture() : 0;
     const GLuint shapeTexture = shapeAtlas.Texture();
 
-    // What is set, so a draw changes only what differs from the one before: -1 is unknown.
-    int program = -1;
+    // What is set, so a draw changes only what differs from the one before. After an analytic
+    // draw the program and the vertex array are its own (0 here).
+    GLuint program = batchProgram;
+    GLuint texture = 0;
+    bool textureKnown = false;
+    bool blending = true;
     int clip = -1;
     std::size_t analyticIndex = 0;
     for (const UiBatch::Draw& draw : draws)
     {
-        const int drawClip = draw.key < 0 ? -1 - draw.key : draw.key / 3;
+        const int drawClip = UiBatchBuilder::ClipOfKey(draw.key);
         if (drawClip != clip)
         {
             if (drawClip == 0)
@@ -464,34 +481,53 @@ void UiRenderer::DrawBatch()
             if (analyticIndex < builder.AnalyticDraws().size() &&
                 builder.AnalyticDraws()[analyticIndex].group == draw.group)
             {
+                // Analytic shapes blend, whatever the draw before them was.
+                if (!blending)
+                {
+                    glEnable(GL_BLEND);
+                    blending = true;
+                }
                 DrawAnalytic(analyticIndex);
+                program = 0;
             }
-            program = -1;
             continue;
         }
-        const int wanted = draw.key % 3;
+        const UiBatchBuilder::DrawKind kind = UiBatchBuilder::KindOfKey(draw.key);
+        const bool flat = kind == UiBatchBuilder::DrawKind::Flat || kind == UiBatchBuilder::DrawKind::OpaqueFlat;
+        const GLuint wanted = flat ? flatProgram : batchProgram;
         if (wanted != program)
         {
-            if (program == -1)
+            if (program == 0)
             {
-                // After an analytic draw, or at the start.
-                glUseProgram(batchProgram);
                 glBindVertexArray(batchArray);
             }
-            const bool text = wanted == 1;
-            if (program == -1 || (program == 1) != text)
+            glUseProgram(wanted);
+            program = wanted;
+        }
+        if (!flat)
+        {
+            const GLuint source = kind == UiBatchBuilder::DrawKind::Text ? fontTexture : shapeTexture;
+            if (!textureKnown || source != texture)
             {
-                glBindTexture(GL_TEXTURE_2D, text ? fontTexture : shapeTexture);
+                glBindTexture(GL_TEXTURE_2D, source);
+                texture = source;
+                textureKnown = true;
             }
-            if (wanted == 2)
-            {
-                glDisable(GL_BLEND);
-            }
-            else if (program == 2 || program == -1)
+        }
+        // Opaque insides are drawn without blending, which a software renderer pays for by
+        // reading back every pixel.
+        const bool blend = kind != UiBatchBuilder::DrawKind::Opaque && kind != UiBatchBuilder::DrawKind::OpaqueFlat;
+        if (blend != blending)
+        {
+            if (blend)
             {
                 glEnable(GL_BLEND);
             }
-            program = wanted;
+            else
+            {
+                glDisable(GL_BLEND);
+            }
+            blending = blend;
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(draw.firstIndex * sizeof(std::uint32_t)));

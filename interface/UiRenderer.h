@@ -99,6 +99,7 @@ class UiRenderer
         ShapeFillFragment, // rounded boxes with any fill
         BatchVertex,       // every batched quad, shapes and letters
         BatchFragment,     // the batched shapes (the shape texture times the colour) and letters
+        BatchFlatFragment, // the batched insides of boxes, which need no texture
     };
     static std::string ShaderText(Shader shader, bool gles);
     // The same without the version line, which GlShaders::BuildProgram puts in front.
@@ -142,6 +143,7 @@ class UiRenderer
 
     ShapeProgram analytic[UiBatchBuilder::AnalyticKinds];
     unsigned int batchProgram = 0;
+    unsigned int flatProgram = 0;
     UiRendererOptions options;
     // The batch's vertices and indices, each frame in the next of a few sets in turn: a software
     // renderer may still be reading last frame's when this one is filled, and refilling a buffer
@@ -161,6 +163,7 @@ class UiRenderer
     bool atlasUsable = true;
     int batchViewSize = -1;
     int batchAtlas = -1;
+    int flatViewSize = -1;
 
     UiShapeAtlas shapeAtlas;
     UiBatch batch;

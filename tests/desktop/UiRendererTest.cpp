@@ -758,6 +758,7 @@ TEST_F(UiRendererTest, TheShadersAlsoCompileAsGlslEs)
         {UiRenderer::Shader::ShapeFillFragment, GL_FRAGMENT_SHADER},
         {UiRenderer::Shader::BatchVertex, GL_VERTEX_SHADER},
         {UiRenderer::Shader::BatchFragment, GL_FRAGMENT_SHADER},
+        {UiRenderer::Shader::BatchFlatFragment, GL_FRAGMENT_SHADER},
     };
     for (const auto& [which, stage] : shaders)
     {
