@@ -489,7 +489,7 @@ bool UiBatchBuilder::AddBox(const BoxLook& look, int clip, bool middle)
             pieces.push_back(
                 Corner(xs.at[i + 1], ys.at[j + 1], us[i + 1], vs[j + 1], above[i + 1], scale, offset, soft, 1.0f));
             pieces.push_back(Corner(xs.at[i], ys.at[j + 1], us[i], vs[j + 1], above[i], scale, offset, soft, 1.0f));
-            pieceIsFlat.push_back(flat(i, j));
+            pieceIsFlat.push_back(untexturedInsides && flat(i, j));
         }
         std::copy(&above[0][0], &above[0][0] + 12 * 4, &below[0][0]);
     }

@@ -85,6 +85,9 @@ class UiBatchBuilder
     bool BeginFrame(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
     // Whether still icons go into the shape texture (else each is an analytic draw in place).
     void SetIconsIntoTexture(bool on) { iconsIntoTexture = on; }
+    // Whether pieces of boxes that read a full coverage everywhere become Flat draws (else every
+    // piece reads the texture).
+    void SetUntexturedInsides(bool on) { untexturedInsides = on; }
     // Puts every element of the draw list into the batch; false when the shape texture filled
     // up on the way (the caller resets it and collects again, with `lastTry` then).
     bool Collect(bool lastTry);
@@ -129,6 +132,7 @@ class UiBatchBuilder
     UiShapeAtlas& shapeAtlas;
     UiBatch& batch;
     bool iconsIntoTexture = true;
+    bool untexturedInsides = true;
 
     // This frame's mapping from the world's screen to the viewport.
     int viewX = 0;

@@ -270,6 +270,7 @@ bool UiRenderer::Collect(World& w, int vpX, int vpY, int vpW, int vpH)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     shapeAtlas.NextFrame();
     builder.SetIconsIntoTexture(options.iconsIntoTexture && atlasUsable);
+    builder.SetUntexturedInsides(options.untexturedInsides);
     if (!builder.Collect(false))
     {
         // The texture is full of what earlier screens needed: start it again with this one's.
@@ -532,6 +533,10 @@ void UiRenderer::DrawBatch()
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(draw.firstIndex * sizeof(std::uint32_t)));
         ++stats.drawCalls;
+        if (flat)
+        {
+            stats.untexturedQuads += static_cast<int>(draw.indexCount / 6);
+        }
     }
 }
 

@@ -75,6 +75,8 @@ class UiRenderer
     {
         int drawCalls = 0;
         int quads = 0;
+        // Of the quads, those drawn without the texture.
+        int untexturedQuads = 0;
     };
     const Stats& LastStats() const { return stats; }
 

@@ -614,6 +614,66 @@ TEST_F(UiRendererTest, ButtonsWithLabelsAreThreeDrawsAndWhatCoversALabelStaysOnT
     }
 }
 
+TEST_F(UiRendererTest, BoxInsidesDrawnWithoutTheTextureAreTheTexturedPicture)
+{
+    // Boxes whose insides go without the texture, on fractional pixels, at many radii, see-through
+    // and opaque, cut by fills, with a button's lip and under a fade (a shadow that shows beneath).
+    struct Look
+    {
+        float x, y, w, h, radius, alpha;
+        UiImage::FillMethod fill;
+        float amount;
+        bool button;
+    };
+    const Look looks[] = {
+        {60.5f, 1500.3f, 420.0f, 300.0f, 60.0f, 1.0f, UiImage::FillMethod::None, 1.0f, false},
+        {600.7f, 1500.0f, 300.0f, 200.0f, 0.0f, 1.0f, UiImage::FillMethod::None, 1.0f, false},
+        {80.0f, 1230.0f, 560.0f, 121.0f, 60.5f, 0.85f, UiImage::FillMethod::None, 1.0f, false},
+        {700.2f, 1200.0f, 300.0f, 150.0f, 0.0f, 0.5f, UiImage::FillMethod::None, 1.0f, false},
+        {80.0f, 1000.6f, 200.0f, 100.0f, 3.0f, 1.0f, UiImage::FillMethod::None, 1.0f, false},
+        {40.3f, 200.0f, 41.0f, 700.0f, 20.5f, 1.0f, UiImage::FillMethod::Vertical, 0.37f, false},
+        {300.0f, 800.4f, 500.0f, 60.0f, 30.0f, 0.7f, UiImage::FillMethod::Horizontal, 0.61f, false},
+        {600.0f, 300.0f, 300.0f, 141.0f, 40.0f, 1.0f, UiImage::FillMethod::None, 1.0f, true},
+    };
+    for (const Look& look : looks)
+    {
+        RectTransform* rect = Box(canvas, look.x, look.y, look.w, look.h);
+        UiImage* image = Paint(rect, Color(0.9f, 0.4f, 0.2f, look.alpha), look.radius);
+        image->fillMethod = look.fill;
+        image->SetFillAmount(look.amount);
+        if (look.button)
+        {
+            rect->GetGameObject().AddComponent<Button>();
+        }
+    }
+    RectTransform* faded = Box(canvas, 300.0f, 500.0f, 400.0f, 200.0f, "Faded");
+    faded->GetGameObject().AddComponent<CanvasGroup>()->alpha = 0.97f;
+    Paint(Box(&faded->GetGameObject(), 0.0f, 0.0f, 400.0f, 200.0f), Color(0.2f, 0.5f, 0.9f), 50.0f);
+
+    const Image untextured = Render("insides_untextured");
+    const UiRenderer::Stats drawn = renderer->LastStats();
+    // Every box but the small-cornered one and the thin ones has an inside to leave the texture
+    // out of.
+    EXPECT_GT(drawn.untexturedQuads, 6);
+
+    UiRendererOptions everyPieceTextured;
+    everyPieceTextured.untexturedInsides = false;
+    UiRenderer textured(everyPieceTextured);
+    OffscreenGl::Clear();
+    textured.Draw(world, 0, 0, Width, Height);
+    ASSERT_TRUE(textured.Usable()) << textured.Problem();
+    EXPECT_EQ(textured.LastStats().untexturedQuads, 0);
+    EXPECT_EQ(textured.LastStats().quads, drawn.quads);
+    const Image reference = OffscreenGl::Read();
+    ASSERT_EQ(reference.rgb.size(), untextured.rgb.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < reference.rgb.size(); ++i)
+    {
+        differing += reference.rgb[i] != untextured.rgb[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << "channels that differ from the picture drawn all through the texture";
+}
+
 TEST_F(UiRendererTest, LeavesTheGlStateAsItFoundIt)
 {
     Paint(Box(canvas, 100, 100, 400, 400), Color::White(), 40.0f);
