@@ -182,7 +182,6 @@ namespace
 using DrawKind = UiBatchBuilder::DrawKind;
 
 int ShapeKey(int clip) { return UiBatchBuilder::Key(clip, DrawKind::Shape); }
-int TextKey(int clip) { return UiBatchBuilder::Key(clip, DrawKind::Text); }
 
 // Whether a piece from `low` to `high` along one axis holds no pixel centre, with room to spare
 // for the driver's rounding: such a sliver (a cut a tenth of a pixel from an edge) draws nothing.
@@ -489,7 +488,7 @@ bool UiBatchBuilder::AddBox(const BoxLook& look, int clip, bool middle)
             pieces.push_back(
                 Corner(xs.at[i + 1], ys.at[j + 1], us[i + 1], vs[j + 1], above[i + 1], scale, offset, soft, 1.0f));
             pieces.push_back(Corner(xs.at[i], ys.at[j + 1], us[i], vs[j + 1], above[i], scale, offset, soft, 1.0f));
-            pieceIsFlat.push_back(untexturedInsides && flat(i, j));
+            pieceIsFlat.push_back(exactShortcuts && flat(i, j));
         }
         std::copy(&above[0][0], &above[0][0] + 12 * 4, &below[0][0]);
     }
@@ -788,7 +787,13 @@ void UiBatchBuilder::AddText(const UiText& text, const Placement& placement, int
     // Light letters get a soft shadow so they stay readable on bright buttons and skies.
     const bool shadowed = Luminance(color) > 0.7f;
     const float drop = shadowed ? -std::max(1.0f, sizeY * 0.05f) : 0.0f;
-    batch.Begin(TextKey(clip), {minX, minY + drop, maxX - minX, maxY - minY - drop});
+    // Letters drawn a tenth larger than they are baked or more only ever magnify the atlas, and
+    // the magnifying filter reads its full size whether the smaller copies are there or not: they
+    // are drawn without them, the same texels, and the driver need not work out per pixel which
+    // copy to read.
+    const float large = FontAtlas::BakeEmPixels * 1.1f;
+    const DrawKind kind = exactShortcuts && sizeX >= large && sizeY >= large ? DrawKind::LargeText : DrawKind::Text;
+    batch.Begin(Key(clip, kind), {minX, minY + drop, maxX - minX, maxY - minY - drop});
     if (shadowed)
     {
         const float shade = 0.28f * color.a;

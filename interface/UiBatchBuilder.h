@@ -69,6 +69,7 @@ class UiBatchBuilder
         Flat,       // no texture: a piece of a box whose every pixel reads a coverage of 1
         Opaque,     // the shape texture without blending: the solid inside of an opaque box
         OpaqueFlat, // the same without a texture
+        LargeText,  // the font atlas at its full size only, blended: letters it never shrinks
     };
     // A batch key: the clip and the kind of draw, or (below zero) an analytic draw on its own.
     static int Key(int clip, DrawKind kind) { return clip * DrawKinds + static_cast<int>(kind); }
@@ -85,9 +86,9 @@ class UiBatchBuilder
     bool BeginFrame(Engine::World& world, int vpX, int vpY, int vpW, int vpH);
     // Whether still icons go into the shape texture (else each is an analytic draw in place).
     void SetIconsIntoTexture(bool on) { iconsIntoTexture = on; }
-    // Whether pieces of boxes that read a full coverage everywhere become Flat draws (else every
-    // piece reads the texture).
-    void SetUntexturedInsides(bool on) { untexturedInsides = on; }
+    // Whether pieces of boxes that read a full coverage everywhere become Flat draws and large
+    // letters LargeText ones (else every piece reads the texture and every letter is Text).
+    void SetExactShortcuts(bool on) { exactShortcuts = on; }
     // Puts every element of the draw list into the batch; false when the shape texture filled
     // up on the way (the caller resets it and collects again, with `lastTry` then).
     bool Collect(bool lastTry);
@@ -104,7 +105,7 @@ class UiBatchBuilder
     static float IconInkScale(int icon);
 
   private:
-    static constexpr int DrawKinds = 5;
+    static constexpr int DrawKinds = 6;
 
     // Where one element lands in the viewport and how the held button's shrink applies to it.
     struct Placement
@@ -132,7 +133,7 @@ class UiBatchBuilder
     UiShapeAtlas& shapeAtlas;
     UiBatch& batch;
     bool iconsIntoTexture = true;
-    bool untexturedInsides = true;
+    bool exactShortcuts = true;
 
     // This frame's mapping from the world's screen to the viewport.
     int viewX = 0;

@@ -140,6 +140,12 @@ bool UiRenderer::EnsureGl()
     }
     batchBufferNext = 0;
 
+    glGenSamplers(1, &largeTextSampler);
+    glSamplerParameteri(largeTextSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(largeTextSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(largeTextSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(largeTextSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
     static const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
     glGenVertexArrays(1, &quadArray);
     glBindVertexArray(quadArray);
@@ -236,6 +242,11 @@ void UiRenderer::ReleaseGl()
     {
         glDeleteFramebuffers(1, &atlasFramebuffer);
     }
+    if (largeTextSampler != 0)
+    {
+        glDeleteSamplers(1, &largeTextSampler);
+    }
+    largeTextSampler = 0;
     batchProgram = 0;
     flatProgram = 0;
     quadBuffer = 0;
@@ -270,7 +281,7 @@ bool UiRenderer::Collect(World& w, int vpX, int vpY, int vpW, int vpH)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     shapeAtlas.NextFrame();
     builder.SetIconsIntoTexture(options.iconsIntoTexture && atlasUsable);
-    builder.SetUntexturedInsides(options.untexturedInsides);
+    builder.SetExactShortcuts(options.exactShortcuts);
     if (!builder.Collect(false))
     {
         // The texture is full of what earlier screens needed: start it again with this one's.
@@ -453,6 +464,7 @@ void UiRenderer::DrawBatch()
     GLuint texture = 0;
     bool textureKnown = false;
     bool blending = true;
+    GLuint sampler = 0;
     int clip = -1;
     std::size_t analyticIndex = 0;
     for (const UiBatch::Draw& draw : draws)
@@ -507,12 +519,19 @@ void UiRenderer::DrawBatch()
         }
         if (!flat)
         {
-            const GLuint source = kind == UiBatchBuilder::DrawKind::Text ? fontTexture : shapeTexture;
+            const bool largeText = kind == UiBatchBuilder::DrawKind::LargeText;
+            const GLuint source = kind == UiBatchBuilder::DrawKind::Text || largeText ? fontTexture : shapeTexture;
             if (!textureKnown || source != texture)
             {
                 glBindTexture(GL_TEXTURE_2D, source);
                 texture = source;
                 textureKnown = true;
+            }
+            const GLuint wantedSampler = largeText ? largeTextSampler : 0;
+            if (wantedSampler != sampler)
+            {
+                glBindSampler(0, wantedSampler);
+                sampler = wantedSampler;
             }
         }
         // Opaque insides are drawn without blending, which a software renderer pays for by
@@ -533,10 +552,20 @@ void UiRenderer::DrawBatch()
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(draw.firstIndex * sizeof(std::uint32_t)));
         ++stats.drawCalls;
+        const int quads = static_cast<int>(draw.indexCount / 6);
         if (flat)
         {
-            stats.untexturedQuads += static_cast<int>(draw.indexCount / 6);
+            stats.untexturedQuads += quads;
         }
+        if (kind == UiBatchBuilder::DrawKind::LargeText)
+        {
+            stats.fullSizeLetterQuads += quads;
+        }
+    }
+    if (sampler != 0)
+    {
+        // The rest of the frame reads textures by their own settings.
+        glBindSampler(0, 0);
     }
 }
 

@@ -75,8 +75,10 @@ class UiRenderer
     {
         int drawCalls = 0;
         int quads = 0;
-        // Of the quads, those drawn without the texture.
+        // Of the quads, those drawn without the texture, and the letters (and their shadows) read
+        // from the font atlas's full size only.
         int untexturedQuads = 0;
+        int fullSizeLetterQuads = 0;
     };
     const Stats& LastStats() const { return stats; }
 
@@ -159,6 +161,8 @@ class UiRenderer
     static constexpr int BatchBufferSets = 3;
     std::array<BatchBuffers, BatchBufferSets> batchBuffers{};
     int batchBufferNext = 0;
+    // The font atlas read at its full size only, for letters it never shrinks.
+    unsigned int largeTextSampler = 0;
     unsigned int quadArray = 0;
     unsigned int quadBuffer = 0;
     unsigned int atlasFramebuffer = 0;

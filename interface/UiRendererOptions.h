@@ -21,10 +21,11 @@ struct UiRendererOptions
     // SwiftShader) and every later one cost its main thread more than the sampling saved, so there
     // icons are worked out per pixel in their place, one draw each.
     bool iconsIntoTexture = true;
-    // Whether the pieces of boxes that read a full coverage everywhere are drawn without the
-    // texture. The pictures are the same either way (the tests compare the two); without it every
-    // interface pixel pays for a texture read.
-    bool untexturedInsides = true;
+    // Whether the pass takes two shortcuts that give the same pixels for less work a pixel: the
+    // pieces of boxes that read a full coverage everywhere are drawn without the texture, and
+    // letters the font atlas never shrinks for are read from its full size only. Off only to
+    // compare the pictures (the tests do).
+    bool exactShortcuts = true;
 
     static UiRendererOptions Browser() { return {true, false, false}; }
 };

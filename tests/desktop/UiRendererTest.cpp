@@ -614,10 +614,12 @@ TEST_F(UiRendererTest, ButtonsWithLabelsAreThreeDrawsAndWhatCoversALabelStaysOnT
     }
 }
 
-TEST_F(UiRendererTest, BoxInsidesDrawnWithoutTheTextureAreTheTexturedPicture)
+TEST_F(UiRendererTest, TheExactShortcutsDrawTheSamePictureAsThePlainWay)
 {
     // Boxes whose insides go without the texture, on fractional pixels, at many radii, see-through
-    // and opaque, cut by fills, with a button's lip and under a fade (a shadow that shows beneath).
+    // and opaque, cut by fills, with a button's lip and under a fade (a shadow that shows beneath);
+    // light letters with their shadows just large enough to be read from the atlas's full size,
+    // and larger, and dark small ones beside them that still read its smaller copies.
     struct Look
     {
         float x, y, w, h, radius, alpha;
@@ -649,29 +651,52 @@ TEST_F(UiRendererTest, BoxInsidesDrawnWithoutTheTextureAreTheTexturedPicture)
     RectTransform* faded = Box(canvas, 300.0f, 500.0f, 400.0f, 200.0f, "Faded");
     faded->GetGameObject().AddComponent<CanvasGroup>()->alpha = 0.97f;
     Paint(Box(&faded->GetGameObject(), 0.0f, 0.0f, 400.0f, 200.0f), Color(0.2f, 0.5f, 0.9f), 50.0f);
+    const bool letters = renderer->Fonts().IsBuilt();
+    if (letters)
+    {
+        // The canvas is drawn at half size: 124 units are 62 pixels, just over the atlas's 56 and
+        // a tenth.
+        Write(Box(canvas, 40.3f, 1750.2f, 1000.0f, 160.0f), "LEVEL: 17", 124.0f, Color::White(), true);
+        Write(Box(canvas, 20.0f, 1100.6f, 1000.0f, 100.0f), "Quite large", 300.0f, Color(0.95f, 0.9f, 1.0f));
+        Write(Box(canvas, 500.0f, 1000.0f, 500.0f, 60.0f), "small print 0123", 40.0f, Color(0.1f, 0.1f, 0.2f));
+    }
 
-    const Image untextured = Render("insides_untextured");
+    const Image shortcut = Render("exact_shortcuts");
     const UiRenderer::Stats drawn = renderer->LastStats();
     // Every box but the small-cornered one and the thin ones has an inside to leave the texture
     // out of.
     EXPECT_GT(drawn.untexturedQuads, 6);
+    if (letters)
+    {
+        // The two large labels and their shadows: 8 + 10 letters, twice.
+        EXPECT_EQ(drawn.fullSizeLetterQuads, 36);
+    }
 
-    UiRendererOptions everyPieceTextured;
-    everyPieceTextured.untexturedInsides = false;
-    UiRenderer textured(everyPieceTextured);
+    UiRendererOptions plainly;
+    plainly.exactShortcuts = false;
+    UiRenderer plain(plainly);
+    if (letters)
+    {
+        FontFiles files;
+        std::string message;
+        std::string error;
+        ASSERT_TRUE(FontLocator::Locate(files, message)) << message;
+        ASSERT_TRUE(plain.LoadFonts(files, error)) << error;
+    }
     OffscreenGl::Clear();
-    textured.Draw(world, 0, 0, Width, Height);
-    ASSERT_TRUE(textured.Usable()) << textured.Problem();
-    EXPECT_EQ(textured.LastStats().untexturedQuads, 0);
-    EXPECT_EQ(textured.LastStats().quads, drawn.quads);
+    plain.Draw(world, 0, 0, Width, Height);
+    ASSERT_TRUE(plain.Usable()) << plain.Problem();
+    EXPECT_EQ(plain.LastStats().untexturedQuads, 0);
+    EXPECT_EQ(plain.LastStats().fullSizeLetterQuads, 0);
+    EXPECT_EQ(plain.LastStats().quads, drawn.quads);
     const Image reference = OffscreenGl::Read();
-    ASSERT_EQ(reference.rgb.size(), untextured.rgb.size());
+    ASSERT_EQ(reference.rgb.size(), shortcut.rgb.size());
     int differing = 0;
     for (std::size_t i = 0; i < reference.rgb.size(); ++i)
     {
-        differing += reference.rgb[i] != untextured.rgb[i] ? 1 : 0;
+        differing += reference.rgb[i] != shortcut.rgb[i] ? 1 : 0;
     }
-    EXPECT_EQ(differing, 0) << "channels that differ from the picture drawn all through the texture";
+    EXPECT_EQ(differing, 0) << "channels that differ from the picture drawn the plain way";
 }
 
 TEST_F(UiRendererTest, LeavesTheGlStateAsItFoundIt)
