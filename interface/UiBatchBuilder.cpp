@@ -130,7 +130,11 @@ int UiBatchBuilder::ClipOf(const GameObject& object)
     {
         return -1;
     }
-    const std::array<int, 4> box = {viewX + x0, viewY + y0, x1 - x0, y1 - y0};
+    return ClipIndex({viewX + x0, viewY + y0, x1 - x0, y1 - y0});
+}
+
+int UiBatchBuilder::ClipIndex(const std::array<int, 4>& box)
+{
     for (std::size_t i = clips.size(); i-- > 1;)
     {
         if (clips[i] == box)
@@ -140,6 +144,27 @@ int UiBatchBuilder::ClipOf(const GameObject& object)
     }
     clips.push_back(box);
     return static_cast<int>(clips.size() - 1);
+}
+
+int UiBatchBuilder::ClipWithin(int clip, const std::array<int, 4>& pixels)
+{
+    int x0 = viewX + pixels[0];
+    int y0 = viewY + pixels[1];
+    int x1 = viewX + pixels[2];
+    int y1 = viewY + pixels[3];
+    if (clip > 0)
+    {
+        const std::array<int, 4>& box = clips[static_cast<std::size_t>(clip)];
+        x0 = std::max(x0, box[0]);
+        y0 = std::max(y0, box[1]);
+        x1 = std::min(x1, box[0] + box[2]);
+        y1 = std::min(y1, box[1] + box[3]);
+    }
+    if (x1 <= x0 || y1 <= y0)
+    {
+        return -1;
+    }
+    return ClipIndex({x0, y0, x1 - x0, y1 - y0});
 }
 
 bool UiBatchBuilder::Collect(bool lastTry)
@@ -185,6 +210,11 @@ int ShapeKey(int clip) { return UiBatchBuilder::Key(clip, DrawKind::Shape); }
 
 // Whether a piece from `low` to `high` along one axis holds no pixel centre, with room to spare
 // for the driver's rounding: such a sliver (a cut a tenth of a pixel from an edge) draws nothing.
+// The fewest pixels of a piece's inside worth drawing apart from the rest of it: each such piece
+// takes up to four more draws, and a draw costs a software renderer about what a few thousand
+// pixels' texture reads do.
+constexpr long SplitPixels = 4096;
+
 bool HoldsNoPixelCentre(float low, float high)
 {
     constexpr float spare = 1e-3f;
@@ -429,13 +459,80 @@ bool UiBatchBuilder::AddBox(const BoxLook& look, int clip, bool middle)
         // The farther of the two texels the filter reads there, by its centre.
         return corner.start + std::floor(q - corner.start - 0.5f + 0.01f) + 1.5f;
     };
-    auto flat = [&](int i, int j)
+    // Whether every pixel centre in [x0, x1] x [y0, y1] reads a full coverage.
+    auto flat = [&](float x0, float x1, float y0, float y1)
     {
-        const float qx = lastTexel(xs.at[i], xs.at[i + 1], look.cx, look.hx);
-        const float qy = lastTexel(ys.at[j], ys.at[j + 1], look.cy, look.hy);
+        const float qx = lastTexel(x0, x1, look.cx, look.hx);
+        const float qy = lastTexel(y0, y1, look.cy, look.hy);
         const float ox = std::max(qx, 0.0f);
         const float oy = std::max(qy, 0.0f);
         return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r <= fullDistance;
+    };
+    // A piece that reaches the edge often holds a large inside all the same (the middle of a
+    // pill's long side, an edge's inner half): the largest rectangle of whole pixels in it that
+    // reads a full coverage, shrunk from the piece's outer sides along x, along y or both alike,
+    // whichever leaves the most. False when that is too small to be worth the draws it adds.
+    auto splitInside = [&](Piece& piece, float x0, float x1, float y0, float y1)
+    {
+        // The pixels whose centres the piece holds.
+        const int px0 = static_cast<int>(std::ceil(x0 - 0.5f));
+        const int px1 = static_cast<int>(std::floor(x1 - 0.5f)) + 1;
+        const int py0 = static_cast<int>(std::ceil(y0 - 0.5f));
+        const int py1 = static_cast<int>(std::floor(y1 - 0.5f)) + 1;
+        const bool outerLowX = std::fabs(x0 - look.cx) > std::fabs(x1 - look.cx);
+        const bool outerLowY = std::fabs(y0 - look.cy) > std::fabs(y1 - look.cy);
+        auto shrunk = [&](int kx, int ky)
+        {
+            return std::array<int, 4>{outerLowX ? px0 + kx : px0, outerLowY ? py0 + ky : py0,
+                                      outerLowX ? px1 : px1 - kx, outerLowY ? py1 : py1 - ky};
+        };
+        auto reads = [&](const std::array<int, 4>& box)
+        {
+            return box[2] > box[0] && box[3] > box[1] &&
+                   flat(static_cast<float>(box[0]) + 0.5f, static_cast<float>(box[2]) - 0.5f,
+                        static_cast<float>(box[1]) + 0.5f, static_cast<float>(box[3]) - 0.5f);
+        };
+        const int width = px1 - px0;
+        const int height = py1 - py0;
+        std::array<int, 4> best{};
+        long bestArea = 0;
+        for (const auto& [ax, ay] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}})
+        {
+            // The least shrink that reads full everywhere: more shrink only moves inwards.
+            int low = 0;
+            int high = std::min(ax != 0 ? width : height, ay != 0 ? height : width) - 1;
+            if (high < 0 || !reads(shrunk(ax * high, ay * high)))
+            {
+                continue;
+            }
+            while (low < high)
+            {
+                const int k = (low + high) / 2;
+                if (reads(shrunk(ax * k, ay * k)))
+                {
+                    high = k;
+                }
+                else
+                {
+                    low = k + 1;
+                }
+            }
+            const std::array<int, 4> box = shrunk(ax * low, ay * low);
+            const long area = static_cast<long>(box[2] - box[0]) * (box[3] - box[1]);
+            if (area > bestArea)
+            {
+                bestArea = area;
+                best = box;
+            }
+        }
+        if (bestArea < SplitPixels)
+        {
+            return false;
+        }
+        piece.inner = best;
+        piece.outer = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                       static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))};
+        return true;
     };
     auto solid = [&](int i, int j)
     {
@@ -451,7 +548,6 @@ bool UiBatchBuilder::AddBox(const BoxLook& look, int clip, bool middle)
         middle ? UiRect{look.cx - solidX, look.cy - solidY, 2.0f * solidX, 2.0f * solidY}
                : UiRect{xs.at[0], ys.at[0], xs.at[xs.count - 1] - xs.at[0], ys.at[ys.count - 1] - ys.at[0]};
     pieces.clear();
-    pieceIsFlat.clear();
     float below[12][4];
     float above[12][4];
     for (int i = 0; i < xs.count; ++i)
@@ -483,31 +579,71 @@ bool UiBatchBuilder::AddBox(const BoxLook& look, int clip, bool middle)
             {
                 continue;
             }
-            pieces.push_back(Corner(xs.at[i], ys.at[j], us[i], vs[j], below[i], scale, offset, soft, 1.0f));
-            pieces.push_back(Corner(xs.at[i + 1], ys.at[j], us[i + 1], vs[j], below[i + 1], scale, offset, soft, 1.0f));
-            pieces.push_back(
-                Corner(xs.at[i + 1], ys.at[j + 1], us[i + 1], vs[j + 1], above[i + 1], scale, offset, soft, 1.0f));
-            pieces.push_back(Corner(xs.at[i], ys.at[j + 1], us[i], vs[j + 1], above[i], scale, offset, soft, 1.0f));
-            pieceIsFlat.push_back(exactShortcuts && flat(i, j));
+            Piece& piece = pieces.emplace_back();
+            piece.corners[0] = Corner(xs.at[i], ys.at[j], us[i], vs[j], below[i], scale, offset, soft, 1.0f);
+            piece.corners[1] =
+                Corner(xs.at[i + 1], ys.at[j], us[i + 1], vs[j], below[i + 1], scale, offset, soft, 1.0f);
+            piece.corners[2] =
+                Corner(xs.at[i + 1], ys.at[j + 1], us[i + 1], vs[j + 1], above[i + 1], scale, offset, soft, 1.0f);
+            piece.corners[3] = Corner(xs.at[i], ys.at[j + 1], us[i], vs[j + 1], above[i], scale, offset, soft, 1.0f);
+            piece.opaque =
+                below[i][3] >= 1.0f && below[i + 1][3] >= 1.0f && above[i][3] >= 1.0f && above[i + 1][3] >= 1.0f;
+            if (exactShortcuts)
+            {
+                piece.flat = flat(xs.at[i], xs.at[i + 1], ys.at[j], ys.at[j + 1]);
+                piece.split = !piece.flat && splitInside(piece, xs.at[i], xs.at[i + 1], ys.at[j], ys.at[j + 1]);
+            }
         }
         std::copy(&above[0][0], &above[0][0] + 12 * 4, &below[0][0]);
     }
-    // The pieces read from the texture, then those that need none: the two share no pixel, so
-    // either may go first.
+    // The pieces read from the texture, then those that need none, then the split ones a draw
+    // each for their inside and for each side of the rest around it. None of them shares a pixel
+    // with another, so their order is free.
+    const DrawKind textured = middle ? DrawKind::Opaque : DrawKind::Shape;
+    const DrawKind untextured = middle ? DrawKind::OpaqueFlat : DrawKind::Flat;
     for (const bool flatPart : {false, true})
     {
-        const DrawKind kind = middle ? (flatPart ? DrawKind::OpaqueFlat : DrawKind::Opaque)
-                                     : (flatPart ? DrawKind::Flat : DrawKind::Shape);
-        batch.Begin(Key(clip, kind), bounds);
-        for (std::size_t q = 0; q < pieceIsFlat.size(); ++q)
+        batch.Begin(Key(clip, flatPart ? untextured : textured), bounds);
+        for (const Piece& piece : pieces)
         {
-            if (pieceIsFlat[q] == flatPart)
+            if (!piece.split && piece.flat == flatPart)
             {
-                const UiVertex quad[4] = {pieces[q * 4], pieces[q * 4 + 1], pieces[q * 4 + 2], pieces[q * 4 + 3]};
-                batch.Quad(quad);
+                batch.Quad(piece.corners);
             }
         }
         batch.End();
+    }
+    for (const Piece& piece : pieces)
+    {
+        if (!piece.split)
+        {
+            continue;
+        }
+        const std::array<int, 4>& in = piece.inner;
+        const std::array<int, 4>& out = piece.outer;
+        // Blending changes nothing where the colour is opaque and the coverage full.
+        const DrawKind flatKind = piece.opaque ? DrawKind::OpaqueFlat : untextured;
+        const std::array<int, 4> parts[] = {
+            in,
+            {out[0], out[1], in[0], out[3]},
+            {in[2], out[1], out[2], out[3]},
+            {in[0], out[1], in[2], in[1]},
+            {in[0], in[3], in[2], out[3]},
+        };
+        for (std::size_t part = 0; part < std::size(parts); ++part)
+        {
+            const std::array<int, 4>& box = parts[part];
+            const int partClip = ClipWithin(clip, box);
+            if (partClip < 0)
+            {
+                continue;
+            }
+            batch.Begin(Key(partClip, part == 0 ? flatKind : textured),
+                        UiRect{static_cast<float>(box[0]), static_cast<float>(box[1]),
+                               static_cast<float>(box[2] - box[0]), static_cast<float>(box[3] - box[1])});
+            batch.Quad(piece.corners);
+            batch.End();
+        }
     }
     return true;
 }

@@ -120,6 +120,11 @@ class UiBatchBuilder
     // The clip of `object` as an index into this frame's scissor boxes (0 for none), or -1 when
     // nothing of it shows.
     int ClipOf(const Engine::GameObject& object);
+    // The scissor box (framebuffer pixels) as an index into this frame's boxes, added if new.
+    int ClipIndex(const std::array<int, 4>& box);
+    // The viewport pixels x0, y0, x1, y1 cut by the clip `clip` as an index (0 for the viewport's
+    // whole), or -1 when nothing of them is left.
+    int ClipWithin(int clip, const std::array<int, 4>& pixels);
     bool AddImage(const Engine::UiImage& image, const Placement& placement, int clip);
     void AddText(const Engine::UiText& text, const Placement& placement, int clip);
     // A rounded box: its rectangle's centre and half size, corner radius, colour and the rest of
@@ -150,9 +155,22 @@ class UiBatchBuilder
     std::vector<AnalyticDraw> analyticDraws;
     std::vector<PendingIcon> pendingIcons;
     std::vector<UiVertex> glyphQuads;
-    // One box's pieces, four corners each, and whether each can be drawn without the texture.
-    std::vector<UiVertex> pieces;
-    std::vector<bool> pieceIsFlat;
+    // One box's pieces: how each is drawn (see AddBox).
+    struct Piece
+    {
+        UiVertex corners[4];
+        // Every pixel of it reads a full coverage: drawn without the texture.
+        bool flat = false;
+        // Else, the pixels inside `inner` do (x0, y0, x1, y1 in whole viewport pixels, within
+        // `outer`, which holds all of the piece's): the piece is drawn twice over, cut by the
+        // scissor to the inside without the texture and to the rest around it with it.
+        bool split = false;
+        std::array<int, 4> inner{};
+        std::array<int, 4> outer{};
+        // Its colour's alpha is 1 at every corner.
+        bool opaque = false;
+    };
+    std::vector<Piece> pieces;
     std::u32string letters;
 };
 

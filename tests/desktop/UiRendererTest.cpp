@@ -664,7 +664,8 @@ TEST_F(UiRendererTest, TheExactShortcutsDrawTheSamePictureAsThePlainWay)
     const Image shortcut = Render("exact_shortcuts");
     const UiRenderer::Stats drawn = renderer->LastStats();
     // Every box but the small-cornered one and the thin ones has an inside to leave the texture
-    // out of.
+    // out of, and the pill's long sides, the bar's edges and the large panels' sides are split
+    // into an inside and the rest around it (more draws than the plain way's).
     EXPECT_GT(drawn.untexturedQuads, 6);
     if (letters)
     {
@@ -687,8 +688,8 @@ TEST_F(UiRendererTest, TheExactShortcutsDrawTheSamePictureAsThePlainWay)
     plain.Draw(world, 0, 0, Width, Height);
     ASSERT_TRUE(plain.Usable()) << plain.Problem();
     EXPECT_EQ(plain.LastStats().untexturedQuads, 0);
+    EXPECT_GT(drawn.drawCalls, plain.LastStats().drawCalls + 4);
     EXPECT_EQ(plain.LastStats().fullSizeLetterQuads, 0);
-    EXPECT_EQ(plain.LastStats().quads, drawn.quads);
     const Image reference = OffscreenGl::Read();
     ASSERT_EQ(reference.rgb.size(), shortcut.rgb.size());
     int differing = 0;
