@@ -107,7 +107,8 @@ bool UiRenderer::EnsureGl()
         {"interface insides", ShaderBody(Shader::BatchVertex), ShaderBody(Shader::BatchFlatFragment)},
     };
     unsigned ids[3] = {};
-    if (!GlShaders::BuildPrograms(sources, 3, options.openGlEs, ids, problem))
+    // Without the shortcuts the insides' program is never used.
+    if (!GlShaders::BuildPrograms(sources, options.exactShortcuts ? 3 : 2, options.openGlEs, ids, problem))
     {
         ReleaseGl();
         return false;
@@ -118,7 +119,7 @@ bool UiRenderer::EnsureGl()
     LookUpShapeUniforms(analytic[UiBatchBuilder::IconShape]);
     batchViewSize = glGetUniformLocation(batchProgram, "uViewSize");
     batchAtlas = glGetUniformLocation(batchProgram, "uAtlas");
-    flatViewSize = glGetUniformLocation(flatProgram, "uViewSize");
+    flatViewSize = flatProgram != 0 ? glGetUniformLocation(flatProgram, "uViewSize") : -1;
 
     const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
     const GLint sizes[] = {2, 2, 4, 4};
@@ -140,11 +141,14 @@ bool UiRenderer::EnsureGl()
     }
     batchBufferNext = 0;
 
-    glGenSamplers(1, &largeTextSampler);
-    glSamplerParameteri(largeTextSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(largeTextSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(largeTextSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(largeTextSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (options.exactShortcuts)
+    {
+        glGenSamplers(1, &largeTextSampler);
+        glSamplerParameteri(largeTextSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(largeTextSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(largeTextSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(largeTextSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
 
     static const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
     glGenVertexArrays(1, &quadArray);
@@ -450,8 +454,11 @@ void UiRenderer::DrawBatch()
 
     const float viewW = static_cast<float>(viewWidth);
     const float viewH = static_cast<float>(viewHeight);
-    glUseProgram(flatProgram);
-    glUniform2f(flatViewSize, viewW, viewH);
+    if (flatProgram != 0)
+    {
+        glUseProgram(flatProgram);
+        glUniform2f(flatViewSize, viewW, viewH);
+    }
     glUseProgram(batchProgram);
     glUniform2f(batchViewSize, viewW, viewH);
     glUniform1i(batchAtlas, 0);
