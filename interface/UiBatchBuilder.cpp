@@ -3,7 +3,8 @@
 //                              the scroll views' scissor boxes
 //   Collect                    every element of the draw list, in order
 //   AddBox                     a rounded box as nine pieces of one corner entry, with its shadow
-//                              or lip and the cut of a filled bar
+//                              or lip and the cut of a filled bar; the pieces, or the insides of
+//                              them, that read a full coverage are drawn without the texture
 //   AddImage                   an image: a box, an icon from the shape texture, or an analytic
 //                              draw where the texture cannot serve
 //   AddText                    a label's letters (and their shadow) from the font atlas

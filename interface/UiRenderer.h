@@ -34,7 +34,8 @@ namespace Lumora
 // the lip and the cut of a filled bar are in the corners' colours. Vector icons, named by the
 // sprite (see IconNames), are drawn by a fragment shader: on the desktop once into the same
 // texture at the size they are shown, once they keep still, and sampled after that; in a browser
-// in their place. So per pixel a shape costs one texture read.
+// in their place. So per pixel a shape costs one texture read, and the inside of a box, where
+// the coverage is full, none (see UiRendererOptions::exactShortcuts).
 // Texts come from a distance-field font atlas. A held button shrinks a little with everything on
 // it; scroll views cut their content with the scissor. What the shape texture cannot hold (a
 // radial fill, a cut icon) is drawn by the icon shader in its place in the order.
