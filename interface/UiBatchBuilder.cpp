@@ -209,16 +209,17 @@ using DrawKind = UiBatchBuilder::DrawKind;
 
 int ShapeKey(int clip) { return UiBatchBuilder::Key(clip, DrawKind::Shape); }
 
-// Whether a piece from `low` to `high` along one axis holds no pixel centre, with room to spare
-// for the driver's rounding: such a sliver (a cut a tenth of a pixel from an edge) draws nothing.
 // The fewest pixels of a piece's inside worth drawing apart from the rest of it: each such piece
 // takes up to four more draws, and a draw costs a software renderer about what a few thousand
 // pixels' texture reads do.
 constexpr long SplitPixels = 4096;
 
+// Whether a piece from `low` to `high` along one axis holds no pixel centre, with room to spare
+// for the driver's rounding (it snaps corners to a 256th of a pixel): such a sliver (a cut a
+// tenth of a pixel from an edge) draws nothing.
 bool HoldsNoPixelCentre(float low, float high)
 {
-    constexpr float spare = 1e-3f;
+    constexpr float spare = 0.01f;
     return std::floor(high - 0.5f + spare) < std::ceil(low - 0.5f - spare);
 }
 

@@ -648,6 +648,13 @@ TEST_F(UiRendererTest, TheExactShortcutsDrawTheSamePictureAsThePlainWay)
             rect->GetGameObject().AddComponent<Button>();
         }
     }
+    // A long pill in a scroll view that shows only its middle: the split pieces keep to the
+    // view's box.
+    RectTransform* view = Box(canvas, 200.0f, 40.0f, 600.0f, 140.0f, "View");
+    auto* scroll = view->GetGameObject().AddComponent<ScrollRect>();
+    RectTransform* content = Box(&view->GetGameObject(), -300.0f, 0.0f, 1200.0f, 140.0f, "Content");
+    scroll->SetContent(content);
+    Paint(Box(&content->GetGameObject(), 0.0f, 10.3f, 1200.0f, 120.0f), Color(0.3f, 0.8f, 0.4f, 0.8f), 60.0f);
     RectTransform* faded = Box(canvas, 300.0f, 500.0f, 400.0f, 200.0f, "Faded");
     faded->GetGameObject().AddComponent<CanvasGroup>()->alpha = 0.97f;
     Paint(Box(&faded->GetGameObject(), 0.0f, 0.0f, 400.0f, 200.0f), Color(0.2f, 0.5f, 0.9f), 50.0f);
