@@ -7,6 +7,7 @@
 //   ms/pass      = the benchmark's time: one interface pass over the frame, finished
 //   draw_calls   = GL draw calls of one pass
 //   quads        = quads (shapes and letters) of one pass
+//   untextured   = of them, those drawn without a texture (the insides of boxes)
 //   frame_ms     = a whole frame of the same screen (simulation, 3D, interface, present),
 //                  finished, for the interface's share of it
 #include "app/AutoPlayer.h"
@@ -118,6 +119,7 @@ void InterfacePass(benchmark::State& state)
     const UiRenderer::Stats& stats = UiPass::Renderer()->LastStats();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["quads"] = stats.quads;
+    state.counters["untextured"] = stats.untexturedQuads;
 
     // A whole frame of the same screen, for the pass's share of it.
     constexpr int frames = 20;

@@ -3,7 +3,8 @@
 //                              the scroll views' scissor boxes
 //   Collect                    every element of the draw list, in order
 //   AddBox                     a rounded box as nine pieces of one corner entry, with its shadow
-//                              or lip and the cut of a filled bar
+//                              or lip and the cut of a filled bar; the pieces, or the insides of
+//                              them, that read a full coverage are drawn without the texture
 //   AddImage                   an image: a box, an icon from the shape texture, or an analytic
 //                              draw where the texture cannot serve
 //   AddText                    a label's letters (and their shadow) from the font atlas
@@ -130,7 +131,11 @@ int UiBatchBuilder::ClipOf(const GameObject& object)
     {
         return -1;
     }
-    const std::array<int, 4> box = {viewX + x0, viewY + y0, x1 - x0, y1 - y0};
+    return ClipIndex({viewX + x0, viewY + y0, x1 - x0, y1 - y0});
+}
+
+int UiBatchBuilder::ClipIndex(const std::array<int, 4>& box)
+{
     for (std::size_t i = clips.size(); i-- > 1;)
     {
         if (clips[i] == box)
@@ -140,6 +145,27 @@ int UiBatchBuilder::ClipOf(const GameObject& object)
     }
     clips.push_back(box);
     return static_cast<int>(clips.size() - 1);
+}
+
+int UiBatchBuilder::ClipWithin(int clip, const std::array<int, 4>& pixels)
+{
+    int x0 = viewX + pixels[0];
+    int y0 = viewY + pixels[1];
+    int x1 = viewX + pixels[2];
+    int y1 = viewY + pixels[3];
+    if (clip > 0)
+    {
+        const std::array<int, 4>& box = clips[static_cast<std::size_t>(clip)];
+        x0 = std::max(x0, box[0]);
+        y0 = std::max(y0, box[1]);
+        x1 = std::min(x1, box[0] + box[2]);
+        y1 = std::min(y1, box[1] + box[3]);
+    }
+    if (x1 <= x0 || y1 <= y0)
+    {
+        return -1;
+    }
+    return ClipIndex({x0, y0, x1 - x0, y1 - y0});
 }
 
 bool UiBatchBuilder::Collect(bool lastTry)
@@ -179,13 +205,23 @@ bool UiBatchBuilder::Collect(bool lastTry)
 namespace
 {
 
-// Batch keys: the kind of draw in the lowest digit (base 3), the clip above it.
-int ShapeKey(int clip) { return clip * 3; }
-int TextKey(int clip) { return clip * 3 + 1; }
-// Solid pieces of opaque panels: drawn without blending, which a software renderer pays for by
-// reading back every pixel.
-int OpaqueKey(int clip) { return clip * 3 + 2; }
-int AnalyticKey(int clip) { return -1 - clip; }
+using DrawKind = UiBatchBuilder::DrawKind;
+
+int ShapeKey(int clip) { return UiBatchBuilder::Key(clip, DrawKind::Shape); }
+
+// The fewest pixels of a piece's inside worth drawing apart from the rest of it: each such piece
+// takes up to four more draws, and a draw costs a software renderer about what a few thousand
+// pixels' texture reads do.
+constexpr long SplitPixels = 4096;
+
+// Whether a piece from `low` to `high` along one axis holds no pixel centre, with room to spare
+// for the driver's rounding (it snaps corners to a 256th of a pixel): such a sliver (a cut a
+// tenth of a pixel from an edge) draws nothing.
+bool HoldsNoPixelCentre(float low, float high)
+{
+    constexpr float spare = 0.01f;
+    return std::floor(high - 0.5f + spare) < std::ceil(low - 0.5f - spare);
+}
 
 // A letter's coverage from its distance field as the batch shader works out a corner's:
 // clamp(t * scale + offset). One screen pixel of distance is `fieldPerPixel` of the field, so the
@@ -273,7 +309,7 @@ struct UiBatchBuilder::BoxLook
     UiRect hole;
 };
 
-bool UiBatchBuilder::AddBox(const BoxLook& look, int clip, bool solidPart)
+bool UiBatchBuilder::AddBox(const BoxLook& look, int clip, bool middle)
 {
     UiShapeAtlas::Corner corner;
     if (!shapeAtlas.FindCorner(look.profile, look.radius, look.reach, corner))
@@ -295,11 +331,11 @@ bool UiBatchBuilder::AddBox(const BoxLook& look, int clip, bool solidPart)
     float maxY = look.cy + look.hy + e;
     for (auto [stops, c, h] : {std::tuple{&xs, look.cx, look.hx}, std::tuple{&ys, look.cy, look.hy}})
     {
-        const float middle = h - r + corner.low;
-        if (middle > 0.0f)
+        const float straight = h - r + corner.low;
+        if (straight > 0.0f)
         {
-            stops->Add(c - middle);
-            stops->Add(c + middle);
+            stops->Add(c - straight);
+            stops->Add(c + straight);
         }
         else
         {
@@ -319,7 +355,8 @@ bool UiBatchBuilder::AddBox(const BoxLook& look, int clip, bool solidPart)
     const float inset = r * (1.0f - 0.70710678f) + 1.5f;
     const float solidX = look.hx - inset;
     const float solidY = look.hy - inset;
-    if (opaque && solidX > 0.0f && solidY > 0.0f)
+    const bool hasMiddle = opaque && solidX > 0.0f && solidY > 0.0f;
+    if (hasMiddle)
     {
         xs.Add(look.cx - solidX);
         xs.Add(look.cx + solidX);
@@ -410,61 +447,205 @@ bool UiBatchBuilder::AddBox(const BoxLook& look, int clip, bool solidPart)
     {
         vs[j] = texel(ys.at[j], look.cy, look.hy, corner.y, invHeight);
     }
+    // Whether every pixel of a piece reads a coverage of exactly 1: then the shader's colour is
+    // exactly the vertices' and the piece is drawn without the texture, which is most of what a
+    // software renderer spends on a pixel. It holds when the texel farthest out that the filter
+    // reads anywhere in the piece is full enough (the distance only grows outwards), with half a
+    // step of the texel's rounding to spare.
+    const float fullTexel = std::ceil((1.0f - offset) / scale * 255.0f) + 1.0f;
+    const float step = UiShapeAtlas::DistanceStep(look.profile, e);
+    const float fullDistance = (128.0f - fullTexel) * step;
+    auto lastTexel = [&](float from, float to, float c, float h)
+    {
+        const float q = std::max(std::max(std::fabs(from - c), std::fabs(to - c)) - (h - r), corner.low);
+        // The farther of the two texels the filter reads there, by its centre.
+        return corner.start + std::floor(q - corner.start - 0.5f + 0.01f) + 1.5f;
+    };
+    // Whether every pixel centre in [x0, x1] x [y0, y1] reads a full coverage.
+    auto flat = [&](float x0, float x1, float y0, float y1)
+    {
+        const float qx = lastTexel(x0, x1, look.cx, look.hx);
+        const float qy = lastTexel(y0, y1, look.cy, look.hy);
+        const float ox = std::max(qx, 0.0f);
+        const float oy = std::max(qy, 0.0f);
+        return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r <= fullDistance;
+    };
+    // A piece that reaches the edge often holds a large inside all the same (the middle of a
+    // pill's long side, an edge's inner half): the largest rectangle of whole pixels in it that
+    // reads a full coverage, shrunk from the piece's outer sides along x, along y or both alike,
+    // whichever leaves the most. False when that is too small to be worth the draws it adds.
+    auto splitInside = [&](Piece& piece, float x0, float x1, float y0, float y1)
+    {
+        // The pixels whose centres the piece holds.
+        const int px0 = static_cast<int>(std::ceil(x0 - 0.5f));
+        const int px1 = static_cast<int>(std::floor(x1 - 0.5f)) + 1;
+        const int py0 = static_cast<int>(std::ceil(y0 - 0.5f));
+        const int py1 = static_cast<int>(std::floor(y1 - 0.5f)) + 1;
+        const bool outerLowX = std::fabs(x0 - look.cx) > std::fabs(x1 - look.cx);
+        const bool outerLowY = std::fabs(y0 - look.cy) > std::fabs(y1 - look.cy);
+        auto shrunk = [&](int kx, int ky)
+        {
+            return std::array<int, 4>{outerLowX ? px0 + kx : px0, outerLowY ? py0 + ky : py0,
+                                      outerLowX ? px1 : px1 - kx, outerLowY ? py1 : py1 - ky};
+        };
+        auto reads = [&](const std::array<int, 4>& box)
+        {
+            return box[2] > box[0] && box[3] > box[1] &&
+                   flat(static_cast<float>(box[0]) + 0.5f, static_cast<float>(box[2]) - 0.5f,
+                        static_cast<float>(box[1]) + 0.5f, static_cast<float>(box[3]) - 0.5f);
+        };
+        const int width = px1 - px0;
+        const int height = py1 - py0;
+        std::array<int, 4> best{};
+        long bestArea = 0;
+        for (const auto& [ax, ay] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}})
+        {
+            // The least shrink that reads full everywhere: more shrink only moves inwards.
+            int low = 0;
+            int high = std::min(ax != 0 ? width : height, ay != 0 ? height : width) - 1;
+            if (high < 0 || !reads(shrunk(ax * high, ay * high)))
+            {
+                continue;
+            }
+            while (low < high)
+            {
+                const int k = (low + high) / 2;
+                if (reads(shrunk(ax * k, ay * k)))
+                {
+                    high = k;
+                }
+                else
+                {
+                    low = k + 1;
+                }
+            }
+            const std::array<int, 4> box = shrunk(ax * low, ay * low);
+            const long area = static_cast<long>(box[2] - box[0]) * (box[3] - box[1]);
+            if (area > bestArea)
+            {
+                bestArea = area;
+                best = box;
+            }
+        }
+        if (bestArea < SplitPixels)
+        {
+            return false;
+        }
+        piece.inner = best;
+        piece.outer = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                       static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))};
+        return true;
+    };
     auto solid = [&](int i, int j)
     {
-        return opaque && std::fabs(xs.at[i] - look.cx) <= solidX + 1e-3f &&
+        return hasMiddle && std::fabs(xs.at[i] - look.cx) <= solidX + 1e-3f &&
                std::fabs(xs.at[i + 1] - look.cx) <= solidX + 1e-3f && std::fabs(ys.at[j] - look.cy) <= solidY + 1e-3f &&
                std::fabs(ys.at[j + 1] - look.cy) <= solidY + 1e-3f;
     };
-    if (solidPart && !(opaque && solidX > 0.0f && solidY > 0.0f))
+    if (middle && !hasMiddle)
     {
         return true;
     }
     const UiRect bounds =
-        solidPart ? UiRect{look.cx - solidX, look.cy - solidY, 2.0f * solidX, 2.0f * solidY}
-                  : UiRect{xs.at[0], ys.at[0], xs.at[xs.count - 1] - xs.at[0], ys.at[ys.count - 1] - ys.at[0]};
+        middle ? UiRect{look.cx - solidX, look.cy - solidY, 2.0f * solidX, 2.0f * solidY}
+               : UiRect{xs.at[0], ys.at[0], xs.at[xs.count - 1] - xs.at[0], ys.at[ys.count - 1] - ys.at[0]};
+    pieces.clear();
+    float below[12][4];
+    float above[12][4];
+    for (int i = 0; i < xs.count; ++i)
     {
-        const bool middle = solidPart;
-        batch.Begin(middle ? OpaqueKey(clip) : ShapeKey(clip), bounds);
-        float below[12][4];
-        float above[12][4];
+        shade(xs.at[i], ys.at[0], below[i]);
+    }
+    for (int j = 0; j + 1 < ys.count; ++j)
+    {
         for (int i = 0; i < xs.count; ++i)
         {
-            shade(xs.at[i], ys.at[0], below[i]);
+            shade(xs.at[i], ys.at[j + 1], above[i]);
         }
-        for (int j = 0; j + 1 < ys.count; ++j)
+        const bool rowEmpty = HoldsNoPixelCentre(ys.at[j], ys.at[j + 1]);
+        for (int i = 0; i + 1 < xs.count; ++i)
         {
-            for (int i = 0; i < xs.count; ++i)
+            if (rowEmpty || HoldsNoPixelCentre(xs.at[i], xs.at[i + 1]) ||
+                (below[i][3] <= 0.0f && below[i + 1][3] <= 0.0f && above[i][3] <= 0.0f && above[i + 1][3] <= 0.0f))
             {
-                shade(xs.at[i], ys.at[j + 1], above[i]);
+                continue;
             }
-            for (int i = 0; i + 1 < xs.count; ++i)
+            if (look.holed && xs.at[i] >= look.hole.x && xs.at[i + 1] <= look.hole.XMax() && ys.at[j] >= look.hole.y &&
+                ys.at[j + 1] <= look.hole.YMax())
             {
-                if (below[i][3] <= 0.0f && below[i + 1][3] <= 0.0f && above[i][3] <= 0.0f && above[i + 1][3] <= 0.0f)
-                {
-                    continue;
-                }
-                if (look.holed && xs.at[i] >= look.hole.x && xs.at[i + 1] <= look.hole.XMax() &&
-                    ys.at[j] >= look.hole.y && ys.at[j + 1] <= look.hole.YMax())
-                {
-                    continue;
-                }
-                const bool inside = solid(i, j) && below[i][3] >= 1.0f && below[i + 1][3] >= 1.0f &&
-                                    above[i][3] >= 1.0f && above[i + 1][3] >= 1.0f;
-                if (inside != middle)
-                {
-                    continue;
-                }
-                const UiVertex quad[4] = {
-                    Corner(xs.at[i], ys.at[j], us[i], vs[j], below[i], scale, offset, soft, 1.0f),
-                    Corner(xs.at[i + 1], ys.at[j], us[i + 1], vs[j], below[i + 1], scale, offset, soft, 1.0f),
-                    Corner(xs.at[i + 1], ys.at[j + 1], us[i + 1], vs[j + 1], above[i + 1], scale, offset, soft, 1.0f),
-                    Corner(xs.at[i], ys.at[j + 1], us[i], vs[j + 1], above[i], scale, offset, soft, 1.0f)};
-                batch.Quad(quad);
+                continue;
             }
-            std::copy(&above[0][0], &above[0][0] + 12 * 4, &below[0][0]);
+            const bool inside = solid(i, j) && below[i][3] >= 1.0f && below[i + 1][3] >= 1.0f && above[i][3] >= 1.0f &&
+                                above[i + 1][3] >= 1.0f;
+            if (inside != middle)
+            {
+                continue;
+            }
+            Piece& piece = pieces.emplace_back();
+            piece.corners[0] = Corner(xs.at[i], ys.at[j], us[i], vs[j], below[i], scale, offset, soft, 1.0f);
+            piece.corners[1] =
+                Corner(xs.at[i + 1], ys.at[j], us[i + 1], vs[j], below[i + 1], scale, offset, soft, 1.0f);
+            piece.corners[2] =
+                Corner(xs.at[i + 1], ys.at[j + 1], us[i + 1], vs[j + 1], above[i + 1], scale, offset, soft, 1.0f);
+            piece.corners[3] = Corner(xs.at[i], ys.at[j + 1], us[i], vs[j + 1], above[i], scale, offset, soft, 1.0f);
+            piece.opaque =
+                below[i][3] >= 1.0f && below[i + 1][3] >= 1.0f && above[i][3] >= 1.0f && above[i + 1][3] >= 1.0f;
+            if (exactShortcuts)
+            {
+                piece.flat = flat(xs.at[i], xs.at[i + 1], ys.at[j], ys.at[j + 1]);
+                piece.split = !piece.flat && splitInside(piece, xs.at[i], xs.at[i + 1], ys.at[j], ys.at[j + 1]);
+            }
+        }
+        std::copy(&above[0][0], &above[0][0] + 12 * 4, &below[0][0]);
+    }
+    // The pieces read from the texture, then those that need none, then the split ones a draw
+    // each for their inside and for each side of the rest around it. None of them shares a pixel
+    // with another, so their order is free.
+    const DrawKind textured = middle ? DrawKind::Opaque : DrawKind::Shape;
+    const DrawKind untextured = middle ? DrawKind::OpaqueFlat : DrawKind::Flat;
+    for (const bool flatPart : {false, true})
+    {
+        batch.Begin(Key(clip, flatPart ? untextured : textured), bounds);
+        for (const Piece& piece : pieces)
+        {
+            if (!piece.split && piece.flat == flatPart)
+            {
+                batch.Quad(piece.corners);
+            }
         }
         batch.End();
+    }
+    for (const Piece& piece : pieces)
+    {
+        if (!piece.split)
+        {
+            continue;
+        }
+        const std::array<int, 4>& in = piece.inner;
+        const std::array<int, 4>& out = piece.outer;
+        // Blending changes nothing where the colour is opaque and the coverage full.
+        const DrawKind flatKind = piece.opaque ? DrawKind::OpaqueFlat : untextured;
+        const std::array<int, 4> parts[] = {
+            in,
+            {out[0], out[1], in[0], out[3]},
+            {in[2], out[1], out[2], out[3]},
+            {in[0], out[1], in[2], in[1]},
+            {in[0], in[3], in[2], out[3]},
+        };
+        for (std::size_t part = 0; part < std::size(parts); ++part)
+        {
+            const std::array<int, 4>& box = parts[part];
+            const int partClip = ClipWithin(clip, box);
+            if (partClip < 0)
+            {
+                continue;
+            }
+            batch.Begin(Key(partClip, part == 0 ? flatKind : textured),
+                        UiRect{static_cast<float>(box[0]), static_cast<float>(box[1]),
+                               static_cast<float>(box[2] - box[0]), static_cast<float>(box[3] - box[1])});
+            batch.Quad(piece.corners);
+            batch.End();
+        }
     }
     return true;
 }
@@ -744,7 +925,13 @@ void UiBatchBuilder::AddText(const UiText& text, const Placement& placement, int
     // Light letters get a soft shadow so they stay readable on bright buttons and skies.
     const bool shadowed = Luminance(color) > 0.7f;
     const float drop = shadowed ? -std::max(1.0f, sizeY * 0.05f) : 0.0f;
-    batch.Begin(TextKey(clip), {minX, minY + drop, maxX - minX, maxY - minY - drop});
+    // Letters drawn a tenth larger than they are baked or more only ever magnify the atlas, and
+    // the magnifying filter reads its full size whether the smaller copies are there or not: they
+    // are drawn without them, the same texels, and the driver need not work out per pixel which
+    // copy to read.
+    const float large = FontAtlas::BakeEmPixels * 1.1f;
+    const DrawKind kind = exactShortcuts && sizeX >= large && sizeY >= large ? DrawKind::LargeText : DrawKind::Text;
+    batch.Begin(Key(clip, kind), {minX, minY + drop, maxX - minX, maxY - minY - drop});
     if (shadowed)
     {
         const float shade = 0.28f * color.a;

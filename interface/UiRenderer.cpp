@@ -75,6 +75,10 @@ std::string UiRenderer::ShaderBody(Shader shader)
     case Shader::BatchFragment:
         text += InterfaceShaders::BatchFragment;
         break;
+    case Shader::BatchFlatFragment:
+        text += "#define BATCH_FLAT 1\n";
+        text += InterfaceShaders::BatchFragment;
+        break;
     }
     return text;
 }
@@ -95,23 +99,27 @@ bool UiRenderer::EnsureGl()
         return false;
     }
     // The icon shader is long to compile, the browser's above all: it is made with the batch's,
-    // while the game loads, not at the first icon on screen. Both are handed to the driver before
-    // either is asked whether it built.
+    // while the game loads, not at the first icon on screen. All are handed to the driver before
+    // any is asked whether it built.
     const GlShaders::Source sources[] = {
         {"interface", ShaderBody(Shader::BatchVertex), ShaderBody(Shader::BatchFragment)},
         {"interface shapes", ShaderBody(Shader::ShapeVertex), ShaderBody(Shader::ShapeFragment)},
+        {"interface insides", ShaderBody(Shader::BatchVertex), ShaderBody(Shader::BatchFlatFragment)},
     };
-    unsigned ids[2] = {};
-    if (!GlShaders::BuildPrograms(sources, 2, options.openGlEs, ids, problem))
+    unsigned ids[3] = {};
+    // Without the shortcuts the insides' program is never used.
+    if (!GlShaders::BuildPrograms(sources, options.exactShortcuts ? 3 : 2, options.openGlEs, ids, problem))
     {
         ReleaseGl();
         return false;
     }
     batchProgram = ids[0];
     analytic[UiBatchBuilder::IconShape].id = ids[1];
+    flatProgram = ids[2];
     LookUpShapeUniforms(analytic[UiBatchBuilder::IconShape]);
     batchViewSize = glGetUniformLocation(batchProgram, "uViewSize");
     batchAtlas = glGetUniformLocation(batchProgram, "uAtlas");
+    flatViewSize = flatProgram != 0 ? glGetUniformLocation(flatProgram, "uViewSize") : -1;
 
     const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
     const GLint sizes[] = {2, 2, 4, 4};
@@ -132,6 +140,15 @@ bool UiRenderer::EnsureGl()
         }
     }
     batchBufferNext = 0;
+
+    if (options.exactShortcuts)
+    {
+        glGenSamplers(1, &largeTextSampler);
+        glSamplerParameteri(largeTextSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(largeTextSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(largeTextSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(largeTextSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
 
     static const float corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
     glGenVertexArrays(1, &quadArray);
@@ -195,9 +212,12 @@ void UiRenderer::ReleaseGl()
         }
         shape = ShapeProgram{};
     }
-    if (batchProgram != 0)
+    for (GLuint program : {batchProgram, flatProgram})
     {
-        glDeleteProgram(batchProgram);
+        if (program != 0)
+        {
+            glDeleteProgram(program);
+        }
     }
     for (BatchBuffers& set : batchBuffers)
     {
@@ -226,7 +246,13 @@ void UiRenderer::ReleaseGl()
     {
         glDeleteFramebuffers(1, &atlasFramebuffer);
     }
+    if (largeTextSampler != 0)
+    {
+        glDeleteSamplers(1, &largeTextSampler);
+    }
+    largeTextSampler = 0;
     batchProgram = 0;
+    flatProgram = 0;
     quadBuffer = 0;
     quadArray = 0;
     atlasFramebuffer = 0;
@@ -259,6 +285,7 @@ bool UiRenderer::Collect(World& w, int vpX, int vpY, int vpW, int vpH)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     shapeAtlas.NextFrame();
     builder.SetIconsIntoTexture(options.iconsIntoTexture && atlasUsable);
+    builder.SetExactShortcuts(options.exactShortcuts);
     if (!builder.Collect(false))
     {
         // The texture is full of what earlier screens needed: start it again with this one's.
@@ -427,19 +454,29 @@ void UiRenderer::DrawBatch()
 
     const float viewW = static_cast<float>(viewWidth);
     const float viewH = static_cast<float>(viewHeight);
+    if (flatProgram != 0)
+    {
+        glUseProgram(flatProgram);
+        glUniform2f(flatViewSize, viewW, viewH);
+    }
     glUseProgram(batchProgram);
     glUniform2f(batchViewSize, viewW, viewH);
     glUniform1i(batchAtlas, 0);
     const GLuint fontTexture = fonts.IsBuilt() ? fonts.Texture() : 0;
     const GLuint shapeTexture = shapeAtlas.Texture();
 
-    // What is set, so a draw changes only what differs from the one before: -1 is unknown.
-    int program = -1;
+    // What is set, so a draw changes only what differs from the one before. After an analytic
+    // draw the program and the vertex array are its own (0 here).
+    GLuint program = batchProgram;
+    GLuint texture = 0;
+    bool textureKnown = false;
+    bool blending = true;
+    GLuint sampler = 0;
     int clip = -1;
     std::size_t analyticIndex = 0;
     for (const UiBatch::Draw& draw : draws)
     {
-        const int drawClip = draw.key < 0 ? -1 - draw.key : draw.key / 3;
+        const int drawClip = UiBatchBuilder::ClipOfKey(draw.key);
         if (drawClip != clip)
         {
             if (drawClip == 0)
@@ -464,38 +501,78 @@ void UiRenderer::DrawBatch()
             if (analyticIndex < builder.AnalyticDraws().size() &&
                 builder.AnalyticDraws()[analyticIndex].group == draw.group)
             {
+                // Analytic shapes blend, whatever the draw before them was.
+                if (!blending)
+                {
+                    glEnable(GL_BLEND);
+                    blending = true;
+                }
                 DrawAnalytic(analyticIndex);
+                program = 0;
             }
-            program = -1;
             continue;
         }
-        const int wanted = draw.key % 3;
+        const UiBatchBuilder::DrawKind kind = UiBatchBuilder::KindOfKey(draw.key);
+        const bool flat = kind == UiBatchBuilder::DrawKind::Flat || kind == UiBatchBuilder::DrawKind::OpaqueFlat;
+        const GLuint wanted = flat ? flatProgram : batchProgram;
         if (wanted != program)
         {
-            if (program == -1)
+            if (program == 0)
             {
-                // After an analytic draw, or at the start.
-                glUseProgram(batchProgram);
                 glBindVertexArray(batchArray);
             }
-            const bool text = wanted == 1;
-            if (program == -1 || (program == 1) != text)
+            glUseProgram(wanted);
+            program = wanted;
+        }
+        if (!flat)
+        {
+            const bool largeText = kind == UiBatchBuilder::DrawKind::LargeText;
+            const GLuint source = kind == UiBatchBuilder::DrawKind::Text || largeText ? fontTexture : shapeTexture;
+            if (!textureKnown || source != texture)
             {
-                glBindTexture(GL_TEXTURE_2D, text ? fontTexture : shapeTexture);
+                glBindTexture(GL_TEXTURE_2D, source);
+                texture = source;
+                textureKnown = true;
             }
-            if (wanted == 2)
+            const GLuint wantedSampler = largeText ? largeTextSampler : 0;
+            if (wantedSampler != sampler)
             {
-                glDisable(GL_BLEND);
+                glBindSampler(0, wantedSampler);
+                sampler = wantedSampler;
             }
-            else if (program == 2 || program == -1)
+        }
+        // Opaque insides are drawn without blending, which a software renderer pays for by
+        // reading back every pixel.
+        const bool blend = kind != UiBatchBuilder::DrawKind::Opaque && kind != UiBatchBuilder::DrawKind::OpaqueFlat;
+        if (blend != blending)
+        {
+            if (blend)
             {
                 glEnable(GL_BLEND);
             }
-            program = wanted;
+            else
+            {
+                glDisable(GL_BLEND);
+            }
+            blending = blend;
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(draw.firstIndex * sizeof(std::uint32_t)));
         ++stats.drawCalls;
+        const int quads = static_cast<int>(draw.indexCount / 6);
+        if (flat)
+        {
+            stats.untexturedQuads += quads;
+        }
+        if (kind == UiBatchBuilder::DrawKind::LargeText)
+        {
+            stats.fullSizeLetterQuads += quads;
+        }
+    }
+    if (sampler != 0)
+    {
+        // The rest of the frame reads textures by their own settings.
+        glBindSampler(0, 0);
     }
 }
 

@@ -34,7 +34,8 @@ namespace Lumora
 // the lip and the cut of a filled bar are in the corners' colours. Vector icons, named by the
 // sprite (see IconNames), are drawn by a fragment shader: on the desktop once into the same
 // texture at the size they are shown, once they keep still, and sampled after that; in a browser
-// in their place. So per pixel a shape costs one texture read.
+// in their place. So per pixel a shape costs one texture read, and the inside of a box, where
+// the coverage is full, none (see UiRendererOptions::exactShortcuts).
 // Texts come from a distance-field font atlas. A held button shrinks a little with everything on
 // it; scroll views cut their content with the scissor. What the shape texture cannot hold (a
 // radial fill, a cut icon) is drawn by the icon shader in its place in the order.
@@ -75,6 +76,10 @@ class UiRenderer
     {
         int drawCalls = 0;
         int quads = 0;
+        // Of the quads, those drawn without the texture, and the letters (and their shadows) read
+        // from the font atlas's full size only.
+        int untexturedQuads = 0;
+        int fullSizeLetterQuads = 0;
     };
     const Stats& LastStats() const { return stats; }
 
@@ -99,6 +104,7 @@ class UiRenderer
         ShapeFillFragment, // rounded boxes with any fill
         BatchVertex,       // every batched quad, shapes and letters
         BatchFragment,     // the batched shapes (the shape texture times the colour) and letters
+        BatchFlatFragment, // the batched insides of boxes, which need no texture
     };
     static std::string ShaderText(Shader shader, bool gles);
     // The same without the version line, which GlShaders::BuildProgram puts in front.
@@ -142,6 +148,7 @@ class UiRenderer
 
     ShapeProgram analytic[UiBatchBuilder::AnalyticKinds];
     unsigned int batchProgram = 0;
+    unsigned int flatProgram = 0;
     UiRendererOptions options;
     // The batch's vertices and indices, each frame in the next of a few sets in turn: a software
     // renderer may still be reading last frame's when this one is filled, and refilling a buffer
@@ -155,12 +162,15 @@ class UiRenderer
     static constexpr int BatchBufferSets = 3;
     std::array<BatchBuffers, BatchBufferSets> batchBuffers{};
     int batchBufferNext = 0;
+    // The font atlas read at its full size only, for letters it never shrinks.
+    unsigned int largeTextSampler = 0;
     unsigned int quadArray = 0;
     unsigned int quadBuffer = 0;
     unsigned int atlasFramebuffer = 0;
     bool atlasUsable = true;
     int batchViewSize = -1;
     int batchAtlas = -1;
+    int flatViewSize = -1;
 
     UiShapeAtlas shapeAtlas;
     UiBatch batch;

@@ -21,8 +21,15 @@ struct UiRendererOptions
     // SwiftShader) and every later one cost its main thread more than the sampling saved, so there
     // icons are worked out per pixel in their place, one draw each.
     bool iconsIntoTexture = true;
+    // Whether the pass takes two shortcuts that give the same pixels for less work a pixel: the
+    // pieces of boxes that read a full coverage everywhere are drawn without the texture, and
+    // letters the font atlas never shrinks for are read from its full size only. A software
+    // renderer spends most of an interface pixel on the texture read; a phone's GPU hardly
+    // notices it, while each draw the shortcuts add costs a page's main thread, so a browser goes
+    // without them (the tests also turn them off to compare the pictures).
+    bool exactShortcuts = true;
 
-    static UiRendererOptions Browser() { return {true, false, false}; }
+    static UiRendererOptions Browser() { return {true, false, false, false}; }
 };
 
 } // namespace Lumora

@@ -614,6 +614,99 @@ TEST_F(UiRendererTest, ButtonsWithLabelsAreThreeDrawsAndWhatCoversALabelStaysOnT
     }
 }
 
+TEST_F(UiRendererTest, TheExactShortcutsDrawTheSamePictureAsThePlainWay)
+{
+    // Boxes whose insides go without the texture, on fractional pixels, at many radii, see-through
+    // and opaque, cut by fills, with a button's lip and under a fade (a shadow that shows beneath);
+    // light letters with their shadows just large enough to be read from the atlas's full size,
+    // and larger, and dark small ones beside them that still read its smaller copies.
+    struct Look
+    {
+        float x, y, w, h, radius, alpha;
+        UiImage::FillMethod fill;
+        float amount;
+        bool button;
+    };
+    const Look looks[] = {
+        {60.5f, 1500.3f, 420.0f, 300.0f, 60.0f, 1.0f, UiImage::FillMethod::None, 1.0f, false},
+        {600.7f, 1500.0f, 300.0f, 200.0f, 0.0f, 1.0f, UiImage::FillMethod::None, 1.0f, false},
+        {80.0f, 1230.0f, 560.0f, 121.0f, 60.5f, 0.85f, UiImage::FillMethod::None, 1.0f, false},
+        {700.2f, 1200.0f, 300.0f, 150.0f, 0.0f, 0.5f, UiImage::FillMethod::None, 1.0f, false},
+        {80.0f, 1000.6f, 200.0f, 100.0f, 3.0f, 1.0f, UiImage::FillMethod::None, 1.0f, false},
+        {40.3f, 200.0f, 41.0f, 700.0f, 20.5f, 1.0f, UiImage::FillMethod::Vertical, 0.37f, false},
+        {300.0f, 800.4f, 500.0f, 60.0f, 30.0f, 0.7f, UiImage::FillMethod::Horizontal, 0.61f, false},
+        {600.0f, 300.0f, 300.0f, 141.0f, 40.0f, 1.0f, UiImage::FillMethod::None, 1.0f, true},
+    };
+    for (const Look& look : looks)
+    {
+        RectTransform* rect = Box(canvas, look.x, look.y, look.w, look.h);
+        UiImage* image = Paint(rect, Color(0.9f, 0.4f, 0.2f, look.alpha), look.radius);
+        image->fillMethod = look.fill;
+        image->SetFillAmount(look.amount);
+        if (look.button)
+        {
+            rect->GetGameObject().AddComponent<Button>();
+        }
+    }
+    // A long pill in a scroll view that shows only its middle: the split pieces keep to the
+    // view's box.
+    RectTransform* view = Box(canvas, 200.0f, 40.0f, 600.0f, 140.0f, "View");
+    auto* scroll = view->GetGameObject().AddComponent<ScrollRect>();
+    RectTransform* content = Box(&view->GetGameObject(), -300.0f, 0.0f, 1200.0f, 140.0f, "Content");
+    scroll->SetContent(content);
+    Paint(Box(&content->GetGameObject(), 0.0f, 10.3f, 1200.0f, 120.0f), Color(0.3f, 0.8f, 0.4f, 0.8f), 60.0f);
+    RectTransform* faded = Box(canvas, 300.0f, 500.0f, 400.0f, 200.0f, "Faded");
+    faded->GetGameObject().AddComponent<CanvasGroup>()->alpha = 0.97f;
+    Paint(Box(&faded->GetGameObject(), 0.0f, 0.0f, 400.0f, 200.0f), Color(0.2f, 0.5f, 0.9f), 50.0f);
+    const bool letters = renderer->Fonts().IsBuilt();
+    if (letters)
+    {
+        // The canvas is drawn at half size: 124 units are 62 pixels, just over the atlas's 56 and
+        // a tenth.
+        Write(Box(canvas, 40.3f, 1750.2f, 1000.0f, 160.0f), "LEVEL: 17", 124.0f, Color::White(), true);
+        Write(Box(canvas, 20.0f, 1100.6f, 1000.0f, 100.0f), "Quite large", 300.0f, Color(0.95f, 0.9f, 1.0f));
+        Write(Box(canvas, 500.0f, 1000.0f, 500.0f, 60.0f), "small print 0123", 40.0f, Color(0.1f, 0.1f, 0.2f));
+    }
+
+    const Image shortcut = Render("exact_shortcuts");
+    const UiRenderer::Stats drawn = renderer->LastStats();
+    // Every box but the small-cornered one and the thin ones has an inside to leave the texture
+    // out of, and the pill's long sides, the bar's edges and the large panels' sides are split
+    // into an inside and the rest around it (more draws than the plain way's).
+    EXPECT_GT(drawn.untexturedQuads, 6);
+    if (letters)
+    {
+        // The two large labels and their shadows: 8 + 10 letters, twice.
+        EXPECT_EQ(drawn.fullSizeLetterQuads, 36);
+    }
+
+    UiRendererOptions plainly;
+    plainly.exactShortcuts = false;
+    UiRenderer plain(plainly);
+    if (letters)
+    {
+        FontFiles files;
+        std::string message;
+        std::string error;
+        ASSERT_TRUE(FontLocator::Locate(files, message)) << message;
+        ASSERT_TRUE(plain.LoadFonts(files, error)) << error;
+    }
+    OffscreenGl::Clear();
+    plain.Draw(world, 0, 0, Width, Height);
+    ASSERT_TRUE(plain.Usable()) << plain.Problem();
+    EXPECT_EQ(plain.LastStats().untexturedQuads, 0);
+    EXPECT_GT(drawn.drawCalls, plain.LastStats().drawCalls + 4);
+    EXPECT_EQ(plain.LastStats().fullSizeLetterQuads, 0);
+    const Image reference = OffscreenGl::Read();
+    ASSERT_EQ(reference.rgb.size(), shortcut.rgb.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < reference.rgb.size(); ++i)
+    {
+        differing += reference.rgb[i] != shortcut.rgb[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << "channels that differ from the picture drawn the plain way";
+}
+
 TEST_F(UiRendererTest, LeavesTheGlStateAsItFoundIt)
 {
     Paint(Box(canvas, 100, 100, 400, 400), Color::White(), 40.0f);
@@ -758,6 +851,7 @@ TEST_F(UiRendererTest, TheShadersAlsoCompileAsGlslEs)
         {UiRenderer::Shader::ShapeFillFragment, GL_FRAGMENT_SHADER},
         {UiRenderer::Shader::BatchVertex, GL_VERTEX_SHADER},
         {UiRenderer::Shader::BatchFragment, GL_FRAGMENT_SHADER},
+        {UiRenderer::Shader::BatchFlatFragment, GL_FRAGMENT_SHADER},
     };
     for (const auto& [which, stage] : shaders)
     {
