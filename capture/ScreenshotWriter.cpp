@@ -36,8 +36,10 @@ bool ScreenshotWriter::Write(Engine::Image image, const std::string& path, PngWr
     if (ownThread && !thread.joinable())
     {
         thread = std::thread([this] { Run(); });
-        SetWaitedFor(false);
     }
+    // A picture still unpacked when the next one comes means idle time has not come round since
+    // (a machine kept busy): the packer gets its share again, so pictures never pile up.
+    SetWaitedFor(!jobs.empty() || busy);
     jobs.push_back(Job{std::move(image), path, packing});
     wake.notify_one();
     if (!failure.empty())
