@@ -2,6 +2,7 @@
 
 #include "engine/Mesh.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -9,13 +10,18 @@ namespace Lumora
 {
 
 // One engine mesh on the graphics card: a vertex array with interleaved position, normal,
-// colour, uv and outline direction (attributes 0 to 4), and 32-bit indices.
+// colour, uv and outline direction (attributes 0 to 4), and 32-bit indices. Beside it, the
+// mesh's outline fins (see GlMeshCache::Fins), in a vertex array of their own.
 struct GlMesh
 {
     unsigned vertexArray = 0;
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;
     int indexCount = 0;
+    unsigned finArray = 0;
+    unsigned finBuffer = 0;
+    unsigned finIndexBuffer = 0;
+    int finIndexCount = 0;
     // Which upload made it, counted from the first: meshes are uploaded in the order a frame
     // first draws them, the same in every run, where their addresses are not.
     unsigned long upload = 0;
@@ -52,6 +58,27 @@ class GlMeshCache
     // Per vertex: the average of the normals of every vertex at the same position, so a
     // flat-shaded corner pushes its outline out diagonally and the outline has no gaps.
     static std::vector<Engine::Vector3> OutlineDirections(const Engine::Mesh& mesh);
+
+    // The outline as fins: one quad for each edge of the mesh, drawn only where the edge lies on
+    // the silhouette (one of its faces toward the eye, the other away) and pushed out from
+    // there. The rim is all that ever showed of pushing the whole back of the shape out, and
+    // the driver no longer fills and depth-tests that back again for it.
+    //
+    // Every corner has FloatsPerFinCorner floats: the edge end's position (attribute 0), its
+    // outline direction (4), the two faces' normals (1, and 2's first three), whether the
+    // corner is pushed out (2's fourth: 1 the outer side, 0 the inner one, which stays on the
+    // edge) and the edge's middle (3). All four corners of a quad carry the same faces and
+    // middle, so they agree on whether the edge is on the silhouette. Faces are matched by
+    // their corners' positions, so an edge between flat-shaded faces is shared. An open edge
+    // (one face only) has the reverse of its face as the other: a sheet's border is always on
+    // its silhouette.
+    struct Fins
+    {
+        std::vector<float> corners;
+        std::vector<std::uint32_t> indices;
+    };
+    static constexpr int FloatsPerFinCorner = 16;
+    static Fins BuildFins(const Engine::Mesh& mesh);
 
   private:
     struct Entry

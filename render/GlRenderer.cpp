@@ -160,6 +160,7 @@ void GlRenderer::LookUpUniforms()
         u.viewProjection = glGetUniformLocation(program, "uViewProjection");
         u.cameraPosition = glGetUniformLocation(program, "uCameraPosition");
         u.outlineWidth = glGetUniformLocation(program, "uOutlineWidth");
+        u.outlineFins = glGetUniformLocation(program, "uOutlineFins");
         u.lightDirection = glGetUniformLocation(program, "uLightDirection");
         u.lightColor = glGetUniformLocation(program, "uLightColor");
         u.skyColor = glGetUniformLocation(program, "uSkyColor");
@@ -455,9 +456,13 @@ void GlRenderer::UploadInstances()
                  meshInstances.empty() ? nullptr : meshInstances.data(), GL_STREAM_DRAW);
 }
 
-void GlRenderer::DrawBatch(const MeshBatch& batch)
+void GlRenderer::DrawBatch(const MeshBatch& batch, bool fins)
 {
-    glBindVertexArray(batch.mesh->vertexArray);
+    if (fins && batch.mesh->finIndexCount == 0)
+    {
+        return;
+    }
+    glBindVertexArray(fins ? batch.mesh->finArray : batch.mesh->vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, meshInstanceBuffer);
     const GLsizei stride = FloatsPerMeshInstance * sizeof(float);
     const size_t base = static_cast<size_t>(batch.first) * FloatsPerMeshInstance;
@@ -479,7 +484,8 @@ void GlRenderer::DrawBatch(const MeshBatch& batch)
     }
     // A mirrored placement turns its triangles inside out.
     glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
-    glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
+    glDrawElementsInstanced(GL_TRIANGLES, fins ? batch.mesh->finIndexCount : batch.mesh->indexCount, GL_UNSIGNED_INT,
+                            nullptr, batch.count);
 }
 
 void GlRenderer::DrawSprite(const DrawItem& item)
@@ -645,17 +651,27 @@ void GlRenderer::Draw(World& world, const GameViewport& viewport, int drawableWi
         stats.meshes = static_cast<int>(byMesh.size());
         stats.culled = static_cast<int>(list.Opaque().size() - byMesh.size());
 
-        // The outline is the back of each shape pushed outward: only its rim shows past the
-        // silhouette, darker than the surface it surrounds.
+        // The outline is a rim past the silhouette, darker than the surface it surrounds: fins
+        // along the silhouette's edges, seen from either side, or the back of each shape pushed
+        // outward, of which only that rim shows.
         // Same program and frame uniforms as the surfaces: only the switch and the width change.
         glUniform1f(lit.outlineWidth, outlinePerDistance);
         glUniform1f(lit.outline, 1.0f);
-        glCullFace(GL_FRONT);
+        glUniform1f(lit.outlineFins, outlineFins ? 1.0f : 0.0f);
+        if (outlineFins)
+        {
+            glDisable(GL_CULL_FACE);
+        }
+        else
+        {
+            glCullFace(GL_FRONT);
+        }
         for (const MeshBatch& batch : outlineBatches)
         {
-            DrawBatch(batch);
+            DrawBatch(batch, outlineFins);
         }
         stats.outlines = static_cast<int>(outlined.size());
+        glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
 

@@ -81,6 +81,10 @@ class GlRenderer
     // or drawn again every frame. Both give the same pixels; a buffer with several samples a
     // pixel is always drawn again.
     void KeepSkyPicture(bool on) { skyPictures = on; }
+    // Whether the outline is drawn from the silhouette's fins (the default) or as the whole back
+    // of each shape pushed out, the older way: nearly the same picture for more filling, kept
+    // to measure and test the fins against.
+    void OutlineByFins(bool on) { outlineFins = on; }
 
   private:
     using ItemKind = GlRenderList::ItemKind;
@@ -101,6 +105,7 @@ class GlRenderer
         int viewProjection = -1;
         int cameraPosition = -1;
         int outlineWidth = -1;
+        int outlineFins = -1;
         int lightDirection = -1;
         int lightColor = -1;
         int skyColor = -1;
@@ -150,7 +155,8 @@ class GlRenderer
     void AddInstance(const DrawItem& item, const Engine::Color& color);
     void AddBatches(const std::vector<int>& items, bool outlines, std::vector<MeshBatch>& out);
     void UploadInstances();
-    void DrawBatch(const MeshBatch& batch);
+    // `fins`: the mesh's outline fins in place of its triangles.
+    void DrawBatch(const MeshBatch& batch, bool fins = false);
     void DrawSprite(const DrawItem& item);
     void DrawParticles(Engine::World& world, const Engine::Matrix4x4& view, const Engine::Matrix4x4& projection);
 
@@ -193,6 +199,7 @@ class GlRenderer
     Engine::Vector3 eyePosition;
     // How far the outline reaches past a silhouette for each unit of distance from the eye.
     float outlinePerDistance = 0.0f;
+    bool outlineFins = true;
 
     // What this frame draws.
     GlRenderList list;

@@ -2,7 +2,10 @@
 // the darker outline behind lit meshes (one program less in the driver).
 //
 // Vertex inputs follow GlMeshCache's layout: 0 position, 1 normal, 2 colour, 3 uv, 4 the
-// outline direction (the normals of every corner sharing a position, averaged). Meshes are drawn
+// outline direction (the normals of every corner sharing a position, averaged). The outline is
+// drawn from the mesh's fins instead, whose corners carry the same position and outline
+// direction, the edge's two face normals in 1 and 2 (with 2's w saying whether the corner is on
+// the outer side) and the edge's middle in 3 (see GlMeshCache::BuildFins). Meshes are drawn
 // instanced: every copy of one mesh in one draw, each with its own placement (5-8), normal
 // matrix (9-11), colour (12) and lighting switch (13). A software renderer spends more on each
 // draw call than on the few hundred corners of a platform.
@@ -14,6 +17,7 @@
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec3 aEdgeMiddle;
 layout(location = 4) in vec3 aOutlineNormal;
 layout(location = 5) in vec4 aModel0;
 layout(location = 6) in vec4 aModel1;
@@ -28,6 +32,8 @@ layout(location = 13) in float aUnlit;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
 uniform float uOutlineWidth;
+// 1 while the outline is drawn from fins, 0 while it is the mesh's own back pushed out.
+uniform float uOutlineFins;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
@@ -46,12 +52,28 @@ void main()
     vInstanceColor = aInstanceColor;
     if (uOutlineWidth > 0.0)
     {
-        // The outline: pushed out by a width that grows with distance, so the line stays as
-        // thin on screen near the camera as far from it. Its colour is the copy's own: no light.
-        vec3 outward = normalize(normalMatrix * aOutlineNormal);
-        world.xyz += outward * (uOutlineWidth * distance(world.xyz, uCameraPosition));
-        gl_Position = uViewProjection * world;
+        // The outline: a fin along each edge with one face toward the eye and the other away.
+        // The test uses only what the fin's four corners share, so they all agree; any other
+        // fin folds into one point outside the view and draws nothing.
         vShaded = vec4(0.0);
+        vec3 toEye = uCameraPosition - (model * vec4(aEdgeMiddle, 1.0)).xyz;
+        bool firstFacing = dot(normalMatrix * aNormal, toEye) > 0.0;
+        bool secondFacing = dot(normalMatrix * aColor.xyz, toEye) > 0.0;
+        if (uOutlineFins > 0.5 && firstFacing == secondFacing)
+        {
+            gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+            return;
+        }
+        // The outer side (or every corner of a pushed-out back) is pushed out by a width that
+        // grows with distance, so the line stays as thin on screen near the camera as far from
+        // it; a fin's inner side stays on the edge.
+        // Its colour is the copy's own: no light.
+        if (uOutlineFins < 0.5 || aColor.w > 0.5)
+        {
+            vec3 outward = normalize(normalMatrix * aOutlineNormal);
+            world.xyz += outward * (uOutlineWidth * distance(world.xyz, uCameraPosition));
+        }
+        gl_Position = uViewProjection * world;
         return;
     }
     gl_Position = uViewProjection * world;
