@@ -18,6 +18,9 @@ constexpr int FloatsPerVertex = 15;
 // Positions are matched after rounding to a tenth of a millimetre: seams built from the same
 // formula can differ in the last bits.
 using PositionKey = std::tuple<long, long, long>;
+
+// Faces whose normals differ by less than a quarter of a degree count as one plane.
+constexpr float CoplanarTolerance = 1e-5f;
 PositionKey KeyOf(const Vector3& p)
 {
     return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
@@ -113,6 +116,12 @@ GlMeshCache::Fins GlMeshCache::BuildFins(const Mesh& mesh)
     {
         const Vector3 first = edge.faces[0];
         const Vector3 second = edge.faceCount >= 2 ? edge.faces[1] : -first;
+        // Two faces in one plane (a quad's diagonal, a fan across a flat top) always face the
+        // same way: that edge is never on the silhouette, and its fin would only cost corners.
+        if (Vector3::Dot(first, second) > 1.0f - CoplanarTolerance)
+        {
+            continue;
+        }
         const Vector3 middle = (positions[edge.from] + positions[edge.to]) * 0.5f;
         const auto base = static_cast<std::uint32_t>(fins.corners.size() / FloatsPerFinCorner);
         for (const std::uint32_t end : {edge.from, edge.to})

@@ -71,7 +71,7 @@ class GlMeshCache
     // middle, so they agree on whether the edge is on the silhouette. Faces are matched by
     // their corners' positions, so an edge between flat-shaded faces is shared. An open edge
     // (one face only) has the reverse of its face as the other: a sheet's border is always on
-    // its silhouette.
+    // its silhouette. An edge between two faces in one plane gets no fin: it never is.
     struct Fins
     {
         std::vector<float> corners;

@@ -52,35 +52,37 @@ FinCount CountFins(const Mesh& mesh)
 } // namespace
 
 // Flat-shaded faces have corners of their own; their edges are still shared, found by position,
-// so a closed shape has one fin per edge (three for every two triangles) and no open edge.
-TEST(GlMeshCacheFins, ClosedShapesHaveOneFinPerSharedEdge)
+// so a closed shape has no open edge. Edges inside one plane (a quad's diagonal, a flat top's
+// fan) get no fin: what is left are the shape's real edges.
+TEST(GlMeshCacheFins, ClosedShapesHaveAFinOnEachRealEdge)
 {
     const struct
     {
         const char* name;
         MeshPtr mesh;
+        size_t fins;
     } shapes[] = {
-        {"box", MeshFactory::Prism(4, 2.0f, 1.0f)},
-        {"hexagon", MeshFactory::Prism(6, 2.0f, 1.0f)},
-        {"smooth prism", MeshFactory::Prism(24, 2.0f, 1.0f, true)},
-        {"coin", MeshFactory::Cylinder(1.0f, 0.2f, 20)},
+        {"box", MeshFactory::Prism(4, 2.0f, 1.0f), 12},
+        {"hexagon", MeshFactory::Prism(6, 2.0f, 1.0f), 18},
+        {"smooth prism", MeshFactory::Prism(24, 2.0f, 1.0f, true), 72},
+        {"coin", MeshFactory::Cylinder(1.0f, 0.2f, 20), 60},
     };
     for (const auto& shape : shapes)
     {
         SCOPED_TRACE(shape.name);
         const FinCount count = CountFins(*shape.mesh);
-        EXPECT_EQ(count.fins * 2, shape.mesh->Indices().size()) << "not three fins for two triangles";
+        EXPECT_EQ(count.fins, shape.fins);
         EXPECT_EQ(count.open, 0u);
         EXPECT_EQ(count.disagreeing, 0u);
     }
 }
 
 // A sheet's border is open: its four sides get fins that are always on the silhouette; the
-// diagonal inside it has both its faces.
-TEST(GlMeshCacheFins, ASheetsBorderIsOpenAndItsDiagonalIsShared)
+// diagonal inside it gets none.
+TEST(GlMeshCacheFins, ASheetsBorderIsOpenAndItsDiagonalHasNoFin)
 {
     const FinCount count = CountFins(*MeshFactory::Quad(1.0f, 1.0f));
-    EXPECT_EQ(count.fins, 5u);
+    EXPECT_EQ(count.fins, 4u);
     EXPECT_EQ(count.open, 4u);
     EXPECT_EQ(count.disagreeing, 0u);
 }
