@@ -78,6 +78,7 @@ class GlMeshCache
         std::vector<std::uint32_t> indices;
     };
     static constexpr int FloatsPerFinCorner = 16;
+    // For a mesh that IsValid (every index names a vertex).
     static Fins BuildFins(const Engine::Mesh& mesh);
 
   private:
