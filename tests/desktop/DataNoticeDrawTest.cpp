@@ -6,6 +6,7 @@
 #include "interface/UiPass.h"
 #include "render/GlApi.h"
 #include "tests/desktop/KeepGlDriverLoaded.h"
+#include "tests/desktop/OffscreenConfig.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -23,11 +24,7 @@ TEST(DataNoticeDraw, TheNoticeIsADarkStripWithItsTextOverTheGameAndGoesAway)
     DataNotice notice(world.ScreenWidth(), world.ScreenHeight());
 
     DesktopHost host;
-    DesktopHostConfig config;
-    config.offscreen = true;
-    config.frameCap = 0;
-    config.vsync = false;
-    config.fixedStep = 1.0f / 60.0f;
+    DesktopHostConfig config = OffscreenConfig();
     config.width = 540;
     config.height = 960;
     host.SetOverlayDrawer(

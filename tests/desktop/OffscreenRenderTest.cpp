@@ -18,6 +18,7 @@
 #include "render/GlShaders.h"
 #include "scenes/DesignerDataLoader.h"
 #include "tests/desktop/KeepGlDriverLoaded.h"
+#include "tests/desktop/OffscreenConfig.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 
@@ -106,16 +107,6 @@ std::shared_ptr<const Lumora::DesignerData> ShippedData()
     Lumora::DesignerDataLoader loader(LUMORA_DATA_DIR);
     EXPECT_TRUE(loader.Load());
     return std::make_shared<const Lumora::DesignerData>(loader.Data());
-}
-
-DesktopHostConfig OffscreenConfig()
-{
-    DesktopHostConfig config;
-    config.offscreen = true;
-    config.frameCap = 0;
-    config.vsync = false;
-    config.fixedStep = 1.0f / 60.0f;
-    return config;
 }
 
 // What the world shows at the end of the run, read from its render state.

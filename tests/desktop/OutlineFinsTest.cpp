@@ -8,6 +8,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/World.h"
 #include "tests/desktop/KeepGlDriverLoaded.h"
+#include "tests/desktop/OffscreenConfig.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -102,11 +103,7 @@ TEST(OutlineFins, TheFinsDrawTheRimThePushedOutBackDrew)
     shape->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
 
     DesktopHost host;
-    DesktopHostConfig config;
-    config.offscreen = true;
-    config.frameCap = 0;
-    config.vsync = false;
-    config.fixedStep = 1.0f / 60.0f;
+    DesktopHostConfig config = OffscreenConfig();
     // Tall enough for the outline to be a pixel and a half wide, as on a phone.
     config.width = 400;
     config.height = 960;
